@@ -1,0 +1,61 @@
+#pragma once
+// The recovering loader of JSON documents (settings, workspaces, presets):
+// falls back to the ".bak" copy the writer keeps, restores the main file from
+// it, and sets aside a copy of each file that failed to load.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "foundation/json.h"
+
+namespace qz::platform {
+
+enum class JsonDocumentOutcome : std::int32_t {
+  Missing = 0,             // neither file exists, or no output value was given
+  Loaded = 1,              // the main file was read and accepted
+  RestoredFromBackup = 2,  // the ".bak" file was read and accepted
+  Canceled = 3,
+  Unreadable = 4,  // a file existed but none could be read and accepted
+  // A file was refused because a newer version of the program wrote it. No
+  // file was replaced or copied: the newer document stays as it is.
+  TooNew = 5,
+};
+
+struct JsonDocumentStatus {
+  JsonDocumentOutcome outcome = JsonDocumentOutcome::Missing;
+  std::string error;        // why the main file was not used; empty when used or absent
+  std::string backupError;  // why the ".bak" file was not used; empty when used or not tried
+};
+
+// What a document's owner thinks of a value that parsed.
+enum class JsonUsability : std::int32_t {
+  Usable = 0,
+  Unusable = 1,  // damaged or meaningless: the backup may replace it
+  TooNew = 2,    // written by a newer version: must not be replaced by an older backup
+};
+
+// Empty callbacks accept every value. Pass a named empty function object
+// (`JsonUsableFn()`) rather than `{}` to pick an overload.
+using JsonUsableFn = std::function<bool(const Json&)>;
+using JsonUsabilityFn = std::function<JsonUsability(const Json&)>;
+
+// Error text of a document refused as too new.
+inline constexpr const char* kJsonDocumentTooNew = "written by a newer version";
+
+// Loads the document at `path`, falling back to BackupPath(path). On Loaded
+// and RestoredFromBackup the value is moved into `out`; otherwise `out` is
+// untouched. Synchronous; callbacks run on the calling thread.
+JsonDocumentStatus ReadJsonDocument(const std::filesystem::path& path, Json* out, const JsonUsabilityFn& usable,
+                                    const Json::CancelFn& cancel, std::uint64_t sizeLimit);
+JsonDocumentStatus ReadJsonDocument(const std::filesystem::path& path, Json* out, const JsonUsableFn& usable,
+                                    const Json::CancelFn& cancel, std::uint64_t sizeLimit);
+
+// Keeps a copy of `path` that failed to load, at path + ".unreadable"; when
+// that name is taken by different bytes, at the first free
+// path + ".unreadable-N" (N from 2). Bytes already kept under one of these
+// names are not copied again; kept copies are never overwritten. The original
+// stays in place. At most 100 copies are kept per file.
+void KeepUnreadableCopy(const std::filesystem::path& path);
+
+}  // namespace qz::platform

@@ -1,0 +1,813 @@
+// Strict JSON text reader: UTF-8 in, Json out, first error with its byte offset.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "foundation/json_internal.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qz::platform {
+
+using json_detail::AllocateBlock;
+using json_detail::ArrayBlockBytes;
+using json_detail::ObjectBlockBytes;
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 100;
+constexpr std::size_t kCancelStride = 4096;
+constexpr std::size_t kRunLength = 4096;
+constexpr std::uint64_t kMaxStringCapacity = (std::uint64_t{1} << 63) - 1;
+
+inline bool IsSpace(unsigned char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+inline bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
+
+// Eight ASCII digits in a little-endian word: test and value.
+inline bool IsEightDigits(std::uint64_t v) noexcept {
+  return ((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+         0x3333333333333333ull;
+}
+inline std::uint64_t EightDigitsValue(std::uint64_t v) noexcept {
+  v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+  v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+  return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+}
+
+inline bool IsFourDigits(std::uint32_t v) noexcept {
+  return ((v & 0xF0F0F0F0u) | (((v + 0x06060606u) & 0xF0F0F0F0u) >> 4)) == 0x33333333u;
+}
+inline std::uint32_t FourDigitsValue(std::uint32_t v) noexcept {
+  v = (v & 0x0F0F0F0Fu) * 2561 >> 8;
+  return (v & 0x00FF00FFu) * 6553601 >> 16;
+}
+
+inline int HexValue(unsigned char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Offset of the first quotation mark or backslash in [p, p + n), or n.
+inline std::size_t FindQuoteOrBackslash(const char* p, std::size_t n) noexcept {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('\\');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)));
+    if (mask) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '"' || p[i] == '\\') return i;
+  return n;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  char buf[4];
+  std::size_t len;
+  if (c < 0x80) {
+    buf[0] = static_cast<char>(c);
+    len = 1;
+  } else if (c < 0x800) {
+    buf[0] = static_cast<char>(0xC0 | (c >> 6));
+    buf[1] = static_cast<char>(0x80 | (c & 0x3F));
+    len = 2;
+  } else if (c < 0x10000) {
+    buf[0] = static_cast<char>(0xE0 | (c >> 12));
+    buf[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    buf[2] = static_cast<char>(0x80 | (c & 0x3F));
+    len = 3;
+  } else {
+    buf[0] = static_cast<char>(0xF0 | (c >> 18));
+    buf[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    buf[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    buf[3] = static_cast<char>(0x80 | (c & 0x3F));
+    len = 4;
+  }
+  out.append(buf, len);
+}
+
+// A growable stack of trivially relocatable values (Json, JsonMember): they
+// hold no pointer into themselves, so growth is a realloc.
+template <class T>
+class RelocStack {
+ public:
+  RelocStack() = default;
+  RelocStack(const RelocStack&) = delete;
+  RelocStack& operator=(const RelocStack&) = delete;
+  ~RelocStack() {
+    for (std::size_t i = 0; i < size_; ++i) data_[i].~T();
+    std::free(data_);
+  }
+  std::size_t size() const noexcept { return size_; }
+  T* at(std::size_t i) noexcept { return data_ + i; }
+  // Takes the bytes of `value` and leaves it empty.
+  void PushTake(T& value) {
+    if (size_ == cap_) Grow();
+    std::memcpy(static_cast<void*>(data_ + size_), &value, sizeof(T));
+    std::memset(static_cast<void*>(&value), 0, sizeof(T));
+    ++size_;
+  }
+  // Forgets the top entries after their bytes were moved elsewhere.
+  void DropMoved(std::size_t newSize) noexcept { size_ = newSize; }
+  void DestroyFrom(std::size_t newSize) noexcept {
+    for (std::size_t i = newSize; i < size_; ++i) data_[i].~T();
+    size_ = newSize;
+  }
+  // Empties the stack and gives back a buffer grown beyond `maxKept` entries.
+  void Reset(std::size_t maxKept) noexcept {
+    DestroyFrom(0);
+    if (cap_ > maxKept) {
+      std::free(data_);
+      data_ = nullptr;
+      cap_ = 0;
+    }
+  }
+
+ private:
+  void Grow() {
+    const std::size_t cap = cap_ < 64 ? 64 : cap_ * 2;
+    void* grown = std::realloc(static_cast<void*>(data_), cap * sizeof(T));
+    if (!grown) throw std::bad_alloc();
+    data_ = static_cast<T*>(grown);
+    cap_ = cap;
+  }
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t cap_ = 0;
+};
+
+// Working stacks of a read, kept per thread between reads so a steady stream
+// of documents does not grow them again each time.
+struct ReaderScratch {
+  RelocStack<Json> values;
+  RelocStack<JsonMember> members;
+  std::string text;
+  bool busy = false;
+};
+
+}  // namespace
+
+class JsonReader {
+ public:
+  JsonReader(std::string_view text, const Json::CancelFn& cancel, const Json::AdmitFn& admit, bool rejectDup,
+             ReaderScratch& scratch)
+      : p_(text.data()), n_(text.size()), cancel_(cancel ? &cancel : nullptr), admit_(admit ? &admit : nullptr),
+        rejectDup_(rejectDup), values_(scratch.values), members_(scratch.members), scratch_(scratch.text) {
+    if (!cancel_) nextCheck_ = SIZE_MAX;
+  }
+
+  bool Run(Json& out) {
+    if (Canceled()) return false;
+    if (!SkipSpace()) return false;
+    if (!ReadValue(0, out)) return false;
+    if (!SkipSpace()) return false;
+    if (pos_ != n_) return Fail("trailing content");
+    return true;
+  }
+
+  const char* message() const noexcept { return message_; }
+  std::size_t errorOffset() const noexcept { return errorPos_; }
+
+ private:
+  using Kind = Json::Kind;
+
+  bool Fail(const char* message) {
+    if (!message_) {
+      message_ = message;
+      errorPos_ = pos_;
+    }
+    return false;
+  }
+
+  // True when the read must stop. The callback runs at most once per 4096
+  // bytes of progress; once it said stop, every later check says so too.
+  bool Canceled() {
+    if (canceled_) return true;
+    if (pos_ < nextCheck_) return false;
+    nextCheck_ = pos_ + kCancelStride;
+    if ((*cancel_)()) {
+      canceled_ = true;
+      nextCheck_ = 0;
+      Fail("canceled");
+      return true;
+    }
+    return false;
+  }
+
+  bool Admit(std::uint64_t bytes) {
+    if ((*admit_)(bytes)) return true;
+    return Fail("storage admission refused");
+  }
+
+  // False only when canceled. The cancellation check runs at most once per
+  // 4096 bytes, so the common short run of indentation is one vector test.
+  bool SkipSpace() {
+    if (pos_ < n_ && !IsSpace(static_cast<unsigned char>(p_[pos_]))) [[likely]]
+      return !canceled_;
+    return SkipSpaceRun();
+  }
+
+  [[gnu::noinline]] bool SkipSpaceRun() {
+    for (;;) {
+      if (pos_ >= n_ || !IsSpace(static_cast<unsigned char>(p_[pos_]))) return !canceled_;
+      if (pos_ >= nextCheck_ && Canceled()) return false;
+      std::size_t limit = nextCheck_ < n_ ? nextCheck_ : n_;
+      if (limit <= pos_) limit = pos_ + 1;
+#if defined(__SSE2__)
+      while (pos_ + 16 <= limit) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + pos_));
+        const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ws)) ^ 0xFFFFu;
+        if (mask) {
+          pos_ += static_cast<std::size_t>(__builtin_ctz(mask));
+          return !canceled_;
+        }
+        pos_ += 16;
+      }
+#endif
+      while (pos_ < limit && IsSpace(static_cast<unsigned char>(p_[pos_]))) ++pos_;
+    }
+  }
+
+  bool ReadValue(std::size_t depth, Json& out) {
+    if (Canceled()) return false;
+    if (depth > kMaxDepth) return Fail("nesting too deep");
+    if (pos_ >= n_) return Fail("unexpected end of input");
+    switch (p_[pos_]) {
+      case '"': return ReadString(out);
+      case '[': return ReadArray(depth, out);
+      case '{': return ReadObject(depth, out);
+      case 'n': return ReadLiteral("null", 4, "expected null", out, Kind::Null, false);
+      case 't': return ReadLiteral("true", 4, "expected true", out, Kind::Bool, true);
+      case 'f': return ReadLiteral("false", 5, "expected false", out, Kind::Bool, false);
+      default: return ReadNumber(out);
+    }
+  }
+
+  bool ReadLiteral(const char* word, std::size_t len, const char* message, Json& out, Kind kind, bool value) {
+    if (n_ - pos_ < len || std::memcmp(p_ + pos_, word, len) != 0) return Fail(message);
+    pos_ += len;
+    out.kind_ = kind;
+    out.b_ = value;
+    return true;
+  }
+
+  // ------------------------------------------------------------ arrays
+
+  bool ReadArray(std::size_t depth, Json& out) {
+    ++pos_;
+    if (!SkipSpace()) return false;
+    if (pos_ < n_ && p_[pos_] == ']') {
+      ++pos_;
+      out.kind_ = Kind::Array;
+      return true;
+    }
+    if (Canceled()) return false;
+    const std::size_t mark = values_.size();
+    std::uint64_t capacity = 0;  // of the buffer the admission steps account for
+    for (;;) {
+      if (!SkipSpace()) return Abandon(mark);
+      Json element;
+      if (!ReadValue(depth + 1, element)) return Abandon(mark);
+      if (admit_) {
+        const std::uint64_t count = values_.size() - mark;
+        if (count == capacity) {
+          const std::uint64_t grown = count + count / 2;
+          const std::uint64_t next = grown > count + 1 ? grown : count + 1;
+          if (next > UINT64_MAX / 72) {
+        Fail("storage request too large");
+        return Abandon(mark);
+      }
+          if (!Admit(next * 72)) return Abandon(mark);
+          capacity = next;
+        }
+        if (!Admit(32)) return Abandon(mark);
+      }
+      values_.PushTake(element);
+      if (!SkipSpace()) return Abandon(mark);
+      if (pos_ >= n_) {
+        Fail("unterminated array");
+        return Abandon(mark);
+      }
+      const char c = p_[pos_];
+      if (c == ',') {
+        ++pos_;
+        if (Canceled()) return Abandon(mark);
+        continue;
+      }
+      if (c == ']') {
+        ++pos_;
+        break;
+      }
+      {
+        Fail("expected , or ] in array");
+        return Abandon(mark);
+      }
+    }
+    const std::size_t count = values_.size() - mark;
+    auto* rep = static_cast<JsonArrayRep*>(AllocateBlock(ArrayBlockBytes(count)));
+    rep->size = count;
+    rep->capacity = count;
+    std::memcpy(static_cast<void*>(rep->items()), values_.at(mark), count * sizeof(Json));
+    values_.DropMoved(mark);
+    out.kind_ = Kind::Array;
+    out.arr_ = rep;
+    return true;
+  }
+
+  bool Abandon(std::size_t mark) {
+    values_.DestroyFrom(mark);
+    return false;
+  }
+
+  // ------------------------------------------------------------ objects
+
+  bool ReadObject(std::size_t depth, Json& out) {
+    ++pos_;
+    if (admit_ && !Admit(64)) return false;
+    if (!SkipSpace()) return false;
+    if (pos_ < n_ && p_[pos_] == '}') {
+      ++pos_;
+      out.kind_ = Kind::Object;
+      return true;
+    }
+    if (Canceled()) return false;
+    const std::size_t mark = members_.size();
+    std::unordered_set<std::string> seen;  // only with rejectDup_
+    for (;;) {
+      if (!SkipSpace()) return AbandonMembers(mark);
+      if (pos_ >= n_ || p_[pos_] != '"') {
+        Fail("expected a quoted key");
+        return AbandonMembers(mark);
+      }
+      JsonMember member;
+      if (!ReadString(member.key_)) return AbandonMembers(mark);
+      if (rejectDup_ && !seen.emplace(Json::StringView(&member.key_)).second)
+        {
+        Fail("duplicate object key");
+        return AbandonMembers(mark);
+      }
+      if (!SkipSpace()) return AbandonMembers(mark);
+      if (pos_ >= n_ || p_[pos_] != ':') {
+        Fail("expected : after key");
+        return AbandonMembers(mark);
+      }
+      ++pos_;
+      if (!SkipSpace()) return AbandonMembers(mark);
+      if (!ReadValue(depth + 1, member.value_)) return AbandonMembers(mark);
+      if (admit_ && !Admit(136)) return AbandonMembers(mark);
+      members_.PushTake(member);
+      if (!SkipSpace()) return AbandonMembers(mark);
+      if (pos_ >= n_) {
+        Fail("unterminated object");
+        return AbandonMembers(mark);
+      }
+      const char c = p_[pos_];
+      if (c == ',') {
+        ++pos_;
+        if (Canceled()) return AbandonMembers(mark);
+        continue;
+      }
+      if (c == '}') {
+        ++pos_;
+        break;
+      }
+      {
+        Fail("expected , or } in object");
+        return AbandonMembers(mark);
+      }
+    }
+    std::size_t count = members_.size() - mark;
+    JsonMember* m = members_.at(mark);
+    count = SortAndDeduplicate(m, count);
+    auto* rep = static_cast<JsonObjectRep*>(AllocateBlock(ObjectBlockBytes(count)));
+    rep->size = count;
+    rep->capacity = count;
+    std::memcpy(static_cast<void*>(rep->items()), m, count * sizeof(JsonMember));
+    members_.DropMoved(mark);
+    out.kind_ = Kind::Object;
+    out.obj_ = rep;
+    return true;
+  }
+
+  bool AbandonMembers(std::size_t mark) {
+    members_.DestroyFrom(mark);
+    return false;
+  }
+
+  // Byte order of two keys. Short keys live inline, zero-padded, so two of
+  // them compare as two big-endian words and then by length.
+  static int KeyCompare(const JsonMember& x, const JsonMember& y) noexcept {
+    const Json& a = x.key_;
+    const Json& b = y.key_;
+    if (a.inlineLen_ != Json::kLongMark && b.inlineLen_ != Json::kLongMark) {
+      std::uint64_t a0, a1, b0, b1;
+      std::memcpy(&a0, a.inline_, 8);
+      std::memcpy(&b0, b.inline_, 8);
+      if (a0 != b0) return __builtin_bswap64(a0) < __builtin_bswap64(b0) ? -1 : 1;
+      std::memcpy(&a1, a.inline_ + 8, 8);
+      std::memcpy(&b1, b.inline_ + 8, 8);
+      a1 = __builtin_bswap64(a1) & ~std::uint64_t{0xFFFF};
+      b1 = __builtin_bswap64(b1) & ~std::uint64_t{0xFFFF};
+      if (a1 != b1) return a1 < b1 ? -1 : 1;
+      return a.inlineLen_ == b.inlineLen_ ? 0 : (a.inlineLen_ < b.inlineLen_ ? -1 : 1);
+    }
+    const int c = x.Key().compare(y.Key());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+
+  // Sorts members by key bytes, keeping the text order among equal keys, then
+  // keeps only the last of each run of equal keys. Returns the new count.
+  static std::size_t SortAndDeduplicate(JsonMember* m, std::size_t n) {
+    bool sorted = true;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (KeyCompare(m[i - 1], m[i]) >= 0) {
+        sorted = false;
+        break;
+      }
+    }
+    if (sorted) return n;
+    if (n > 32) {
+      // Sort an index, then relocate the members once by their bytes.
+      std::vector<std::size_t> order(n);
+      for (std::size_t i = 0; i < n; ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [m](std::size_t a, std::size_t b) { return KeyCompare(m[a], m[b]) < 0; });
+      std::vector<unsigned char> bytes(n * sizeof(JsonMember));
+      for (std::size_t i = 0; i < n; ++i)
+        std::memcpy(bytes.data() + i * sizeof(JsonMember), static_cast<void*>(m + order[i]), sizeof(JsonMember));
+      std::memcpy(static_cast<void*>(m), bytes.data(), bytes.size());
+    }
+    // Stable insertion sort by relocation for small objects (a no-op after
+    // the index sort above).
+    alignas(JsonMember) unsigned char tmp[sizeof(JsonMember)];
+    for (std::size_t i = 1; i < n; ++i) {
+      if (KeyCompare(m[i - 1], m[i]) <= 0) continue;
+      std::size_t lo = 0;
+      std::size_t hi = i;
+      while (lo < hi) {  // first position whose key is above m[i]'s
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (KeyCompare(m[mid], m[i]) <= 0) lo = mid + 1;
+        else hi = mid;
+      }
+      std::memcpy(tmp, static_cast<void*>(m + i), sizeof(JsonMember));
+      std::memmove(static_cast<void*>(m + lo + 1), m + lo, (i - lo) * sizeof(JsonMember));
+      std::memcpy(static_cast<void*>(m + lo), tmp, sizeof(JsonMember));
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + 1 < n && KeyCompare(m[i], m[i + 1]) == 0) {
+        m[i].~JsonMember();  // an earlier duplicate: the last one wins
+        continue;
+      }
+      if (out != i) std::memcpy(static_cast<void*>(m + out), m + i, sizeof(JsonMember));
+      ++out;
+    }
+    return out;
+  }
+
+  // ------------------------------------------------------------ strings
+
+  // Admission for a string that grows by `more` bytes (simulating a buffer
+  // that grows by half, starting with 15 bytes of room).
+  bool GrowString(std::uint64_t size, std::uint64_t more, std::uint64_t& capacity) {
+    if (more > kMaxStringCapacity - size) return Fail("string too large");
+    if (size + more <= capacity) return true;
+    std::uint64_t half = capacity / 2;
+    if (half > kMaxStringCapacity - capacity) half = kMaxStringCapacity - capacity;
+    std::uint64_t next = capacity + half;
+    if (next < size + more) next = size + more;
+    if (!Admit(next + 1)) return false;
+    capacity = next;
+    return true;
+  }
+
+  bool ReadString(Json& out) {
+    ++pos_;
+    const std::size_t start = pos_;
+    std::uint64_t capacity = 15;
+    // Fast path: no escape before the closing quotation mark.
+    for (;;) {
+      if (canceled_ || Canceled()) return false;
+      if (pos_ >= n_) return Fail("unterminated string");
+      const std::size_t run = n_ - pos_ < kRunLength ? n_ - pos_ : kRunLength;
+      const std::size_t k = FindQuoteOrBackslash(p_ + pos_, run);
+      if (admit_ && k && !GrowString(pos_ - start, k, capacity)) return false;
+      pos_ += k;
+      if (k == run) continue;
+      if (p_[pos_] == '"') {
+        out.kind_ = Kind::String;
+        out.AssignString(p_ + start, pos_ - start);
+        ++pos_;
+        return true;
+      }
+      break;  // a backslash
+    }
+    std::string& s = scratch_;
+    s.assign(p_ + start, pos_ - start);
+    for (;;) {
+      // p_[pos_] is a backslash here.
+      if (pos_ + 1 >= n_) {
+        pos_ = n_;
+        return Fail("unterminated escape");
+      }
+      const char e = p_[pos_ + 1];
+      pos_ += 2;
+      char simple = 0;
+      switch (e) {
+        case '"': simple = '"'; break;
+        case '\\': simple = '\\'; break;
+        case '/': simple = '/'; break;
+        case 'b': simple = '\b'; break;
+        case 'f': simple = '\f'; break;
+        case 'n': simple = '\n'; break;
+        case 'r': simple = '\r'; break;
+        case 't': simple = '\t'; break;
+        case 'u': break;
+        default: return Fail("unknown escape");
+      }
+      if (e != 'u') {
+        if (admit_ && !GrowString(s.size(), 1, capacity)) return false;
+        s.push_back(simple);
+      } else {
+        std::uint32_t unit;
+        if (!ReadHex4(unit)) return false;
+        std::uint32_t cp = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          if (n_ - pos_ >= 2 && p_[pos_] == '\\' && p_[pos_ + 1] == 'u') {
+            pos_ += 2;
+            std::uint32_t low;
+            if (!ReadHex4(low)) return false;
+            cp = (low >= 0xDC00 && low <= 0xDFFF) ? 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00) : 0xFFFD;
+          } else {
+            cp = 0xFFFD;
+          }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+          cp = 0xFFFD;
+        }
+        if (admit_ && !GrowString(s.size(), 4, capacity)) return false;
+        AppendUtf8(s, cp);
+      }
+      // Copy the next run up to a quotation mark or backslash.
+      for (;;) {
+        if (canceled_ || Canceled()) return false;
+        if (pos_ >= n_) return Fail("unterminated string");
+        const std::size_t run = n_ - pos_ < kRunLength ? n_ - pos_ : kRunLength;
+        const std::size_t k = FindQuoteOrBackslash(p_ + pos_, run);
+        if (k) {
+          if (admit_ && !GrowString(s.size(), k, capacity)) return false;
+          s.append(p_ + pos_, k);
+        }
+        pos_ += k;
+        if (k == run) continue;
+        break;
+      }
+      if (p_[pos_] == '"') {
+        ++pos_;
+        out.kind_ = Kind::String;
+        out.AssignString(s.data(), s.size());
+        return true;
+      }
+    }
+  }
+
+  bool ReadHex4(std::uint32_t& unit) {
+    // pos_ is just after the u.
+    if (n_ - pos_ < 4) return Fail("bad \\u escape");
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int h = HexValue(static_cast<unsigned char>(p_[pos_ + i]));
+      if (h < 0) return Fail("bad \\u escape");
+      v = (v << 4) | static_cast<std::uint32_t>(h);
+    }
+    pos_ += 4;
+    unit = v;
+    return true;
+  }
+
+  // ------------------------------------------------------------ numbers
+
+  bool ReadNumber(Json& out) {
+    // Locals, not members: stores through the char pointer would otherwise
+    // force the position back to memory at every byte.
+    const char* const p = p_;
+    const std::size_t n = n_;
+    const std::size_t start = pos_;
+    std::size_t pos = pos_;
+    auto fail = [&](const char* message) {
+      pos_ = pos;
+      return Fail(message);
+    };
+    bool negative = false;
+    if (p[pos] == '-') {
+      negative = true;
+      ++pos;
+    }
+    if (pos >= n) return fail("invalid number");
+    // `mantissa` keeps the first 19 significant digits (they always fit in
+    // 64 bits); `exponent10` scales it; `exact` says no non-zero digit fell
+    // outside it. An integer of 20 digits is finished in `magnitude`.
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    std::int64_t exponent10 = 0;
+    bool exact = true;
+    bool overflow = false;
+    std::uint64_t magnitude = 0;
+    unsigned char c = static_cast<unsigned char>(p[pos]);
+    if (c == '0') {
+      ++pos;
+      if (pos < n && IsDigit(static_cast<unsigned char>(p[pos]))) return fail("invalid number");
+    } else if (c >= '1' && c <= '9') {
+      while (pos < n && digits < 19 && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
+        mantissa = mantissa * 10 + (c - '0');
+        ++digits;
+        ++pos;
+      }
+      magnitude = mantissa;
+      if (pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
+        // Twenty digits or more: only 20 can still be an unsigned integer.
+        const std::uint64_t d = c - '0';
+        if (magnitude > (UINT64_MAX - d) / 10) overflow = true;
+        else magnitude = magnitude * 10 + d;
+        do {
+          if (p[pos] != '0') exact = false;
+          ++exponent10;
+          ++pos;
+        } while (pos < n && IsDigit(static_cast<unsigned char>(p[pos])));
+        if (exponent10 > 1) overflow = true;
+      }
+    } else {
+      return fail("invalid number");
+    }
+    bool isDouble = false;
+    if (pos < n && p[pos] == '.') {
+      isDouble = true;
+      ++pos;
+      if (pos >= n || !IsDigit(static_cast<unsigned char>(p[pos]))) return fail("invalid number");
+      if (mantissa == 0) {
+        // Leading zeros of the fraction only move the exponent.
+        while (pos < n && p[pos] == '0') {
+          --exponent10;
+          ++pos;
+        }
+      }
+      // Eight digits at a time while they fit the mantissa.
+      while (digits <= 11 && n - pos >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, p + pos, 8);
+        if (!IsEightDigits(eight)) break;
+        mantissa = mantissa * 100000000 + EightDigitsValue(eight);
+        digits += 8;
+        exponent10 -= 8;
+        pos += 8;
+      }
+      if (digits <= 15 && n - pos >= 4) {
+        std::uint32_t four;
+        std::memcpy(&four, p + pos, 4);
+        if (IsFourDigits(four)) {
+          mantissa = mantissa * 10000 + FourDigitsValue(four);
+          digits += 4;
+          exponent10 -= 4;
+          pos += 4;
+        }
+      }
+      while (digits < 19 && pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
+        mantissa = mantissa * 10 + (c - '0');
+        ++digits;
+        --exponent10;
+        ++pos;
+      }
+      while (pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
+        if (c != '0') exact = false;
+        ++pos;
+      }
+    }
+    if (pos < n && (p[pos] == 'e' || p[pos] == 'E')) {
+      isDouble = true;
+      ++pos;
+      bool negativeExponent = false;
+      if (pos < n && (p[pos] == '+' || p[pos] == '-')) negativeExponent = p[pos++] == '-';
+      if (pos >= n || !IsDigit(static_cast<unsigned char>(p[pos]))) return fail("invalid number");
+      std::int64_t e = 0;
+      while (pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
+        if (e < 1000000) e = e * 10 + (c - '0');
+        ++pos;
+      }
+      exponent10 += negativeExponent ? -e : e;
+    }
+    pos_ = pos;
+    if (canceled_ || (pos_ >= nextCheck_ && Canceled())) return false;
+    if (!isDouble && !overflow) {
+      if (!negative) {
+        if (magnitude <= static_cast<std::uint64_t>(INT64_MAX)) {
+          out.kind_ = Kind::Int64;
+          out.i_ = static_cast<std::int64_t>(magnitude);
+        } else {
+          out.kind_ = Kind::UInt64;
+          out.u_ = magnitude;
+        }
+        return true;
+      }
+      if (magnitude <= (std::uint64_t{1} << 63)) {
+        out.kind_ = Kind::Int64;
+        out.i_ = static_cast<std::int64_t>(std::uint64_t{0} - magnitude);
+        return true;
+      }
+    }
+    const std::size_t length = pos - start;
+    if (admit_) {
+      if (length + 1 > kMaxStringCapacity) return Fail("storage request too large");
+      if (!Admit(2 * static_cast<std::uint64_t>(length) + 2)) return false;
+    }
+    double value;
+    if (exact && mantissa == 0) {
+      value = negative ? -0.0 : 0.0;
+    } else if (exact && mantissa <= (std::uint64_t{1} << 53) && exponent10 >= -22 && exponent10 <= 22) {
+      // Both operands are exact doubles, so one IEEE operation rounds the
+      // result correctly.
+      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      value = static_cast<double>(mantissa);
+      value = exponent10 < 0 ? value / kPow10[-exponent10] : value * kPow10[exponent10];
+      if (negative) value = -value;
+    } else {
+      value = 0;
+      const auto result = std::from_chars(p + start, p + pos, value);
+      if (result.ec != std::errc() || !std::isfinite(value) || value == 0) return Fail("number out of range");
+    }
+    out.kind_ = Kind::Double;
+    out.d_ = value;
+    return true;
+  }
+
+  const char* p_;
+  std::size_t n_;
+  std::size_t pos_ = 0;
+  std::size_t nextCheck_ = 0;
+  bool canceled_ = false;
+  const Json::CancelFn* cancel_;
+  const Json::AdmitFn* admit_;
+  bool rejectDup_;
+  const char* message_ = nullptr;
+  std::size_t errorPos_ = 0;
+  RelocStack<Json>& values_;
+  RelocStack<JsonMember>& members_;
+  std::string& scratch_;
+};
+
+bool Json::Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel, const AdmitFn& admit,
+                 bool rejectDuplicateKeys) {
+  if (!out) return false;
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+    text.remove_prefix(3);
+  thread_local ReaderScratch threadScratch;
+  ReaderScratch localScratch;
+  // A callback that parses again on this thread gets stacks of its own.
+  ReaderScratch& scratch = threadScratch.busy ? localScratch : threadScratch;
+  scratch.busy = true;
+  Json value;
+  bool ok;
+  const char* message;
+  std::size_t offset;
+  try {
+    JsonReader reader(text, cancel, admit, rejectDuplicateKeys, scratch);
+    ok = reader.Run(value);
+    message = reader.message();
+    offset = reader.errorOffset();
+  } catch (const std::bad_alloc&) {
+    ok = false;
+    message = "out of memory";
+    offset = 0;
+  }
+  scratch.values.Reset(std::size_t{1} << 16);
+  scratch.members.Reset(std::size_t{1} << 15);
+  if (scratch.text.capacity() > (std::size_t{1} << 20)) std::string().swap(scratch.text);
+  scratch.busy = false;
+  if (!ok) {
+    if (error) {
+      char tail[40];
+      std::snprintf(tail, sizeof tail, " at byte %zu", offset);
+      *error = message ? message : "invalid JSON";
+      *error += tail;
+    }
+    return false;
+  }
+  *out = std::move(value);
+  return true;
+}
+
+}  // namespace qz::platform

@@ -1,0 +1,606 @@
+#include "foundation/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/paths.h"
+#include "foundation/runtime_dir.h"
+
+namespace fs = std::filesystem;
+using namespace qz::platform;
+
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+bool WriteFileAt(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+void SetAge(const fs::path& path, time_t secondsAgo) {
+  struct timespec t[2];
+  t[0].tv_sec = t[1].tv_sec = ::time(nullptr) - secondsAgo;
+  t[0].tv_nsec = t[1].tv_nsec = 0;
+  ::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW);
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "qz-atomic-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    dir_ = root_ / "work";
+    fs::create_directory(dir_);
+    runtime_ = root_ / "runtime";
+    ASSERT_EQ(::mkdir(runtime_.c_str(), 0700), 0);
+    runtimeVar_.emplace("XDG_RUNTIME_DIR", runtime_.c_str());
+  }
+  void TearDown() override {
+    runtimeVar_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  fs::path root_;
+  fs::path dir_;
+  fs::path runtime_;
+  std::optional<ScopedEnv> runtimeVar_;
+};
+
+TEST_F(AtomicFileTest, TempSiblingNames) {
+  const std::string token(ProcessFileToken());
+  ASSERT_EQ(token.size(), 8u);
+  for (char c : token) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << token;
+
+  struct Case {
+    fs::path target;
+    std::string prefix;
+    std::string suffix;
+  };
+  const Case cases[] = {
+      {"/a/clip.wav", "/a/clip.tmp-" + token, ".wav"},
+      {"/a/README", "/a/README.tmp-" + token, ""},
+      {"/a/archive.tar.gz", "/a/archive.tar.tmp-" + token, ".gz"},
+  };
+  for (const Case& c : cases) {
+    const std::string one = TempSiblingPath(c.target).string();
+    const std::string two = TempSiblingPath(c.target).string();
+    EXPECT_NE(one, two) << "every write gets its own temporary file";
+    for (const std::string& t : {one, two}) {
+      EXPECT_EQ(t.compare(0, c.prefix.size(), c.prefix), 0) << t;
+      EXPECT_EQ(t.compare(t.size() - c.suffix.size(), c.suffix.size(), c.suffix), 0) << t;
+      EXPECT_TRUE(IsTempSiblingOf(t, c.target)) << t;
+    }
+  }
+  EXPECT_TRUE(TempSiblingPath("").empty());
+  EXPECT_EQ(BackupPath("/a/settings.json"), fs::path("/a/settings.json.bak"));
+  EXPECT_EQ(AppendToPath("/a/x", ".unreadable"), fs::path("/a/x.unreadable"));
+}
+
+TEST_F(AtomicFileTest, IsTempSiblingOf) {
+  struct Case {
+    fs::path candidate;
+    fs::path target;
+    bool match;
+  };
+  const Case cases[] = {
+      {"/a/clip.tmp-0123abcd.wav", "/a/clip.wav", true},
+      {"/a/clip.tmp-9.wav", "/a/clip.wav", true},
+      {"/a/./b/../clip.tmp-9.wav", "/a/clip.wav", true},
+      {"/a/clip.tmp-0123ABCD.wav", "/a/clip.wav", false},
+      {"/a/clip.tmp-.wav", "/a/clip.wav", false},
+      {"/a/clip.tmp-12g4.wav", "/a/clip.wav", false},
+      {"/a/clip.tmp-1234.WAV", "/a/clip.wav", false},
+      {"/b/clip.tmp-1234.wav", "/a/clip.wav", false},
+      {"/a/Clip.tmp-1234.wav", "/a/clip.wav", false},
+      {"/a/README.tmp-00ff", "/a/README", true},
+      {"/a/README.tmp-00ff.txt", "/a/README", false},
+      {"", "/a/clip.wav", false},
+      {"/a/clip.tmp-1.wav", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsTempSiblingOf(c.candidate, c.target), c.match) << c.candidate << " of " << c.target;
+  }
+}
+
+TEST_F(AtomicFileTest, SweepTakesOnlyOldTemporaryFilesOfTheTarget) {
+  const fs::path target = dir_ / "clip.wav";
+  Write(target, "target");
+  const char* oldOnes[] = {"clip.tmp-0123abcd.wav", "clip.tmp-9.wav"};
+  for (const char* name : oldOnes) {
+    Write(dir_ / name, "left over");
+    SetAge(dir_ / name, 3600);
+  }
+  // Another writer's file that is still being written: young, must stay.
+  Write(dir_ / "clip.tmp-feed01.wav", "in flight");
+  const char* keptOld[] = {"clip.tmp-0123ABCD.wav", "clip.tmp-.wav", "other.tmp-1234.wav"};
+  for (const char* name : keptOld) {
+    Write(dir_ / name, "x");
+    SetAge(dir_ / name, 3600);
+  }
+  fs::create_directory(dir_ / "clip.tmp-00aa.wav");
+  SetAge(dir_ / "clip.tmp-00aa.wav", 3600);
+  fs::create_symlink(target, dir_ / "clip.tmp-00bb.wav");
+  SetAge(dir_ / "clip.tmp-00bb.wav", 3600);
+
+  EXPECT_EQ(RemoveStaleTempSiblings(target), 2);
+  for (const char* name : oldOnes) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  EXPECT_TRUE(fs::exists(dir_ / "clip.tmp-feed01.wav"));
+  for (const char* name : keptOld) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+  EXPECT_TRUE(fs::is_directory(dir_ / "clip.tmp-00aa.wav"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "clip.tmp-00bb.wav"));
+  EXPECT_EQ(Read(target), "target");
+  EXPECT_EQ(RemoveStaleTempSiblings(""), 0);
+  EXPECT_EQ(RemoveStaleTempSiblings("clip.wav"), 0);  // no parent folder
+}
+
+TEST_F(AtomicFileTest, SavesWithBackup) {
+  const fs::path target = dir_ / "settings.json";
+  const fs::path backup = BackupPath(target);
+
+  ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("one")));
+  EXPECT_EQ(Read(target), "one");
+  EXPECT_FALSE(fs::exists(backup)) << "a new target has no previous version";
+
+  ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("two")));
+  EXPECT_EQ(Read(target), "two");
+  EXPECT_EQ(Read(backup), "one");
+
+  // Identical content: neither the target nor the backup is touched.
+  SetAge(target, 5000);
+  const auto stamp = fs::last_write_time(target);
+  ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("two")));
+  EXPECT_EQ(fs::last_write_time(target), stamp);
+  EXPECT_EQ(Read(backup), "one");
+
+  ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("")));
+  EXPECT_EQ(Read(target), "");
+  EXPECT_EQ(Read(backup), "two");
+
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
+}
+
+TEST_F(AtomicFileTest, SaveKeepsModeAndWritesThroughLinks) {
+  const fs::path real = dir_ / "real.json";
+  const fs::path link = dir_ / "link.json";
+  Write(real, "old");
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  fs::create_symlink("real.json", link);
+
+  ASSERT_TRUE(WriteFileWithBackup(link, std::string_view("new")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(real), "new");
+  EXPECT_EQ(Read(BackupPath(link)), "old");  // beside the name the caller uses
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A dangling link is filled in, not replaced by a file.
+  const fs::path dangling = dir_ / "dangling.json";
+  fs::create_symlink("made.json", dangling);
+  ASSERT_TRUE(WriteFileWithBackup(dangling, std::string_view("made")));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(Read(dir_ / "made.json"), "made");
+}
+
+TEST_F(AtomicFileTest, FailedSavesLeaveTheTarget) {
+  const fs::path target = dir_ / "doc.json";
+  Write(target, "old");
+  // The backup cannot be written: the save must not go ahead without it.
+  fs::create_directories(BackupPath(target) / "blocker");
+  EXPECT_FALSE(WriteFileWithBackup(target, std::string_view("new")));
+  EXPECT_EQ(Read(target), "old");
+
+  EXPECT_FALSE(WriteFileWithBackup(dir_ / "missing" / "doc.json", std::string_view("x")));
+  EXPECT_FALSE(WriteFileWithBackup("", std::string_view("x")));
+  fs::create_directory(dir_ / "folder.json");
+  EXPECT_FALSE(WriteFileWithBackup(dir_ / "folder.json", std::string_view("x")));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.json"));
+
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak", "folder.json"}));
+}
+
+TEST_F(AtomicFileTest, ConcurrentSavesOfOneTargetDoNotCollide) {
+  const fs::path target = dir_ / "state.json";
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 100;
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kWrites; ++i) {
+        const std::string bytes = "thread " + std::to_string(t) + " write " + std::to_string(i);
+        if (!WriteFileWithBackup(target, std::string_view(bytes))) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+  EXPECT_EQ(Read(target).compare(0, 7, "thread "), 0);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"state.json", "state.json.bak"}));
+}
+
+TEST_F(AtomicFileTest, PublishCreatesAndReplaces) {
+  const fs::path target = dir_ / "export.mp4";
+  fs::path seenTemp;
+  auto writer = [&](const std::string& bytes) {
+    return [&, bytes](const fs::path& temp) {
+      seenTemp = temp;
+      return WriteFileAt(temp, bytes);
+    };
+  };
+  EXPECT_EQ(AtomicPublishFile(target, writer("first")), PublishStatus::Published);
+  EXPECT_EQ(Read(target), "first");
+  EXPECT_TRUE(IsTempSiblingOf(seenTemp, target));
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  EXPECT_TRUE(AtomicPublish(target, writer("second")));
+  EXPECT_EQ(Read(target), "second");
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"export.mp4"});
+}
+
+TEST_F(AtomicFileTest, PublishFailuresLeaveTheTarget) {
+  const fs::path target = dir_ / "out.txt";
+  Write(target, "kept");
+  fs::create_directory(dir_ / "folder.txt");
+  struct Case {
+    const char* what;
+    fs::path target;
+    PublishWriter writer;
+    PublishStatus status;
+  };
+  const Case cases[] = {
+      {"no target", "", [](const fs::path&) { return true; }, PublishStatus::InvalidRequest},
+      {"no writer", target, PublishWriter(), PublishStatus::InvalidRequest},
+      {"folder at target", dir_ / "folder.txt", [](const fs::path& t) { return WriteFileAt(t, "x"); },
+       PublishStatus::TargetUnreadable},
+      {"writer refuses", target, [](const fs::path& t) { return WriteFileAt(t, "x") && false; },
+       PublishStatus::WriterFailed},
+      {"writer throws", target,
+       [](const fs::path& t) -> bool {
+         WriteFileAt(t, "x");
+         throw std::runtime_error("disk on fire");
+       },
+       PublishStatus::WriterFailed},
+      {"writer made no file", target, [](const fs::path&) { return true; }, PublishStatus::ReplaceFailed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AtomicPublishFile(c.target, c.writer), c.status) << c.what;
+    EXPECT_EQ(Read(target), "kept") << c.what;
+    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"folder.txt", "out.txt"})) << c.what;
+  }
+}
+
+TEST_F(AtomicFileTest, PublishRefusesATargetChangedMeanwhile) {
+  const fs::path target = dir_ / "report.txt";
+  struct Case {
+    const char* what;
+    bool existsBefore;
+    std::function<void()> change;
+    const char* survivor;  // nullptr: the target must be absent
+  };
+  const Case cases[] = {
+      {"rewritten, other size", true, [&] { Write(target, "someone else's longer text"); },
+       "someone else's longer text"},
+      {"replaced by rename", true,
+       [&] {
+         Write(dir_ / "x", "orig");  // same size as "orig"
+         fs::rename(dir_ / "x", target);
+       },
+       "orig"},
+      {"created", false, [&] { Write(target, "theirs"); }, "theirs"},
+      {"deleted", true, [&] { fs::remove(target); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::error_code ec;
+    fs::remove(target, ec);
+    if (c.existsBefore) {
+      Write(target, "orig");
+      SetAge(target, 100);
+    }
+    const PublishStatus status = AtomicPublishFile(target, [&](const fs::path& temp) {
+      c.change();
+      return WriteFileAt(temp, "mine");
+    });
+    EXPECT_EQ(status, PublishStatus::TargetChanged) << c.what;
+    if (c.survivor) {
+      EXPECT_EQ(Read(target), c.survivor) << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << c.what;
+    }
+    std::vector<std::string> expected;
+    if (c.survivor) expected.push_back("report.txt");
+    EXPECT_EQ(Names(dir_), expected) << c.what;
+  }
+}
+
+TEST_F(AtomicFileTest, PublishOfOnePathIsExclusiveWithinTheProcess) {
+  fs::create_directory(dir_ / "sub");
+  const fs::path target = dir_ / "clip.wav";
+  const fs::path spellings[] = {dir_ / "." / "clip.wav", dir_ / "sub" / ".." / "clip.wav"};
+  for (const fs::path& other : spellings) {
+    PublishStatus inner = PublishStatus::Published;
+    const PublishStatus outer = AtomicPublishFile(target, [&](const fs::path& temp) {
+      std::thread([&] {
+        inner = AtomicPublishFile(other, [](const fs::path& t) { return WriteFileAt(t, "b"); });
+      }).join();
+      return WriteFileAt(temp, "a");
+    });
+    EXPECT_EQ(inner, PublishStatus::Busy) << other;
+    EXPECT_EQ(outer, PublishStatus::Published) << other;
+    EXPECT_EQ(Read(target), "a");
+  }
+  EXPECT_EQ(PublishPathKey(dir_ / "sub" / ".." / "clip.wav"), PublishPathKey(target));
+  EXPECT_NE(PublishPathKey(dir_ / "Clip.wav"), PublishPathKey(target)) << "paths are case-sensitive";
+  // The registration ends with the call: a later publish is free again.
+  EXPECT_TRUE(AtomicPublish(target, [](const fs::path& t) { return WriteFileAt(t, "c"); }));
+}
+
+TEST_F(AtomicFileTest, PublishAndSaveOfOneTargetKeepTheirOwnTemporaryFiles) {
+  const fs::path target = dir_ / "doc.json";
+  Write(target, "old");
+  bool tempIntact = false;
+  const PublishStatus status = AtomicPublishFile(target, [&](const fs::path& temp) {
+    if (!WriteFileAt(temp, "published")) return false;
+    const bool saved = WriteFileWithBackup(target, std::string_view("saved"));
+    tempIntact = saved && Read(temp) == "published";
+    return true;
+  });
+  EXPECT_TRUE(tempIntact);
+  EXPECT_EQ(status, PublishStatus::TargetChanged);
+  EXPECT_EQ(Read(target), "saved");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"}));
+}
+
+TEST_F(AtomicFileTest, PublishLockIsSharedWithOtherProcesses) {
+  const fs::path target = dir_ / "shared.bin";
+  Write(target, "before");
+  const fs::path lockFile = PublishLockFilePath(PublishPathKey(target));
+  ASSERT_FALSE(lockFile.empty());
+  EXPECT_EQ(lockFile.parent_path(), runtime_);
+  EXPECT_EQ(lockFile.filename().string().rfind("Brindlekit.AtomicPublish.", 0), 0u);
+
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only system calls between fork and exit.
+    ::close(ready[0]);
+    ::close(release[1]);
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+    const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    char c;
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+
+  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileAt(t, "mine"); }), PublishStatus::Busy);
+  EXPECT_EQ(Read(target), "before");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"shared.bin"});
+
+  // The holder ends (here without unlocking): its lock goes with it.
+  ::close(release[1]);
+  int statusCode = 0;
+  ::waitpid(child, &statusCode, 0);
+  ::close(ready[0]);
+  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileAt(t, "mine"); }),
+            PublishStatus::Published);
+  EXPECT_EQ(Read(target), "mine");
+}
+
+TEST_F(AtomicFileTest, RuntimeFolderOthersMayWriteIsNotUsed) {
+  // Lock files there could be planted or removed by others.
+  ASSERT_EQ(::chmod(runtime_.c_str(), 0777), 0);
+  EXPECT_NE(UserRuntimeFolder(), runtime_);
+  ASSERT_EQ(::chmod(runtime_.c_str(), 0700), 0);
+  EXPECT_EQ(UserRuntimeFolder(), runtime_);
+}
+
+TEST_F(AtomicFileTest, PrivateFolderChecks) {
+  struct Case {
+    const char* what;
+    std::function<fs::path()> make;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"created fresh", [&] { return dir_ / "fresh" / "deeper"; }, true},
+      {"existing 0700",
+       [&] {
+         ::mkdir((dir_ / "mine").c_str(), 0700);
+         return dir_ / "mine";
+       },
+       true},
+      {"readable by others",
+       [&] {
+         ::mkdir((dir_ / "open").c_str(), 0700);
+         ::chmod((dir_ / "open").c_str(), 0755);
+         return dir_ / "open";
+       },
+       false},
+      {"a link to a private folder",
+       [&] {
+         ::mkdir((dir_ / "behind").c_str(), 0700);
+         fs::create_symlink(dir_ / "behind", dir_ / "link");
+         return dir_ / "link";
+       },
+       false},
+      {"a file",
+       [&] {
+         Write(dir_ / "file", "x");
+         return dir_ / "file";
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const fs::path p = c.make();
+    EXPECT_EQ(EnsurePrivateFolder(p), c.ok) << c.what;
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir_ / "fresh" / "deeper").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(::lstat((dir_ / "open").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u) << "a folder failing the check is left alone";
+
+  if (::geteuid() == 0) {
+    ::mkdir((dir_ / "theirs").c_str(), 0700);
+    ASSERT_EQ(::chown((dir_ / "theirs").c_str(), 12345, 12345), 0);
+    EXPECT_FALSE(EnsurePrivateFolder(dir_ / "theirs")) << "owned by another user";
+  }
+}
+
+TEST_F(AtomicFileTest, CommitRestoreAndCopy) {
+  const fs::path target = dir_ / "t.txt";
+  const fs::path temp = TempSiblingPath(target);
+
+  // Commit to a missing target: moved in, no backup.
+  Write(temp, "v1");
+  ASSERT_TRUE(CommitTempFile(temp, target, BackupPath(target)));
+  EXPECT_EQ(Read(target), "v1");
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_FALSE(fs::exists(BackupPath(target)));
+
+  // Same content: temp removed, backup untouched (still absent).
+  const fs::path temp2 = TempSiblingPath(target);
+  Write(temp2, "v1");
+  ASSERT_TRUE(CommitTempFile(temp2, target, dir_ / "elsewhere" / "t.bak"));
+  EXPECT_FALSE(fs::exists(temp2));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+
+  // A temp that is gone fails and changes nothing.
+  EXPECT_FALSE(CommitTempFile(dir_ / "gone.tmp-1.txt", target, BackupPath(target)));
+  EXPECT_EQ(Read(target), "v1");
+
+  // Restore from a copy; the source stays.
+  const fs::path source = dir_ / "t.txt.bak";
+  Write(source, "from backup");
+  ASSERT_TRUE(RestoreFileFromCopy(source, target));
+  EXPECT_EQ(Read(target), "from backup");
+  EXPECT_EQ(Read(source), "from backup");
+  EXPECT_FALSE(RestoreFileFromCopy(dir_ / "no-such-file", target));
+  EXPECT_EQ(Read(target), "from backup");
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"t.txt", "t.txt.bak"}));
+
+  ASSERT_TRUE(CopyFileCreatingFolders(source, dir_ / "a" / "b" / "copy.txt"));
+  EXPECT_EQ(Read(dir_ / "a" / "b" / "copy.txt"), "from backup");
+  EXPECT_FALSE(CopyFileCreatingFolders(dir_ / "a", dir_ / "c.txt"));  // a folder is not copied
+}
+
+TEST_F(AtomicFileTest, SameContent) {
+  const std::string big(20000, 'q');
+  std::string bigOff = big;
+  bigOff.back() = 'r';
+  Write(dir_ / "big1", big);
+  Write(dir_ / "big2", big);
+  Write(dir_ / "big3", bigOff);
+  Write(dir_ / "short", "q");
+  Write(dir_ / "empty1", "");
+  Write(dir_ / "empty2", "");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"big1", "big2", true},     {"big1", "big3", false},    {"big1", "short", false},
+      {"empty1", "empty2", true}, {"big1", "missing", false}, {"missing", "missing", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FilesHaveSameContent(dir_ / c.a, dir_ / c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST_F(AtomicFileTest, Probes) {
+  Write(dir_ / "file.txt", "x");
+  fs::create_directory(dir_ / "folder");
+
+  EXPECT_TRUE(CanWriteInFolder(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "folder")) << "the probe is removed";
+  EXPECT_FALSE(CanWriteInFolder(dir_ / "file.txt"));
+  EXPECT_FALSE(CanWriteInFolder(dir_ / "missing"));
+  EXPECT_FALSE(CanWriteInFolder(""));
+
+  EXPECT_TRUE(CanReplaceFile(dir_ / "file.txt"));
+  EXPECT_TRUE(CanReplaceFile(dir_ / "missing.txt"));
+  EXPECT_FALSE(CanReplaceFile(dir_ / "folder"));
+  EXPECT_FALSE(CanReplaceFile(""));
+
+  EXPECT_TRUE(FlushFileToDisk(dir_ / "file.txt"));
+  EXPECT_FALSE(FlushFileToDisk(dir_ / "missing.txt"));
+  EXPECT_FALSE(FlushFileToDisk(dir_ / "folder"));
+
+  EXPECT_FALSE(MoveFileIntoPlace(dir_ / "file.txt", dir_ / "folder"));
+  EXPECT_TRUE(fs::exists(dir_ / "file.txt"));
+
+  EXPECT_TRUE(RemoveFileIfPresent(dir_ / "missing.txt"));
+  EXPECT_FALSE(RemoveFileIfPresent(dir_ / "folder"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_TRUE(RemoveFileIfPresent(dir_ / "file.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "file.txt"));
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"folder"});
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// Reader fuzz target: any bytes either fail cleanly or parse into a value
+// whose text form reads back to the same value.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/json.h"
+
+namespace {
+
+using qz::platform::Json;
+
+// Equal as values; a double with an integral value may come back as an
+// integer kind, since the writer prints 2.0 as 2.
+bool SameValue(const Json& a, const Json& b) {
+  if (Json::IsNumber(&a) && Json::IsNumber(&b)) {
+    if (a.kind() == b.kind()) return a == b;
+    return Json::DoubleOr(&a, 0) == Json::DoubleOr(&b, 1);
+  }
+  if (a.kind() != b.kind()) return false;
+  if (a.IsArray()) {
+    auto x = Json::Elements(&a);
+    auto y = Json::Elements(&b);
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (!SameValue(x[i], y[i])) return false;
+    return true;
+  }
+  if (a.IsObject()) {
+    auto x = Json::Members(&a);
+    auto y = Json::Members(&b);
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      if (x[i].Key() != y[i].Key() || !SameValue(x[i].Value(), y[i].Value())) return false;
+    return true;
+  }
+  return a == b;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks the reader's options.
+  const std::uint8_t flags = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  int calls = 0;
+  Json::CancelFn cancel;
+  if (flags & 1) cancel = [&] { return ++calls > static_cast<int>(flags >> 4); };
+  std::uint64_t budget = 0;
+  Json::AdmitFn admit;
+  if (flags & 2) admit = [&](std::uint64_t bytes) { return (budget += bytes) < (std::uint64_t{1} << 20); };
+  Json value;
+  std::string error;
+  if (!Json::Parse(text, &value, &error, cancel, admit, (flags & 4) != 0)) {
+    if (error.empty()) std::abort();
+    return 0;
+  }
+  for (int indent : {0, 2}) {
+    const std::string written = Json::ToString(value, indent);
+    Json back;
+    if (!Json::Parse(written, &back, &error)) std::abort();
+    if (!SameValue(value, back)) std::abort();
+    // Integral doubles change kind once; after that the text is stable.
+    const std::string again = Json::ToString(back, indent);
+    Json third;
+    if (!Json::Parse(again, &third, &error) || Json::ToString(third, indent) != again) std::abort();
+  }
+  Json copy = value;
+  if (!(copy == value)) std::abort();
+  return 0;
+}
