@@ -108,6 +108,7 @@ class JsonWriter {
           NewLine(depth + 1);
           Reserve(kSlack);
           WriteString(members[i].key_);
+          Reserve(2);  // a long key may have used up the room
           if (indent_) Put(": ", 2);
           else *p_++ = ':';
           Write(members[i].value_, depth + 1);

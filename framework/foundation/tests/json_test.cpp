@@ -472,6 +472,22 @@ TEST(JsonWriter, CompactAndIndentedLayout) {
   EXPECT_EQ(Json::ToString(Json(), -3), "null");
 }
 
+TEST(JsonWriter, LongKeysAtEveryBufferOffset) {
+  // Keys of every length, so a key ends at each position of the growing
+  // output buffer, followed by values that need room of their own.
+  for (std::size_t len = 10; len < 400; ++len) {
+    Json o;
+    o.Set(std::string(len, 'k'), std::int64_t{-1234567890123456789});
+    o.Set(std::string(len, 'q') + "\n", 0.1);
+    o.Set(std::string(len, 'z'), "value");
+    Json back;
+    ASSERT_TRUE(Json::Parse(Json::ToString(o), &back)) << len;
+    ASSERT_TRUE(back == o) << len;
+    ASSERT_TRUE(Json::Parse(Json::ToString(o, 3), &back)) << len;
+    ASSERT_TRUE(back == o) << len;
+  }
+}
+
 TEST(JsonWriter, Scalars) {
   struct Case {
     Json value;
