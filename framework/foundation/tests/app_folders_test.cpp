@@ -13,43 +13,19 @@
 #include <vector>
 
 #include "foundation/utf.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
+using namespace qz::test;
 
 class AppFoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-appfolders-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.empty());
     home_ = root_ / "home";
     data_ = root_ / "data";
     temp_ = root_ / "tmp";
@@ -65,10 +41,10 @@ class AppFoldersTest : public ::testing::Test {
   void TearDown() override {
     env_.clear();
     qz::ui::DefaultAppDescriptor() = saved_;
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
-  fs::path root_, home_, data_, temp_;
+  TempFolder folder_{"qz-appfolders"};
+  const fs::path root_ = folder_.path();
+  fs::path home_, data_, temp_;
   qz::ui::AppDescriptor saved_;
   std::deque<ScopedEnv> env_;
 };

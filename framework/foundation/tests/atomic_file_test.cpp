@@ -7,12 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,50 +16,14 @@
 
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-bool WriteFileAt(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
-}
+using namespace qz::test;
 
 void SetAge(const fs::path& path, time_t secondsAgo) {
   struct timespec t[2];
@@ -72,31 +32,19 @@ void SetAge(const fs::path& path, time_t secondsAgo) {
   ::utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW);
 }
 
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-atomic-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.empty());
     dir_ = root_ / "work";
     fs::create_directory(dir_);
     runtime_ = root_ / "runtime";
     ASSERT_EQ(::mkdir(runtime_.c_str(), 0700), 0);
     runtimeVar_.emplace("XDG_RUNTIME_DIR", runtime_.c_str());
   }
-  void TearDown() override {
-    runtimeVar_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  fs::path root_;
+  void TearDown() override { runtimeVar_.reset(); }
+  TempFolder folder_{"qz-atomic"};
+  const fs::path root_ = folder_.path();
   fs::path dir_;
   fs::path runtime_;
   std::optional<ScopedEnv> runtimeVar_;
@@ -160,17 +108,17 @@ TEST_F(AtomicFileTest, IsTempSiblingOf) {
 
 TEST_F(AtomicFileTest, SweepTakesOnlyOldTemporaryFilesOfTheTarget) {
   const fs::path target = dir_ / "clip.wav";
-  Write(target, "target");
+  WriteFileBytes(target, "target");
   const char* oldOnes[] = {"clip.tmp-0123abcd.wav", "clip.tmp-9.wav"};
   for (const char* name : oldOnes) {
-    Write(dir_ / name, "left over");
+    WriteFileBytes(dir_ / name, "left over");
     SetAge(dir_ / name, 3600);
   }
   // Another writer's file that is still being written: young, must stay.
-  Write(dir_ / "clip.tmp-feed01.wav", "in flight");
+  WriteFileBytes(dir_ / "clip.tmp-feed01.wav", "in flight");
   const char* keptOld[] = {"clip.tmp-0123ABCD.wav", "clip.tmp-.wav", "other.tmp-1234.wav"};
   for (const char* name : keptOld) {
-    Write(dir_ / name, "x");
+    WriteFileBytes(dir_ / name, "x");
     SetAge(dir_ / name, 3600);
   }
   fs::create_directory(dir_ / "clip.tmp-00aa.wav");
@@ -184,7 +132,7 @@ TEST_F(AtomicFileTest, SweepTakesOnlyOldTemporaryFilesOfTheTarget) {
   for (const char* name : keptOld) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
   EXPECT_TRUE(fs::is_directory(dir_ / "clip.tmp-00aa.wav"));
   EXPECT_TRUE(fs::is_symlink(dir_ / "clip.tmp-00bb.wav"));
-  EXPECT_EQ(Read(target), "target");
+  EXPECT_EQ(ReadFileBytes(target), "target");
   EXPECT_EQ(RemoveStaleTempSiblings(""), 0);
   EXPECT_EQ(RemoveStaleTempSiblings("clip.wav"), 0);  // no parent folder
 }
@@ -194,38 +142,38 @@ TEST_F(AtomicFileTest, SavesWithBackup) {
   const fs::path backup = BackupPath(target);
 
   ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("one")));
-  EXPECT_EQ(Read(target), "one");
+  EXPECT_EQ(ReadFileBytes(target), "one");
   EXPECT_FALSE(fs::exists(backup)) << "a new target has no previous version";
 
   ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("two")));
-  EXPECT_EQ(Read(target), "two");
-  EXPECT_EQ(Read(backup), "one");
+  EXPECT_EQ(ReadFileBytes(target), "two");
+  EXPECT_EQ(ReadFileBytes(backup), "one");
 
   // Identical content: neither the target nor the backup is touched.
   SetAge(target, 5000);
   const auto stamp = fs::last_write_time(target);
   ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("two")));
   EXPECT_EQ(fs::last_write_time(target), stamp);
-  EXPECT_EQ(Read(backup), "one");
+  EXPECT_EQ(ReadFileBytes(backup), "one");
 
   ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("")));
-  EXPECT_EQ(Read(target), "");
-  EXPECT_EQ(Read(backup), "two");
+  EXPECT_EQ(ReadFileBytes(target), "");
+  EXPECT_EQ(ReadFileBytes(backup), "two");
 
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"settings.json", "settings.json.bak"}));
 }
 
 TEST_F(AtomicFileTest, SaveKeepsModeAndWritesThroughLinks) {
   const fs::path real = dir_ / "real.json";
   const fs::path link = dir_ / "link.json";
-  Write(real, "old");
+  WriteFileBytes(real, "old");
   ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
   fs::create_symlink("real.json", link);
 
   ASSERT_TRUE(WriteFileWithBackup(link, std::string_view("new")));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(Read(real), "new");
-  EXPECT_EQ(Read(BackupPath(link)), "old");  // beside the name the caller uses
+  EXPECT_EQ(ReadFileBytes(real), "new");
+  EXPECT_EQ(ReadFileBytes(BackupPath(link)), "old");  // beside the name the caller uses
   struct stat st {};
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -235,16 +183,16 @@ TEST_F(AtomicFileTest, SaveKeepsModeAndWritesThroughLinks) {
   fs::create_symlink("made.json", dangling);
   ASSERT_TRUE(WriteFileWithBackup(dangling, std::string_view("made")));
   EXPECT_TRUE(fs::is_symlink(dangling));
-  EXPECT_EQ(Read(dir_ / "made.json"), "made");
+  EXPECT_EQ(ReadFileBytes(dir_ / "made.json"), "made");
 }
 
 TEST_F(AtomicFileTest, FailedSavesLeaveTheTarget) {
   const fs::path target = dir_ / "doc.json";
-  Write(target, "old");
+  WriteFileBytes(target, "old");
   // The backup cannot be written: the save must not go ahead without it.
   fs::create_directories(BackupPath(target) / "blocker");
   EXPECT_FALSE(WriteFileWithBackup(target, std::string_view("new")));
-  EXPECT_EQ(Read(target), "old");
+  EXPECT_EQ(ReadFileBytes(target), "old");
 
   EXPECT_FALSE(WriteFileWithBackup(dir_ / "missing" / "doc.json", std::string_view("x")));
   EXPECT_FALSE(WriteFileWithBackup("", std::string_view("x")));
@@ -252,7 +200,7 @@ TEST_F(AtomicFileTest, FailedSavesLeaveTheTarget) {
   EXPECT_FALSE(WriteFileWithBackup(dir_ / "folder.json", std::string_view("x")));
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.json"));
 
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak", "folder.json"}));
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak", "folder.json"}));
 }
 
 TEST_F(AtomicFileTest, ConcurrentSavesOfOneTargetDoNotCollide) {
@@ -271,8 +219,8 @@ TEST_F(AtomicFileTest, ConcurrentSavesOfOneTargetDoNotCollide) {
   }
   for (std::thread& t : threads) t.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
-  EXPECT_EQ(Read(target).compare(0, 7, "thread "), 0);
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"state.json", "state.json.bak"}));
+  EXPECT_EQ(ReadFileBytes(target).compare(0, 7, "thread "), 0);
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"state.json", "state.json.bak"}));
 }
 
 TEST_F(AtomicFileTest, PublishCreatesAndReplaces) {
@@ -281,24 +229,24 @@ TEST_F(AtomicFileTest, PublishCreatesAndReplaces) {
   auto writer = [&](const std::string& bytes) {
     return [&, bytes](const fs::path& temp) {
       seenTemp = temp;
-      return WriteFileAt(temp, bytes);
+      return WriteFileBytes(temp, bytes);
     };
   };
   EXPECT_EQ(AtomicPublishFile(target, writer("first")), PublishStatus::Published);
-  EXPECT_EQ(Read(target), "first");
+  EXPECT_EQ(ReadFileBytes(target), "first");
   EXPECT_TRUE(IsTempSiblingOf(seenTemp, target));
   ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
   EXPECT_TRUE(AtomicPublish(target, writer("second")));
-  EXPECT_EQ(Read(target), "second");
+  EXPECT_EQ(ReadFileBytes(target), "second");
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{"export.mp4"});
+  EXPECT_EQ(SortedEntryNames(dir_), std::vector<std::string>{"export.mp4"});
 }
 
 TEST_F(AtomicFileTest, PublishFailuresLeaveTheTarget) {
   const fs::path target = dir_ / "out.txt";
-  Write(target, "kept");
+  WriteFileBytes(target, "kept");
   fs::create_directory(dir_ / "folder.txt");
   struct Case {
     const char* what;
@@ -309,13 +257,13 @@ TEST_F(AtomicFileTest, PublishFailuresLeaveTheTarget) {
   const Case cases[] = {
       {"no target", "", [](const fs::path&) { return true; }, PublishStatus::InvalidRequest},
       {"no writer", target, PublishWriter(), PublishStatus::InvalidRequest},
-      {"folder at target", dir_ / "folder.txt", [](const fs::path& t) { return WriteFileAt(t, "x"); },
+      {"folder at target", dir_ / "folder.txt", [](const fs::path& t) { return WriteFileBytes(t, "x"); },
        PublishStatus::TargetUnreadable},
-      {"writer refuses", target, [](const fs::path& t) { return WriteFileAt(t, "x") && false; },
+      {"writer refuses", target, [](const fs::path& t) { return WriteFileBytes(t, "x") && false; },
        PublishStatus::WriterFailed},
       {"writer throws", target,
        [](const fs::path& t) -> bool {
-         WriteFileAt(t, "x");
+         WriteFileBytes(t, "x");
          throw std::runtime_error("disk on fire");
        },
        PublishStatus::WriterFailed},
@@ -323,8 +271,8 @@ TEST_F(AtomicFileTest, PublishFailuresLeaveTheTarget) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AtomicPublishFile(c.target, c.writer), c.status) << c.what;
-    EXPECT_EQ(Read(target), "kept") << c.what;
-    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"folder.txt", "out.txt"})) << c.what;
+    EXPECT_EQ(ReadFileBytes(target), "kept") << c.what;
+    EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"folder.txt", "out.txt"})) << c.what;
   }
 }
 
@@ -337,37 +285,37 @@ TEST_F(AtomicFileTest, PublishRefusesATargetChangedMeanwhile) {
     const char* survivor;  // nullptr: the target must be absent
   };
   const Case cases[] = {
-      {"rewritten, other size", true, [&] { Write(target, "someone else's longer text"); },
+      {"rewritten, other size", true, [&] { WriteFileBytes(target, "someone else's longer text"); },
        "someone else's longer text"},
       {"replaced by rename", true,
        [&] {
-         Write(dir_ / "x", "orig");  // same size as "orig"
+         WriteFileBytes(dir_ / "x", "orig");  // same size as "orig"
          fs::rename(dir_ / "x", target);
        },
        "orig"},
-      {"created", false, [&] { Write(target, "theirs"); }, "theirs"},
+      {"created", false, [&] { WriteFileBytes(target, "theirs"); }, "theirs"},
       {"deleted", true, [&] { fs::remove(target); }, nullptr},
   };
   for (const Case& c : cases) {
     std::error_code ec;
     fs::remove(target, ec);
     if (c.existsBefore) {
-      Write(target, "orig");
+      WriteFileBytes(target, "orig");
       SetAge(target, 100);
     }
     const PublishStatus status = AtomicPublishFile(target, [&](const fs::path& temp) {
       c.change();
-      return WriteFileAt(temp, "mine");
+      return WriteFileBytes(temp, "mine");
     });
     EXPECT_EQ(status, PublishStatus::TargetChanged) << c.what;
     if (c.survivor) {
-      EXPECT_EQ(Read(target), c.survivor) << c.what;
+      EXPECT_EQ(ReadFileBytes(target), c.survivor) << c.what;
     } else {
       EXPECT_FALSE(fs::exists(target)) << c.what;
     }
     std::vector<std::string> expected;
     if (c.survivor) expected.push_back("report.txt");
-    EXPECT_EQ(Names(dir_), expected) << c.what;
+    EXPECT_EQ(SortedEntryNames(dir_), expected) << c.what;
   }
 }
 
@@ -379,39 +327,39 @@ TEST_F(AtomicFileTest, PublishOfOnePathIsExclusiveWithinTheProcess) {
     PublishStatus inner = PublishStatus::Published;
     const PublishStatus outer = AtomicPublishFile(target, [&](const fs::path& temp) {
       std::thread([&] {
-        inner = AtomicPublishFile(other, [](const fs::path& t) { return WriteFileAt(t, "b"); });
+        inner = AtomicPublishFile(other, [](const fs::path& t) { return WriteFileBytes(t, "b"); });
       }).join();
-      return WriteFileAt(temp, "a");
+      return WriteFileBytes(temp, "a");
     });
     EXPECT_EQ(inner, PublishStatus::Busy) << other;
     EXPECT_EQ(outer, PublishStatus::Published) << other;
-    EXPECT_EQ(Read(target), "a");
+    EXPECT_EQ(ReadFileBytes(target), "a");
   }
   EXPECT_EQ(PublishPathKey(dir_ / "sub" / ".." / "clip.wav"), PublishPathKey(target));
   EXPECT_NE(PublishPathKey(dir_ / "Clip.wav"), PublishPathKey(target)) << "paths are case-sensitive";
   // The registration ends with the call: a later publish is free again.
-  EXPECT_TRUE(AtomicPublish(target, [](const fs::path& t) { return WriteFileAt(t, "c"); }));
+  EXPECT_TRUE(AtomicPublish(target, [](const fs::path& t) { return WriteFileBytes(t, "c"); }));
 }
 
 TEST_F(AtomicFileTest, PublishAndSaveOfOneTargetKeepTheirOwnTemporaryFiles) {
   const fs::path target = dir_ / "doc.json";
-  Write(target, "old");
+  WriteFileBytes(target, "old");
   bool tempIntact = false;
   const PublishStatus status = AtomicPublishFile(target, [&](const fs::path& temp) {
-    if (!WriteFileAt(temp, "published")) return false;
+    if (!WriteFileBytes(temp, "published")) return false;
     const bool saved = WriteFileWithBackup(target, std::string_view("saved"));
-    tempIntact = saved && Read(temp) == "published";
+    tempIntact = saved && ReadFileBytes(temp) == "published";
     return true;
   });
   EXPECT_TRUE(tempIntact);
   EXPECT_EQ(status, PublishStatus::TargetChanged);
-  EXPECT_EQ(Read(target), "saved");
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"}));
+  EXPECT_EQ(ReadFileBytes(target), "saved");
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"}));
 }
 
 TEST_F(AtomicFileTest, PublishLockIsSharedWithOtherProcesses) {
   const fs::path target = dir_ / "shared.bin";
-  Write(target, "before");
+  WriteFileBytes(target, "before");
   const fs::path lockFile = PublishLockFilePath(PublishPathKey(target));
   ASSERT_FALSE(lockFile.empty());
   EXPECT_EQ(lockFile.parent_path(), runtime_);
@@ -440,18 +388,19 @@ TEST_F(AtomicFileTest, PublishLockIsSharedWithOtherProcesses) {
   ASSERT_EQ(::read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 'y');
 
-  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileAt(t, "mine"); }), PublishStatus::Busy);
-  EXPECT_EQ(Read(target), "before");
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{"shared.bin"});
+  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileBytes(t, "mine"); }),
+            PublishStatus::Busy);
+  EXPECT_EQ(ReadFileBytes(target), "before");
+  EXPECT_EQ(SortedEntryNames(dir_), std::vector<std::string>{"shared.bin"});
 
   // The holder ends (here without unlocking): its lock goes with it.
   ::close(release[1]);
   int statusCode = 0;
   ::waitpid(child, &statusCode, 0);
   ::close(ready[0]);
-  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileAt(t, "mine"); }),
+  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileBytes(t, "mine"); }),
             PublishStatus::Published);
-  EXPECT_EQ(Read(target), "mine");
+  EXPECT_EQ(ReadFileBytes(target), "mine");
 }
 
 TEST_F(AtomicFileTest, RuntimeFolderOthersMayWriteIsNotUsed) {
@@ -492,7 +441,7 @@ TEST_F(AtomicFileTest, PrivateFolderChecks) {
        false},
       {"a file",
        [&] {
-         Write(dir_ / "file", "x");
+         WriteFileBytes(dir_ / "file", "x");
          return dir_ / "file";
        },
        false},
@@ -519,35 +468,35 @@ TEST_F(AtomicFileTest, CommitRestoreAndCopy) {
   const fs::path temp = TempSiblingPath(target);
 
   // Commit to a missing target: moved in, no backup.
-  Write(temp, "v1");
+  WriteFileBytes(temp, "v1");
   ASSERT_TRUE(CommitTempFile(temp, target, BackupPath(target)));
-  EXPECT_EQ(Read(target), "v1");
+  EXPECT_EQ(ReadFileBytes(target), "v1");
   EXPECT_FALSE(fs::exists(temp));
   EXPECT_FALSE(fs::exists(BackupPath(target)));
 
   // Same content: temp removed, backup untouched (still absent).
   const fs::path temp2 = TempSiblingPath(target);
-  Write(temp2, "v1");
+  WriteFileBytes(temp2, "v1");
   ASSERT_TRUE(CommitTempFile(temp2, target, dir_ / "elsewhere" / "t.bak"));
   EXPECT_FALSE(fs::exists(temp2));
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
 
   // A temp that is gone fails and changes nothing.
   EXPECT_FALSE(CommitTempFile(dir_ / "gone.tmp-1.txt", target, BackupPath(target)));
-  EXPECT_EQ(Read(target), "v1");
+  EXPECT_EQ(ReadFileBytes(target), "v1");
 
   // Restore from a copy; the source stays.
   const fs::path source = dir_ / "t.txt.bak";
-  Write(source, "from backup");
+  WriteFileBytes(source, "from backup");
   ASSERT_TRUE(RestoreFileFromCopy(source, target));
-  EXPECT_EQ(Read(target), "from backup");
-  EXPECT_EQ(Read(source), "from backup");
+  EXPECT_EQ(ReadFileBytes(target), "from backup");
+  EXPECT_EQ(ReadFileBytes(source), "from backup");
   EXPECT_FALSE(RestoreFileFromCopy(dir_ / "no-such-file", target));
-  EXPECT_EQ(Read(target), "from backup");
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"t.txt", "t.txt.bak"}));
+  EXPECT_EQ(ReadFileBytes(target), "from backup");
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"t.txt", "t.txt.bak"}));
 
   ASSERT_TRUE(CopyFileCreatingFolders(source, dir_ / "a" / "b" / "copy.txt"));
-  EXPECT_EQ(Read(dir_ / "a" / "b" / "copy.txt"), "from backup");
+  EXPECT_EQ(ReadFileBytes(dir_ / "a" / "b" / "copy.txt"), "from backup");
   EXPECT_FALSE(CopyFileCreatingFolders(dir_ / "a", dir_ / "c.txt"));  // a folder is not copied
 }
 
@@ -555,12 +504,12 @@ TEST_F(AtomicFileTest, SameContent) {
   const std::string big(20000, 'q');
   std::string bigOff = big;
   bigOff.back() = 'r';
-  Write(dir_ / "big1", big);
-  Write(dir_ / "big2", big);
-  Write(dir_ / "big3", bigOff);
-  Write(dir_ / "short", "q");
-  Write(dir_ / "empty1", "");
-  Write(dir_ / "empty2", "");
+  WriteFileBytes(dir_ / "big1", big);
+  WriteFileBytes(dir_ / "big2", big);
+  WriteFileBytes(dir_ / "big3", bigOff);
+  WriteFileBytes(dir_ / "short", "q");
+  WriteFileBytes(dir_ / "empty1", "");
+  WriteFileBytes(dir_ / "empty2", "");
   struct Case {
     const char* a;
     const char* b;
@@ -574,7 +523,7 @@ TEST_F(AtomicFileTest, SameContent) {
 }
 
 TEST_F(AtomicFileTest, Probes) {
-  Write(dir_ / "file.txt", "x");
+  WriteFileBytes(dir_ / "file.txt", "x");
   fs::create_directory(dir_ / "folder");
 
   EXPECT_TRUE(CanWriteInFolder(dir_ / "folder"));
@@ -600,7 +549,7 @@ TEST_F(AtomicFileTest, Probes) {
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_TRUE(RemoveFileIfPresent(dir_ / "file.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "file.txt"));
-  EXPECT_EQ(Names(dir_), std::vector<std::string>{"folder"});
+  EXPECT_EQ(SortedEntryNames(dir_), std::vector<std::string>{"folder"});
 }
 
 }  // namespace

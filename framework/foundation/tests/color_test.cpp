@@ -7,15 +7,12 @@
 #include <string>
 
 #include "foundation/i18n.h"
+#include "test_support.h"
 
 namespace qz {
 namespace {
 
-std::string Narrow(std::u16string_view s) {
-  std::string out;
-  for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using qz::test::NarrowAscii;
 
 Color FromBytes(int r, int g, int b, int a) {
   return Color{static_cast<float>(r / 255.0), static_cast<float>(g / 255.0), static_cast<float>(b / 255.0),
@@ -34,8 +31,8 @@ TEST(ColorHex, ParsesShortAndLongForms) {
   };
   for (const Case& c : cases) {
     Color out;
-    ASSERT_TRUE(Color::ParseHex(c.text, out)) << Narrow(c.text);
-    EXPECT_EQ(out, FromBytes(c.r, c.g, c.b, c.a)) << Narrow(c.text);
+    ASSERT_TRUE(Color::ParseHex(c.text, out)) << NarrowAscii(c.text);
+    EXPECT_EQ(out, FromBytes(c.r, c.g, c.b, c.a)) << NarrowAscii(c.text);
   }
 }
 
@@ -46,8 +43,8 @@ TEST(ColorHex, RefusesOtherTextAndLeavesTheColour) {
   };
   for (const char16_t* text : cases) {
     Color out{0.25f, 0.5f, 0.75f, 1.0f};
-    EXPECT_FALSE(Color::ParseHex(text, out)) << Narrow(text);
-    EXPECT_EQ(out, (Color{0.25f, 0.5f, 0.75f, 1.0f})) << Narrow(text);
+    EXPECT_FALSE(Color::ParseHex(text, out)) << NarrowAscii(text);
+    EXPECT_EQ(out, (Color{0.25f, 0.5f, 0.75f, 1.0f})) << NarrowAscii(text);
   }
 }
 
@@ -63,7 +60,7 @@ TEST(ColorHex, FormatsWithClampingAndOptionalAlpha) {
       {{0.0f, 0.0f, 0.0f, nan}, "#000000FF"},  // NaN alpha is not "at least 1"
       {{0.001f, 0.999f, 0.5f, 0.999f}, "#00FF80FF"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Narrow(Color::ToHex(c.color)), c.text);
+  for (const Case& c : cases) EXPECT_EQ(NarrowAscii(Color::ToHex(c.color)), c.text);
 
   for (int index = 0; index < 10; ++index) {
     const Color label = ColorLabelColor(index);
@@ -74,8 +71,8 @@ TEST(ColorHex, FormatsWithClampingAndOptionalAlpha) {
 }
 
 TEST(ColorLabels, TableAndOutOfRangeIndices) {
-  EXPECT_EQ(Narrow(Color::ToHex(ColorLabelColor(1))), "#E5484D");
-  EXPECT_EQ(Narrow(Color::ToHex(ColorLabelColor(9))), "#8D8D8D");
+  EXPECT_EQ(NarrowAscii(Color::ToHex(ColorLabelColor(1))), "#E5484D");
+  EXPECT_EQ(NarrowAscii(Color::ToHex(ColorLabelColor(9))), "#8D8D8D");
   EXPECT_EQ(ColorLabelColor(0), (Color{0, 0, 0, 0}));
   EXPECT_EQ(ColorLabelColor(10), (Color{0, 0, 0, 0}));
   EXPECT_EQ(ColorLabelColor(-1), (Color{0, 0, 0, 0}));

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "foundation/fonts.h"
+#include "test_support.h"
 
 namespace qz::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+using namespace qz::test;
 
 std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
@@ -109,29 +112,20 @@ TEST(FontFamilyListsTest, AppFamiliesAreSortedEmbeddedFamilies) {
 class InstalledFontFamiliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-fontconfig-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.empty());
     fs::create_directories(root_ / "fonts");
     fs::create_directories(root_ / "cache");
     std::ofstream(root_ / "fonts.conf")
         << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
         << "<fontconfig>\n  <dir>" << (root_ / "fonts").string() << "</dir>\n"
         << "  <cachedir>" << (root_ / "cache").string() << "</cachedir>\n</fontconfig>\n";
-    if (const char* old = getenv("FONTCONFIG_FILE")) previous_ = old;
-    setenv("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str(), 1);
+    fontconfigFile_.emplace("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str());
     Reload();
   }
 
   void TearDown() override {
-    if (previous_) {
-      setenv("FONTCONFIG_FILE", previous_->c_str(), 1);
-    } else {
-      unsetenv("FONTCONFIG_FILE");
-    }
+    fontconfigFile_.reset();
     Reload();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   static void Reload() {
@@ -143,13 +137,13 @@ class InstalledFontFamiliesTest : public ::testing::Test {
   void Install(int id) {
     std::span<const unsigned char> data = EmbeddedFontResource(id);
     ASSERT_FALSE(data.empty());
-    std::ofstream out(root_ / "fonts" / ("font" + std::to_string(id)), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
+    WriteFileBytes(root_ / "fonts" / ("font" + std::to_string(id)),
+                   std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
   }
 
-  fs::path root_;
-  std::optional<std::string> previous_;
+  TempFolder folder_{"qz-fontconfig"};
+  const fs::path root_ = folder_.path();
+  std::optional<ScopedEnv> fontconfigFile_;
 };
 
 TEST_F(InstalledFontFamiliesTest, ListsInstalledFamiliesAndAppOnlyRest) {

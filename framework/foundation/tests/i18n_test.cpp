@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/utf.h"
+#include "test_support.h"
 
 namespace qz::i18n {
 namespace {
@@ -19,7 +19,7 @@ std::string Narrow(std::u16string_view s) { return WideToUtf8(s); }
 
 // Starts every test from the initial state: English system, no provider,
 // "auto".
-class I18nTest : public testing::Test {
+class I18nTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override {
@@ -314,38 +314,21 @@ TEST_F(I18nTest, TranslateFromWorkersWhileLanguageAndProviderChange) {
 
 // --- the user's locale from the environment ----------------------------------
 
-class I18nEnvironmentTest : public testing::Test {
+class I18nEnvironmentTest : public ::testing::Test {
  protected:
   static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
 
   void SetUp() override {
-    for (std::size_t i = 0; i < std::size(kNames); ++i) {
-      const char* value = std::getenv(kNames[i]);
-      saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
+    for (const char* name : kNames) saved_.emplace_back(name);
   }
-  void TearDown() override {
-    for (std::size_t i = 0; i < std::size(kNames); ++i) {
-      if (saved_[i]) {
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kNames[i]);
-      }
-    }
-  }
+  void TearDown() override { saved_.clear(); }
   // Values in the order LC_ALL, LC_MESSAGES, LANG, LANGUAGE; null unsets.
   static void SetLocale(const char* lcAll, const char* lcMessages, const char* lang, const char* language) {
     const char* values[] = {lcAll, lcMessages, lang, language};
-    for (std::size_t i = 0; i < std::size(kNames); ++i) {
-      if (values[i]) {
-        setenv(kNames[i], values[i], 1);
-      } else {
-        unsetenv(kNames[i]);
-      }
-    }
+    for (std::size_t i = 0; i < std::size(kNames); ++i) qz::test::SetEnv(kNames[i], values[i]);
   }
 
-  std::optional<std::string> saved_[4];
+  std::deque<qz::test::ScopedEnv> saved_;
 };
 
 TEST_F(I18nEnvironmentTest, LocaleAndLanguageFromTheEnvironment) {
@@ -373,8 +356,8 @@ TEST_F(I18nEnvironmentTest, LocaleAndLanguageFromTheEnvironment) {
       {nullptr, nullptr, "de_DE.UTF-8", "!!", "de", "de-DE"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
-                                    << (c.lang ? c.lang : "-") << " " << (c.language ? c.language : "-"));
+    SCOPED_TRACE(::testing::Message() << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+                                      << (c.lang ? c.lang : "-") << " " << (c.language ? c.language : "-"));
     SetLocale(c.lcAll, c.lcMessages, c.lang, c.language);
     EXPECT_EQ(Narrow(SystemLanguageCode()), c.code);
     EXPECT_EQ(Narrow(UserLocaleName()), c.locale);

@@ -4,59 +4,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "foundation/atomic_file.h"
 #include "foundation/json.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;
 
 namespace {
 
+using namespace qz::test;
+
 constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> Names(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class TempFolder : public ::testing::Test {
+// Each test gets its own empty folder.
+class JsonFolderTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-jsondoc-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  JsonFolderTest() : TempFolderTest("qz-jsondoc") {}
 };
 
-using JsonFileTest = TempFolder;
+using JsonFileTest = JsonFolderTest;
 
 TEST_F(JsonFileTest, ReadFileFailures) {
   fs::create_directory(dir_ / "folder");
-  Write(dir_ / "eleven.json", "[1,2,3,4,5]");
-  Write(dir_ / "empty.json", "");
+  WriteFileBytes(dir_ / "eleven.json", "[1,2,3,4,5]");
+  WriteFileBytes(dir_ / "empty.json", "");
   ASSERT_EQ(::mkfifo((dir_ / "pipe.json").c_str(), 0600), 0);
   struct Case {
     const char* name;
@@ -92,17 +68,17 @@ TEST_F(JsonFileTest, WriteFileKeepsThePreviousVersion) {
   Json first = Json::Object();
   first.Set("volume", 3);
   ASSERT_TRUE(Json::WriteFile(path, first, 2));
-  EXPECT_EQ(Read(path), Json::ToString(first, 2));
+  EXPECT_EQ(ReadFileBytes(path), Json::ToString(first, 2));
 
   Json second = Json::Object();
   second.Set("volume", 4);
   ASSERT_TRUE(Json::WriteFile(path, second, 0));
-  EXPECT_EQ(Read(path), Json::ToString(second, 0));
-  EXPECT_EQ(Read(BackupPath(path)), Json::ToString(first, 2));
+  EXPECT_EQ(ReadFileBytes(path), Json::ToString(second, 0));
+  EXPECT_EQ(ReadFileBytes(BackupPath(path)), Json::ToString(first, 2));
   EXPECT_FALSE(Json::WriteFile(dir_ / "no" / "such" / "folder.json", second, 0));
 }
 
-class JsonDocumentTest : public TempFolder {
+class JsonDocumentTest : public JsonFolderTest {
  protected:
   fs::path P() const { return dir_ / "doc.json"; }
   fs::path B() const { return dir_ / "doc.json.bak"; }
@@ -117,42 +93,43 @@ TEST_F(JsonDocumentTest, MissingAndLoaded) {
   JsonDocumentStatus s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Missing);
   EXPECT_TRUE(s.error.empty());
-  EXPECT_TRUE(Names(dir_).empty()) << "a missing document creates nothing";
+  EXPECT_TRUE(SortedEntryNames(dir_).empty()) << "a missing document creates nothing";
 
-  Write(P(), R"({"v":1})");
-  Write(B(), "not json");
+  WriteFileBytes(P(), R"({"v":1})");
+  WriteFileBytes(B(), "not json");
   s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Loaded);
   EXPECT_TRUE(s.error.empty() && s.backupError.empty());
   EXPECT_EQ(Json::Int64Or(Json::Member(&out, "v"), 0), 1);
-  EXPECT_EQ(Read(B()), "not json") << "the backup is not consulted";
+  EXPECT_EQ(ReadFileBytes(B()), "not json") << "the backup is not consulted";
 
   EXPECT_EQ(ReadJsonDocument(P(), nullptr, JsonUsableFn(), {}, kNoLimit).outcome, JsonDocumentOutcome::Missing);
 }
 
 TEST_F(JsonDocumentTest, DamagedMainWithoutBackup) {
-  Write(P(), "{broken");
+  WriteFileBytes(P(), "{broken");
   Json out(7);
   JsonDocumentStatus s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Unreadable);
   EXPECT_NE(s.error.find(" at byte "), std::string::npos) << s.error;
   EXPECT_EQ(Json::Int64Or(&out, 0), 7);
-  EXPECT_EQ(Read(dir_ / "doc.json.unreadable"), "{broken");
+  EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
 
   // Same damage again: nothing new is kept.
   EXPECT_EQ(Load(&out).outcome, JsonDocumentOutcome::Unreadable);
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.unreadable"}));
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.unreadable"}));
 
   // Other damage later: the first copy stays, the new bytes get a name of their own.
-  Write(P(), "[oops");
+  WriteFileBytes(P(), "[oops");
   EXPECT_EQ(Load(&out).outcome, JsonDocumentOutcome::Unreadable);
-  EXPECT_EQ(Read(dir_ / "doc.json.unreadable"), "{broken");
-  EXPECT_EQ(Read(dir_ / "doc.json.unreadable-2"), "[oops");
-  Write(P(), "{broken");
+  EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
+  EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable-2"), "[oops");
+  WriteFileBytes(P(), "{broken");
   EXPECT_EQ(Load(&out).outcome, JsonDocumentOutcome::Unreadable);
-  Write(P(), "[oops");
+  WriteFileBytes(P(), "[oops");
   EXPECT_EQ(Load(&out).outcome, JsonDocumentOutcome::Unreadable);
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.unreadable", "doc.json.unreadable-2"}));
+  EXPECT_EQ(SortedEntryNames(dir_),
+            (std::vector<std::string>{"doc.json", "doc.json.unreadable", "doc.json.unreadable-2"}));
 }
 
 TEST_F(JsonDocumentTest, FallsBackToTheBackupAndRestoresIt) {
@@ -168,9 +145,9 @@ TEST_F(JsonDocumentTest, FallsBackToTheBackupAndRestoresIt) {
        "not usable by this version"},
   };
   for (const Case& c : cases) {
-    for (const std::string& name : Names(dir_)) fs::remove(dir_ / name);
-    Write(P(), c.main);
-    Write(B(), R"({"v":1})");
+    for (const std::string& name : SortedEntryNames(dir_)) fs::remove(dir_ / name);
+    WriteFileBytes(P(), c.main);
+    WriteFileBytes(B(), R"({"v":1})");
     Json out;
     const JsonDocumentStatus s = Load(&out, c.usable);
     EXPECT_EQ(s.outcome, JsonDocumentOutcome::RestoredFromBackup) << c.what;
@@ -181,18 +158,19 @@ TEST_F(JsonDocumentTest, FallsBackToTheBackupAndRestoresIt) {
     }
     EXPECT_TRUE(s.backupError.empty()) << c.what;
     EXPECT_EQ(Json::Int64Or(Json::Member(&out, "v"), 0), 1) << c.what;
-    EXPECT_EQ(Read(dir_ / "doc.json.unreadable"), c.main) << c.what;
-    EXPECT_EQ(Read(P()), R"({"v":1})") << c.what;
-    EXPECT_EQ(Read(B()), R"({"v":1})") << c.what;
-    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak", "doc.json.unreadable"})) << c.what;
+    EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), c.main) << c.what;
+    EXPECT_EQ(ReadFileBytes(P()), R"({"v":1})") << c.what;
+    EXPECT_EQ(ReadFileBytes(B()), R"({"v":1})") << c.what;
+    EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak", "doc.json.unreadable"}))
+        << c.what;
   }
 }
 
 TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) {
   const std::string newer = R"({"format":3})";
   const std::string older = R"({"format":1})";
-  Write(P(), newer);
-  Write(B(), older);
+  WriteFileBytes(P(), newer);
+  WriteFileBytes(B(), older);
   auto byFormat = [](const Json& v) {
     const std::int64_t format = Json::Int64Or(Json::Member(&v, "format"), 0);
     if (format > 2) return JsonUsability::TooNew;
@@ -203,47 +181,47 @@ TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) 
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::TooNew);
   EXPECT_EQ(s.error, kJsonDocumentTooNew);
   EXPECT_EQ(Json::Int64Or(&out, 0), 7) << "no older content handed out in its place";
-  EXPECT_EQ(Read(P()), newer);
-  EXPECT_EQ(Read(B()), older);
-  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"}));
+  EXPECT_EQ(ReadFileBytes(P()), newer);
+  EXPECT_EQ(ReadFileBytes(B()), older);
+  EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"}));
 
   // A damaged main file with a newer version's backup: the backup is not
   // put in its place either, and is reported.
-  Write(P(), "{broken");
-  Write(B(), newer);
+  WriteFileBytes(P(), "{broken");
+  WriteFileBytes(B(), newer);
   s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kNoLimit);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::TooNew);
   EXPECT_EQ(s.backupError, kJsonDocumentTooNew);
   EXPECT_FALSE(s.error.empty());
-  EXPECT_EQ(Read(P()), "{broken");
-  EXPECT_EQ(Read(B()), newer);
-  EXPECT_EQ(Read(dir_ / "doc.json.unreadable"), "{broken");
+  EXPECT_EQ(ReadFileBytes(P()), "{broken");
+  EXPECT_EQ(ReadFileBytes(B()), newer);
+  EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
   EXPECT_FALSE(fs::exists(dir_ / "doc.json.bak.unreadable"));
 
   // The same file refused through the plain yes/no check is treated as damage.
-  Write(P(), newer);
-  Write(B(), older);
+  WriteFileBytes(P(), newer);
+  WriteFileBytes(B(), older);
   s = Load(&out, [&](const Json& v) { return byFormat(v) == JsonUsability::Usable; });
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::RestoredFromBackup);
-  EXPECT_EQ(Read(P()), older);
+  EXPECT_EQ(ReadFileBytes(P()), older);
 }
 
 TEST_F(JsonDocumentTest, BothUnusable) {
-  Write(P(), "{broken");
-  Write(B(), "[also broken");
+  WriteFileBytes(P(), "{broken");
+  WriteFileBytes(B(), "[also broken");
   Json out(7);
   const JsonDocumentStatus s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Unreadable);
   EXPECT_FALSE(s.error.empty());
   EXPECT_FALSE(s.backupError.empty());
-  EXPECT_EQ(Read(dir_ / "doc.json.unreadable"), "{broken");
-  EXPECT_EQ(Read(dir_ / "doc.json.bak.unreadable"), "[also broken");
-  EXPECT_EQ(Read(P()), "{broken");
+  EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
+  EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.bak.unreadable"), "[also broken");
+  EXPECT_EQ(ReadFileBytes(P()), "{broken");
 }
 
 TEST_F(JsonDocumentTest, CancelTouchesNothing) {
-  Write(P(), "{broken");
-  Write(B(), R"({"v":1})");
+  WriteFileBytes(P(), "{broken");
+  WriteFileBytes(B(), R"({"v":1})");
   struct Case {
     const char* what;
     Json::CancelFn cancel;
@@ -259,8 +237,8 @@ TEST_F(JsonDocumentTest, CancelTouchesNothing) {
     const JsonDocumentStatus s = Load(&out, JsonUsableFn(), c.cancel);
     EXPECT_EQ(s.outcome, JsonDocumentOutcome::Canceled) << c.what;
     EXPECT_EQ(Json::Int64Or(&out, 0), 7) << c.what;
-    EXPECT_EQ(Read(P()), "{broken") << c.what;
-    EXPECT_EQ(Names(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"})) << c.what;
+    EXPECT_EQ(ReadFileBytes(P()), "{broken") << c.what;
+    EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"})) << c.what;
   }
 }
 

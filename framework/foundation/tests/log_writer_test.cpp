@@ -4,28 +4,22 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/recent_log.h"
 #include "foundation/utf.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;
 
 namespace {
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace qz::test;
 
 // Splits a log file into its texts, checking each line's "[<digits>] " stamp
 // and LF ending on the way.
@@ -47,18 +41,9 @@ std::vector<std::string> LoggedTexts(const std::string& file) {
   return texts;
 }
 
-class LogWriterTest : public ::testing::Test {
+class LogWriterTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-log-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  LogWriterTest() : TempFolderTest("qz-log") {}
 };
 
 TEST_F(LogWriterTest, LinesBeforeThePathAreWrittenInOrder) {
@@ -70,7 +55,7 @@ TEST_F(LogWriterTest, LinesBeforeThePathAreWrittenInOrder) {
     writer.SetPath(log);
     writer.Append(u"after the path");
   }
-  const std::string file = Read(log);
+  const std::string file = ReadFileBytes(log);
   EXPECT_EQ(file.find('\r'), std::string::npos);
   EXPECT_EQ(LoggedTexts(file), (std::vector<std::string>{"first", "zweite Zeile: Grüße", "after the path"}));
 }
@@ -82,7 +67,7 @@ TEST_F(LogWriterTest, EmbeddedLineBreaksAreWrittenAsTheyAre) {
     writer.SetPath(log);
     writer.Append(u"two\nparts");
   }
-  const std::string file = Read(log);
+  const std::string file = ReadFileBytes(log);
   const std::size_t close = file.find("] ");
   ASSERT_NE(close, std::string::npos);
   EXPECT_EQ(file.substr(close), "] two\nparts\n");
@@ -96,7 +81,7 @@ TEST_F(LogWriterTest, WithoutAPathNothingIsWrittenAndTheQueueStaysBounded) {
     for (std::size_t i = 0; i < total; ++i) writer.Append(u"line " + qz::Utf8ToWide(std::to_string(i)));
     writer.SetPath(log);
   }
-  const std::vector<std::string> texts = LoggedTexts(Read(log));
+  const std::vector<std::string> texts = LoggedTexts(ReadFileBytes(log));
   ASSERT_EQ(texts.size(), LogWriter::kMaxPendingWithoutPath);
   EXPECT_EQ(texts.front(), "line 10") << "the oldest lines go first";
   EXPECT_EQ(texts.back(), "line " + std::to_string(total - 1));
@@ -127,7 +112,7 @@ TEST_F(LogWriterTest, AppendsFromManyThreadsKeepEachThreadsOrder) {
     for (std::thread& t : threads) t.join();
   }
   std::vector<int> next(kThreads, 0);
-  const std::vector<std::string> texts = LoggedTexts(Read(log));
+  const std::vector<std::string> texts = LoggedTexts(ReadFileBytes(log));
   ASSERT_EQ(texts.size(), static_cast<std::size_t>(kThreads * kLines));
   for (const std::string& text : texts) {
     const int t = std::stoi(text.substr(0, text.find(':')));
@@ -231,7 +216,7 @@ TEST_F(StateFileWriterTest, DestructionWritesEverythingQueued) {
   }
   for (int i = 0; i < 20; ++i) {
     Json doc;
-    ASSERT_TRUE(Json::Parse(Read(paths[i]), &doc)) << paths[i];
+    ASSERT_TRUE(Json::Parse(ReadFileBytes(paths[i]), &doc)) << paths[i];
     EXPECT_EQ(Json::Int64Or(Json::Member(&doc, "index"), -1), i);
   }
 }
@@ -247,7 +232,7 @@ TEST_F(StateFileWriterTest, RealWritesReportTheirResults) {
   ASSERT_EQ(results.size(), 2u);
   EXPECT_TRUE(results[0].ok);
   EXPECT_FALSE(results[1].ok);
-  EXPECT_EQ(Read(dir_ / "good.json"), Json::ToString(doc, 2));
+  EXPECT_EQ(ReadFileBytes(dir_ / "good.json"), Json::ToString(doc, 2));
 }
 
 }  // namespace

@@ -5,55 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <optional>
 #include <string>
 
 #include "foundation/atomic_file.h"
 #include "foundation/utf.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
+using namespace qz::test;
 
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-class FilePathsTest : public ::testing::Test {
+class FilePathsTest : public TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-paths-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  fs::path dir_;
+  FilePathsTest() : TempFolderTest("qz-paths") {}
 };
 
 TEST_F(FilePathsTest, IdentityOfNothingIsTheDefault) {
@@ -71,7 +38,7 @@ TEST_F(FilePathsTest, IdentityOfNothingIsTheDefault) {
 
 TEST_F(FilePathsTest, IdentityOfAFile) {
   const fs::path file = dir_ / "a.bin";
-  Write(file, "12345");
+  WriteFileBytes(file, "12345");
   const FileIdentity id = QueryFileIdentity(file);
   ASSERT_TRUE(id.valid);
   EXPECT_EQ(id.fileSize, 5);
@@ -85,20 +52,20 @@ TEST_F(FilePathsTest, IdentityOfAFile) {
 
 TEST_F(FilePathsTest, IdentityNoticesRewriteAndReplacement) {
   const fs::path file = dir_ / "a.bin";
-  Write(file, "aaaa");
+  WriteFileBytes(file, "aaaa");
   // Age the file so that a rewrite within the same clock tick still differs.
   struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
   const FileIdentity before = QueryFileIdentity(file);
 
-  Write(file, "bbbb");  // same size, same file
+  WriteFileBytes(file, "bbbb");  // same size, same file
   const FileIdentity rewritten = QueryFileIdentity(file);
   EXPECT_EQ(rewritten.fileId, before.fileId);
   EXPECT_EQ(rewritten.fileSize, before.fileSize);
   EXPECT_FALSE(SameUnchangedFile(before, rewritten));
 
   const fs::path other = dir_ / "b.bin";
-  Write(other, "cccc");
+  WriteFileBytes(other, "cccc");
   ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
   fs::rename(other, file);
   EXPECT_NE(QueryFileIdentity(file).fileId, rewritten.fileId);
@@ -226,7 +193,7 @@ TEST_F(FilePathsTest, DesktopFolderFromUserDirs) {
       {"XDG_DESKTOP_DIR=\"$HOME/\"\n", home},
   };
   for (const Case& c : cases) {
-    Write(config / "user-dirs.dirs", c.file);
+    WriteFileBytes(config / "user-dirs.dirs", c.file);
     EXPECT_EQ(DesktopFolder(), c.expected) << c.file;
   }
 }

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace qz {
 namespace {
 
-std::string Narrow(std::u16string_view s) {
-  std::string out;
-  for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
+using qz::test::NarrowAscii;
 
 TEST(ShortcutParse, Grammar) {
   struct Case {
@@ -67,7 +65,7 @@ TEST(ShortcutParse, Grammar) {
       {u"\u0663", false, 0, 0},  // a digit, but not one a key types
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.text));
+    SCOPED_TRACE(NarrowAscii(c.text));
     const std::optional<Shortcut> parsed = Shortcut::Parse(c.text);
     ASSERT_EQ(parsed.has_value(), c.ok);
     if (c.ok) {
@@ -106,8 +104,8 @@ TEST(ShortcutText, RoundTripsThroughParse) {
         const Shortcut shortcut{key, modifiers};
         const std::u16string text = Shortcut::ToText(shortcut, style);
         const std::optional<Shortcut> back = Shortcut::Parse(text);
-        ASSERT_TRUE(back.has_value()) << Narrow(text);
-        EXPECT_EQ(*back, shortcut) << Narrow(text);
+        ASSERT_TRUE(back.has_value()) << NarrowAscii(text);
+        EXPECT_EQ(*back, shortcut) << NarrowAscii(text);
       }
     }
   }
@@ -139,7 +137,7 @@ TEST(ShortcutText, PlatformRewritingAndPlaceholders) {
       {u"{Primary}+{Alternate}+{primary}", 0, u"{Primary}+{Alternate}+{primary}", u"Ctrl+Alt+{primary}"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Narrow(c.text));
+    SCOPED_TRACE(NarrowAscii(c.text));
     EXPECT_EQ(Shortcut::ToPlatformText(c.text, c.style), c.platform);
     EXPECT_EQ(Shortcut::ExpandPlaceholders(c.text, c.style), c.expanded);
   }

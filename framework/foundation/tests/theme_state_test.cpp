@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_support.h"
+
 extern char** environ;
 
 namespace qz::ui {
@@ -30,31 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets or clears an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) previous_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (previous_) {
-      setenv(name_.c_str(), previous_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
+using namespace qz::test;
 
 // No session bus can be reached while this lives.
 struct NoSessionBus {
@@ -398,9 +376,7 @@ constexpr const char* kInterface = "org.gnome.desktop.interface";
 class ThemePortalTest : public ThemeStateTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "qz-portal-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.empty());
     if (!portal_.Start(dir_)) GTEST_SKIP() << "no private session bus (dbus-daemon) here";
     address_.emplace("DBUS_SESSION_BUS_ADDRESS", portal_.Address().c_str());
     scheme_.emplace("QZI_TEST_COLOR_SCHEME", nullptr);
@@ -417,12 +393,11 @@ class ThemePortalTest : public ThemeStateTest {
     portal_.Stop();
     scheme_.reset();
     address_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
+  TempFolder folder_{"qz-portal"};
+  const fs::path dir_ = folder_.path();
   FakePortal portal_;
-  fs::path dir_;
   std::optional<ScopedEnv> address_;
   std::optional<ScopedEnv> scheme_;
 };
