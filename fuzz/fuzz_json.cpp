@@ -37,6 +37,21 @@ bool SameValue(const Json& a, const Json& b) {
   return a == b;
 }
 
+// Keys strictly ascending at every level, each found by lookup.
+bool Ordered(const Json& v) {
+  if (v.IsObject()) {
+    const auto members = Json::Members(&v);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i && !(members[i - 1].Key() < members[i].Key())) return false;
+      if (Json::Member(&v, members[i].Key()) != &members[i].Value()) return false;
+      if (!Ordered(members[i].Value())) return false;
+    }
+  }
+  for (const Json& e : Json::Elements(&v))
+    if (!Ordered(e)) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();
     return 0;
   }
+  if (!Ordered(value)) std::abort();
   for (int indent : {0, 2}) {
     const std::string written = Json::ToString(value, indent);
     Json back;

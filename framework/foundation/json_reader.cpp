@@ -5,6 +5,7 @@
 #include <vector>
 #include <cmath>
 #include <string>
+#include <optional>
 #include <unordered_set>
 
 #include "foundation/json_internal.h"
@@ -29,24 +30,87 @@ constexpr std::uint64_t kMaxStringCapacity = (std::uint64_t{1} << 63) - 1;
 inline bool IsSpace(unsigned char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline bool IsDigit(unsigned char c) noexcept { return c >= '0' && c <= '9'; }
 
-// Eight ASCII digits in a little-endian word: test and value.
-inline bool IsEightDigits(std::uint64_t v) noexcept {
-  return ((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
-         0x3333333333333333ull;
-}
+// The value of eight ASCII digits (or zero bytes, read as 0) in a
+// little-endian word, first character most significant.
 inline std::uint64_t EightDigitsValue(std::uint64_t v) noexcept {
   v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
   v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
   return (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
 }
 
-inline bool IsFourDigits(std::uint32_t v) noexcept {
-  return ((v & 0xF0F0F0F0u) | (((v + 0x06060606u) & 0xF0F0F0F0u) >> 4)) == 0x33333333u;
+// The number of ASCII digits (0-8) at the start of a little-endian word.
+// Bytes after the first non-digit may be anything.
+inline std::size_t LeadingDigitCount(std::uint64_t w) noexcept {
+  const std::uint64_t x = (w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4);
+  const std::uint64_t y = x ^ 0x3333333333333333ull;  // zero bytes are digits
+  const std::uint64_t nonZero = (((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y) & 0x8080808080808080ull;
+  return nonZero ? static_cast<std::size_t>(__builtin_ctzll(nonZero)) >> 3 : 8;
 }
-inline std::uint32_t FourDigitsValue(std::uint32_t v) noexcept {
-  v = (v & 0x0F0F0F0Fu) * 2561 >> 8;
-  return (v & 0x00FF00FFu) * 6553601 >> 16;
+
+// Appends the digits at p[pos...] to `mantissa` while it holds fewer than
+// 19 of them (so it cannot overflow); returns how many it took.
+inline std::size_t TakeDigits(const char* p, std::size_t n, std::size_t pos, std::uint64_t& mantissa,
+                              int& digits) noexcept {
+  static constexpr std::uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  const std::size_t first = pos;
+  while (digits < 19 && n - pos >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + pos, 8);
+    std::size_t k = LeadingDigitCount(w);
+    const std::size_t room = static_cast<std::size_t>(19 - digits);
+    if (k > room) k = room;
+    if (k == 0) return pos - first;
+    // The k digits become the low end of an eight-digit number with zeros
+    // (value 0) in front.
+    mantissa = mantissa * kScale[k] + EightDigitsValue(w << (8 * (8 - k)));
+    digits += static_cast<int>(k);
+    pos += k;
+    if (k < 8) return pos - first;
+  }
+  while (digits < 19 && pos < n && IsDigit(static_cast<unsigned char>(p[pos]))) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(p[pos] - '0');
+    ++digits;
+    ++pos;
+  }
+  return pos - first;
 }
+
+#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
+#define QZ_JSON_EXTENDED_FAST_PATH 1
+// mantissa x 10^exponent10 correctly rounded to a double, for a mantissa of
+// up to 64 bits and |exponent10| <= 27, through the 64-bit significand of
+// the x87 long double: the mantissa and the power of ten (5^27 < 2^64) are
+// exact there, so one operation rounds once to 64 bits. Rounding that again
+// to 53 bits gives the correctly rounded double unless the first rounding
+// landed exactly on a halfway point between two doubles (low 11 bits
+// 10000000000); false then, and the caller converts the text exactly.
+// Whether long double arithmetic really carries 64 significant bits here
+// (an emulator such as valgrind computes it with 53); checked once at run time.
+bool ExtendedPrecisionAvailable() noexcept {
+  static const bool available = [] {
+    volatile long double one = 1.0L;
+    volatile long double tiny = 0x1p-63L;
+    return one + tiny != one;
+  }();
+  return available;
+}
+
+inline bool ExtendedToDouble(std::uint64_t mantissa, std::int64_t exponent10, double& out) noexcept {
+  if (!ExtendedPrecisionAvailable()) return false;
+  static constexpr long double kPow10[] = {
+      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+  long double r = static_cast<long double>(mantissa);
+  r = exponent10 < 0 ? r / kPow10[-exponent10] : r * kPow10[exponent10];
+  std::uint64_t significand;
+  std::memcpy(&significand, &r, sizeof significand);
+  if ((significand & 0x7FF) == 0x400) return false;
+  out = static_cast<double>(r);
+  return true;
+}
+#else
+#define QZ_JSON_EXTENDED_FAST_PATH 0
+#endif
 
 inline int HexValue(unsigned char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -118,6 +182,13 @@ class RelocStack {
     std::memset(static_cast<void*>(&value), 0, sizeof(T));
     ++size_;
   }
+  // A new null entry on top.
+  T* PushNull() {
+    if (size_ == cap_) Grow();
+    T* slot = data_ + size_++;
+    std::memset(static_cast<void*>(slot), 0, sizeof(T));
+    return slot;
+  }
   // Forgets the top entries after their bytes were moved elsewhere.
   void DropMoved(std::size_t newSize) noexcept { size_ = newSize; }
   void DestroyFrom(std::size_t newSize) noexcept {
@@ -149,10 +220,24 @@ class RelocStack {
 
 // Working stacks of a read, kept per thread between reads so a steady stream
 // of documents does not grow them again each time.
+// The key order of a small object: its keys (a short key as its 16 stored
+// bytes, a long one as a copy) and the permutation that sorts them. Documents
+// repeat one layout in every element of a list, so a hit replaces a sort by
+// a comparison of the keys.
+constexpr std::size_t kLayoutMaxMembers = 32;
+constexpr std::size_t kLayoutSlots = 64;
+struct ObjectLayout {
+  std::uint8_t count = 0;
+  std::uint8_t order[kLayoutMaxMembers];
+  std::uint64_t keys[kLayoutMaxMembers][2];  // all zero for a long key (a short one has its kind byte)
+  std::string longKeys[kLayoutMaxMembers];
+};
+
 struct ReaderScratch {
   RelocStack<Json> values;
   RelocStack<JsonMember> members;
   std::string text;
+  ObjectLayout layouts[kLayoutSlots];
   bool busy = false;
 };
 
@@ -163,7 +248,8 @@ class JsonReader {
   JsonReader(std::string_view text, const Json::CancelFn& cancel, const Json::AdmitFn& admit, bool rejectDup,
              ReaderScratch& scratch)
       : p_(text.data()), n_(text.size()), cancel_(cancel ? &cancel : nullptr), admit_(admit ? &admit : nullptr),
-        rejectDup_(rejectDup), values_(scratch.values), members_(scratch.members), scratch_(scratch.text) {
+        rejectDup_(rejectDup), values_(scratch.values), members_(scratch.members), scratch_(scratch.text),
+        layouts_(scratch.layouts) {
     if (!cancel_) nextCheck_ = SIZE_MAX;
   }
 
@@ -279,23 +365,8 @@ class JsonReader {
     std::uint64_t capacity = 0;  // of the buffer the admission steps account for
     for (;;) {
       if (!SkipSpace()) return Abandon(mark);
-      Json element;
-      if (!ReadValue(depth + 1, element)) return Abandon(mark);
-      if (admit_) {
-        const std::uint64_t count = values_.size() - mark;
-        if (count == capacity) {
-          const std::uint64_t grown = count + count / 2;
-          const std::uint64_t next = grown > count + 1 ? grown : count + 1;
-          if (next > UINT64_MAX / 72) {
-        Fail("storage request too large");
-        return Abandon(mark);
-      }
-          if (!Admit(next * 72)) return Abandon(mark);
-          capacity = next;
-        }
-        if (!Admit(32)) return Abandon(mark);
-      }
-      values_.PushTake(element);
+      if (!ReadElement(depth + 1)) return Abandon(mark);
+      if (admit_ && !AdmitElement(values_.size() - 1 - mark, capacity)) return Abandon(mark);
       if (!SkipSpace()) return Abandon(mark);
       if (pos_ >= n_) {
         Fail("unterminated array");
@@ -311,10 +382,8 @@ class JsonReader {
         ++pos_;
         break;
       }
-      {
-        Fail("expected , or ] in array");
-        return Abandon(mark);
-      }
+      Fail("expected , or ] in array");
+      return Abandon(mark);
     }
     const std::size_t count = values_.size() - mark;
     auto* rep = static_cast<JsonArrayRep*>(AllocateBlock(ArrayBlockBytes(count)));
@@ -325,6 +394,45 @@ class JsonReader {
     out.kind_ = Kind::Array;
     out.arr_ = rep;
     return true;
+  }
+
+  // Reads one array element onto the value stack. Numbers and strings are
+  // read straight into their slot (they cannot grow the stack meanwhile);
+  // containers go through a local value.
+  bool ReadElement(std::size_t depth) {
+    if (depth <= kMaxDepth && pos_ < n_ && pos_ < nextCheck_) {
+      const char c = p_[pos_];
+      if (c == '"') return ReadString(*values_.PushNull());
+      if (c == '-' || (c >= '0' && c <= '9')) return ReadNumber(*values_.PushNull());
+    }
+    Json element;
+    if (!ReadValue(depth, element)) return false;
+    values_.PushTake(element);
+    return true;
+  }
+
+  // An object member's value: strings and numbers directly, the rest through
+  // the general dispatch.
+  bool ReadMemberValue(std::size_t depth, Json& out) {
+    if (depth <= kMaxDepth && pos_ < n_ && pos_ < nextCheck_) {
+      const char c = p_[pos_];
+      if (c == '"') return ReadString(out);
+      if (c == '-' || (c >= '0' && c <= '9')) return ReadNumber(out);
+    }
+    return ReadValue(depth, out);
+  }
+
+  // Admission for the element just appended as number `count` (from 0): the
+  // buffer growth it may cause, then the element itself.
+  bool AdmitElement(std::uint64_t count, std::uint64_t& capacity) {
+    if (count == capacity) {
+      const std::uint64_t grown = count + count / 2;
+      const std::uint64_t next = grown > count + 1 ? grown : count + 1;
+      if (next > UINT64_MAX / 72) return Fail("storage request too large");
+      if (!Admit(next * 72)) return false;
+      capacity = next;
+    }
+    return Admit(32);
   }
 
   bool Abandon(std::size_t mark) {
@@ -345,7 +453,8 @@ class JsonReader {
     }
     if (Canceled()) return false;
     const std::size_t mark = members_.size();
-    std::unordered_set<std::string> seen;  // only with rejectDup_
+    std::optional<std::unordered_set<std::string>> seen;
+    if (rejectDup_) seen.emplace();
     for (;;) {
       if (!SkipSpace()) return AbandonMembers(mark);
       if (pos_ >= n_ || p_[pos_] != '"') {
@@ -354,8 +463,7 @@ class JsonReader {
       }
       JsonMember member;
       if (!ReadString(member.key_)) return AbandonMembers(mark);
-      if (rejectDup_ && !seen.emplace(Json::StringView(&member.key_)).second)
-        {
+      if (seen && !seen->emplace(Json::StringView(&member.key_)).second) {
         Fail("duplicate object key");
         return AbandonMembers(mark);
       }
@@ -366,7 +474,7 @@ class JsonReader {
       }
       ++pos_;
       if (!SkipSpace()) return AbandonMembers(mark);
-      if (!ReadValue(depth + 1, member.value_)) return AbandonMembers(mark);
+      if (!ReadMemberValue(depth + 1, member.value_)) return AbandonMembers(mark);
       if (admit_ && !Admit(136)) return AbandonMembers(mark);
       members_.PushTake(member);
       if (!SkipSpace()) return AbandonMembers(mark);
@@ -384,14 +492,12 @@ class JsonReader {
         ++pos_;
         break;
       }
-      {
-        Fail("expected , or } in object");
-        return AbandonMembers(mark);
-      }
+      Fail("expected , or } in object");
+      return AbandonMembers(mark);
     }
     std::size_t count = members_.size() - mark;
     JsonMember* m = members_.at(mark);
-    count = SortAndDeduplicate(m, count);
+    if (!SortByKnownLayout(m, count)) count = SortAndDeduplicate(m, count);
     auto* rep = static_cast<JsonObjectRep*>(AllocateBlock(ObjectBlockBytes(count)));
     rep->size = count;
     rep->capacity = count;
@@ -426,6 +532,62 @@ class JsonReader {
     }
     const int c = x.Key().compare(y.Key());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+
+  // Sorts a small object of distinct keys through the layout cache. False
+  // when the object does not qualify (it is then sorted the general way).
+  bool SortByKnownLayout(JsonMember* m, std::size_t n) {
+    if (n < 2 || n > kLayoutMaxMembers) return false;
+    std::uint64_t keys[kLayoutMaxMembers][2];
+    std::uint64_t h = n;
+    bool sorted = true;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Json& key = m[i].key_;
+      if (key.inlineLen_ != Json::kLongMark) {
+        std::memcpy(keys[i], &key, 16);
+        h = (h ^ keys[i][0]) * 0x100000001b3ull;
+      } else {
+        keys[i][0] = keys[i][1] = 0;
+        std::uint64_t head;
+        std::memcpy(&head, key.str_->data, 8);
+        h = (h ^ head ^ key.str_->size) * 0x100000001b3ull;
+      }
+      if (i && sorted && KeyCompare(m[i - 1], m[i]) >= 0) sorted = false;
+    }
+    if (sorted) return true;
+    ObjectLayout& slot = layouts_[(h ^ (h >> 29)) % kLayoutSlots];
+    bool hit = slot.count == n;
+    for (std::size_t i = 0; hit && i < n; ++i) {
+      hit = slot.keys[i][0] == keys[i][0] && slot.keys[i][1] == keys[i][1] &&
+            (keys[i][1] != 0 || slot.longKeys[i] == m[i].Key());
+    }
+    if (!hit) {
+      std::uint8_t order[kLayoutMaxMembers];
+      for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint8_t>(i);
+      for (std::size_t i = 1; i < n; ++i) {  // insertion sort of the indexes
+        const std::uint8_t current = order[i];
+        std::size_t j = i;
+        while (j > 0 && KeyCompare(m[order[j - 1]], m[current]) > 0) {
+          order[j] = order[j - 1];
+          --j;
+        }
+        order[j] = current;
+      }
+      for (std::size_t i = 1; i < n; ++i)
+        if (KeyCompare(m[order[i - 1]], m[order[i]]) == 0) return false;  // duplicates: the general way
+      slot.count = static_cast<std::uint8_t>(n);
+      std::memcpy(slot.order, order, n);
+      std::memcpy(slot.keys, keys, n * sizeof keys[0]);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (keys[i][1] == 0) slot.longKeys[i].assign(m[i].Key());
+        else slot.longKeys[i].clear();
+      }
+    }
+    alignas(JsonMember) unsigned char sortedBytes[kLayoutMaxMembers * sizeof(JsonMember)];
+    for (std::size_t i = 0; i < n; ++i)
+      std::memcpy(sortedBytes + i * sizeof(JsonMember), static_cast<const void*>(m + slot.order[i]), sizeof(JsonMember));
+    std::memcpy(static_cast<void*>(m), sortedBytes, n * sizeof(JsonMember));
+    return true;
   }
 
   // Sorts members by key bytes, keeping the text order among equal keys, then
@@ -630,11 +792,7 @@ class JsonReader {
       ++pos;
       if (pos < n && IsDigit(static_cast<unsigned char>(p[pos]))) return fail("invalid number");
     } else if (c >= '1' && c <= '9') {
-      while (pos < n && digits < 19 && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
-        mantissa = mantissa * 10 + (c - '0');
-        ++digits;
-        ++pos;
-      }
+      pos += TakeDigits(p, n, pos, mantissa, digits);
       magnitude = mantissa;
       if (pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
         // Twenty digits or more: only 20 can still be an unsigned integer.
@@ -663,32 +821,9 @@ class JsonReader {
           ++pos;
         }
       }
-      // Eight digits at a time while they fit the mantissa.
-      while (digits <= 11 && n - pos >= 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, p + pos, 8);
-        if (!IsEightDigits(eight)) break;
-        mantissa = mantissa * 100000000 + EightDigitsValue(eight);
-        digits += 8;
-        exponent10 -= 8;
-        pos += 8;
-      }
-      if (digits <= 15 && n - pos >= 4) {
-        std::uint32_t four;
-        std::memcpy(&four, p + pos, 4);
-        if (IsFourDigits(four)) {
-          mantissa = mantissa * 10000 + FourDigitsValue(four);
-          digits += 4;
-          exponent10 -= 4;
-          pos += 4;
-        }
-      }
-      while (digits < 19 && pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
-        mantissa = mantissa * 10 + (c - '0');
-        ++digits;
-        --exponent10;
-        ++pos;
-      }
+      const std::size_t taken = TakeDigits(p, n, pos, mantissa, digits);
+      pos += taken;
+      exponent10 -= static_cast<std::int64_t>(taken);
       while (pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
         if (c != '0') exact = false;
         ++pos;
@@ -743,6 +878,10 @@ class JsonReader {
       value = static_cast<double>(mantissa);
       value = exponent10 < 0 ? value / kPow10[-exponent10] : value * kPow10[exponent10];
       if (negative) value = -value;
+#if QZ_JSON_EXTENDED_FAST_PATH
+    } else if (exact && exponent10 >= -27 && exponent10 <= 27 && ExtendedToDouble(mantissa, exponent10, value)) {
+      if (negative) value = -value;
+#endif
     } else {
       value = 0;
       const auto result = std::from_chars(p + start, p + pos, value);
@@ -766,6 +905,7 @@ class JsonReader {
   RelocStack<Json>& values_;
   RelocStack<JsonMember>& members_;
   std::string& scratch_;
+  ObjectLayout* layouts_;
 };
 
 bool Json::Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel, const AdmitFn& admit,

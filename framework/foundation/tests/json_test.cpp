@@ -344,6 +344,52 @@ TEST(JsonReader, StringsAndEscapes) {
   EXPECT_EQ(Json::StringView(&v), std::string(10000, 'x') + "\n" + std::string(5000, 'y'));
 }
 
+// Keys strictly ascending at every level, and every member found by lookup.
+void ExpectOrdered(const Json& v) {
+  if (v.IsObject()) {
+    std::string_view previous;
+    bool first = true;
+    for (const auto& [key, value] : Json::Members(&v)) {
+      if (!first) {
+        EXPECT_LT(previous, key);
+      }
+      EXPECT_EQ(Json::Member(&v, key), &value) << key;
+      previous = key;
+      first = false;
+      ExpectOrdered(value);
+    }
+  }
+  for (const Json& e : Json::Elements(&v)) ExpectOrdered(e);
+}
+
+TEST(JsonReader, RepeatedObjectLayoutsStaySorted) {
+  // Lists of records repeat one key order; records with other orders, other
+  // keys of the same length, long keys and the empty key must not be sorted
+  // by a layout learnt from another record.
+  const char* layouts[] = {
+      R"({"name":1,"id":2,"a_rather_long_key_name":3,"":4})",
+      R"({"name":1,"id":2,"a_rather_long_key_name":3,"":4})",
+      R"({"id":1,"name":2,"a_rather_long_key_name":3,"":4})",
+      R"({"name":1,"id":2,"a_rather_long_key_nama":3,"":4})",
+      R"({"name":1,"iD":2,"a_rather_long_key_name":3,"x":4})",
+      R"({"zz":1,"yy":2,"xx":3})",
+      R"({"zz":1,"yy":2,"xy":3})",
+      R"({"b":1,"a":2,"b":3})",
+  };
+  std::string list = "[";
+  for (int round = 0; round < 3; ++round)
+    for (const char* layout : layouts) list += std::string(layout) + ",";
+  list.back() = ']';
+  const Json v = Parsed(list);
+  ASSERT_EQ(Json::Size(&v), 3 * std::size(layouts));
+  ExpectOrdered(v);
+  const Json* dup = Json::At(&v, std::size(layouts) - 1);
+  EXPECT_EQ(Json::Size(dup), 2u);
+  EXPECT_EQ(Json::Int64Or(Json::Member(dup, "b"), 0), 3);
+  EXPECT_EQ(Json::Int64Or(Json::Member(Json::At(&v, 3), "a_rather_long_key_nama"), 0), 3);
+  EXPECT_EQ(Json::Int64Or(Json::Member(Json::At(&v, 4), "iD"), 0), 2);
+}
+
 TEST(JsonReader, ByteOrderMarkIsSkipped) {
   const Json v = Parsed("\xEF\xBB\xBF[1]");
   EXPECT_EQ(Json::Size(&v), 1u);
