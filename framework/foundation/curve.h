@@ -35,6 +35,10 @@ struct CurveKey {
 };
 
 struct Curve {
+  Curve() = default;
+  // A constant curve.
+  explicit Curve(double base) : baseValue(base) {}
+
   double baseValue = 0.0;
   std::vector<CurveKey> keys;  // ascending, unique times
 

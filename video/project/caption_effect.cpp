@@ -1,0 +1,8 @@
+// Placeholder until this family's list is built.
+#include "video/project/effect_catalog.h"
+
+namespace pn::project {
+
+std::vector<EffectParameter> DefaultCaptionEffectParameters() { return {}; }
+
+}  // namespace pn::project
