@@ -18,6 +18,8 @@
 
 namespace pn::project {
 
+enum class ParamId : std::int32_t;
+
 enum class ClipKind : std::int32_t {
   Video = 0,
   Audio = 1,
@@ -115,6 +117,15 @@ struct Clip {
   std::int64_t fadeInOffset = 0, fadeOutBeyond = 0;
 
   std::int64_t TimelineEnd() const { return timelineStart + timelineDuration; }
+  // Clip time (clip_time.h): the source time that plays at a sequence time,
+  // and the one shown there (freeze frames and cycles applied).
+  std::int64_t MappedSourceTime(std::int64_t sequenceTime) const;
+  std::int64_t DisplayedSourceTime(std::int64_t sequenceTime) const;
+  std::int64_t TimelineDurationFor(std::int64_t sourceSpan, qz::Rational frameRate) const;
+  double FadeGainAt(std::int64_t clipTime) const;
+  // The curve of one of the clip's own animated properties (clip_parameters.h).
+  const qz::Curve* Parameter(ParamId id) const;
+  qz::Curve* Parameter(ParamId id);
   // Level of a channel: 1 beyond the list's end.
   double ChannelLevel(std::size_t channel) const;
   // Clamps to 0..1; ignores channels of 64 and above and non-finite levels;

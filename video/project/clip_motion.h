@@ -2,6 +2,8 @@
 // pn::project::ClipMotion: where and how large a clip's picture sits in the
 // sequence frame, its optional spatial position path and its UV transform.
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/color.h"
@@ -28,6 +30,27 @@ struct SpatialPositionKey {
   friend bool operator==(const SpatialPositionKey&, const SpatialPositionKey&) = default;
 };
 
+// The effective tangents of a position path key (offsets from the key's
+// point); a tangent whose flag is off is zero.
+struct SpatialTangents {
+  bool hasIn = false;
+  double inX = 0, inY = 0;
+  bool hasOut = false;
+  double outX = 0, outY = 0;
+
+  friend bool operator==(const SpatialTangents&, const SpatialTangents&) = default;
+};
+
+// A UV transform at one time: offsets as fractions of the clip's rect.
+struct UvState {
+  double offsetU = 0, offsetV = 0;
+  double tileU = 1, tileV = 1;
+  double rotation = 0;  // degrees clockwise
+  std::int32_t wrap = kUvRepeat;
+
+  friend bool operator==(const UvState&, const UvState&) = default;
+};
+
 struct UvTransform {
   bool enabled = false;
   std::int32_t wrap = kUvRepeat;
@@ -38,6 +61,9 @@ struct UvTransform {
 
   // Disabled, repeat wrap, no keys and the default constants.
   bool IsDefault() const;
+  // The transform at a clip-local time; the scroll velocity is integrated
+  // from the clip's start (clip_motion_path.cpp).
+  UvState Evaluate(std::int64_t time) const;
   friend bool operator==(const UvTransform&, const UvTransform&) = default;
 };
 
@@ -54,6 +80,53 @@ struct ClipMotion {
   qz::Curve rotation;  // degrees
   qz::Curve anchorX, anchorY;
   UvTransform uv;
+
+  // Operations of clip_motion_path.cpp. Times are clip-local ticks; a
+  // "position key" is a key of positionX or positionY, a "path key" an entry
+  // of positionSpatial.
+
+  // Position and anchor at the frame centre without keys, path emptied,
+  // aspect 1; scale, rotation and the rest kept.
+  void ResetToFrame(std::int32_t width, std::int32_t height);
+  // As ResetToFrame, but the anchor goes to the source centre and the scale
+  // fits the source into the frame (uniform). With a size below 1 the anchor
+  // goes to the frame centre and the scale is kept.
+  void ResetToFit(int frameWidth, int frameHeight, int sourceWidth, int sourceHeight);
+  // A path key or a key on position, scale, scale width, rotation or anchor.
+  bool IsAnimated() const;
+  // Not animated, centred in a width × height frame, scale 100, rotation 0.
+  bool IsIdentity(int width, int height) const;
+
+  // The picture's position: the X and Y curves, bent along the path's
+  // Bezier segment where the surrounding keys carry tangents.
+  std::pair<double, double> PositionAt(std::int64_t time) const;
+  const SpatialPositionKey* FindSpatialKey(std::int64_t time) const;
+  SpatialPositionKey* FindSpatialKey(std::int64_t time);
+  // The tangents the path key at the time has in effect (none without a
+  // position key and a path key there).
+  SpatialTangents SpatialTangentsAt(std::int64_t time) const;
+  // Tangents along the line through the neighbouring position keys, one
+  // third of the distance to each; none without a position key at the time.
+  SpatialTangents AutoSpatialTangents(std::int64_t time) const;
+  // The path key at the time, inserted (linear, zero tangents) when missing.
+  // Invalidates pointers to other path keys.
+  SpatialPositionKey& EnsureSpatialKey(std::int64_t time);
+  // Edits of the path key at a position key; false, with nothing changed,
+  // when there is nothing to change or the request does not apply. which: 0
+  // the out tangent, 1 the in tangent.
+  bool SetSpatialInterpolation(std::int64_t time, std::int32_t interpolation);
+  bool SetSpatialTangent(std::int64_t time, int which, double x, double y, bool breakTangents);
+  // Path key times × numerator / denominator (rounded; nothing when a part
+  // is 0) or + offset (saturated); of keys landing on one time the first
+  // stays.
+  void RescaleSpatialKeyTimes(std::int64_t numerator, std::int64_t denominator);
+  void ShiftSpatialKeyTimes(std::int64_t offset);
+  // Times of the position keys of both curves, ascending, no duplicates.
+  std::vector<std::int64_t> PositionKeyTimes() const;
+  // After an edit of the position keys (previousTimes = PositionKeyTimes()
+  // before it): moved keys take their path keys along, in time order;
+  // path keys at vanished times go (clip_retime.cpp).
+  void FollowPositionKeys(std::span<const std::int64_t> previousTimes);
 
   friend bool operator==(const ClipMotion&, const ClipMotion&) = default;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/curve.h"
@@ -80,6 +81,16 @@ struct Effect {
   std::shared_ptr<const qz::dsp::DenoiseProfile> denoiseProfile;
   std::uint64_t maskId = 0;  // 0 = none
   bool maskInverted = false;
+
+  // By display name, with the legacy aliases (parameter_lookup.h).
+  const EffectParameter* FindParameter(std::u16string_view name) const;
+  EffectParameter* FindParameter(std::u16string_view name);
+  double ParameterValueAt(std::u16string_view name, std::int64_t time) const;
+  // A parameter's curve by group path ("Gradient/Color Stop 2/Red").
+  const qz::Curve* FindParameterByPath(std::u16string_view path) const;
+  qz::Curve* FindParameterByPath(std::u16string_view path);
+  // The transcript track a Captions effect reads, or 0 (caption_effect.h).
+  std::uint64_t SourceTrack() const;
 
   // The noise profile compares by identity.
   friend bool operator==(const Effect&, const Effect&) = default;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/color.h"
+#include "video/project/tick_range.h"
 
 namespace pn::project {
 
@@ -128,6 +129,9 @@ struct TitleAnimation {
   TitleUnitMotion motion;
   TitleMarquee marquee;
   std::optional<TitleUnitProgram> program;
+
+  // The animated range on a clip of the given length (title_animation.h).
+  TickRange Window(std::int64_t clipLength) const;
 
   friend bool operator==(const TitleAnimation&, const TitleAnimation&) = default;
 };

@@ -3,6 +3,7 @@
 // their cut (a video transition or an audio crossfade).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "video/project/effect.h"
@@ -34,6 +35,10 @@ struct Transition {
   std::uint64_t soundMediaId = 0;
   bool freeze = false;
   double freezePhase = 0.5;  // 0..1
+
+  // By display name (parameter_lookup.h).
+  const EffectParameter* FindParameter(std::u16string_view name) const;
+  EffectParameter* FindParameter(std::u16string_view name);
 
   friend bool operator==(const Transition&, const Transition&) = default;
 };
