@@ -68,7 +68,39 @@ Json::Json(std::string_view utf8) {
   AssignString(utf8.data(), utf8.size());
 }
 
-Json::Json(std::u16string_view wide) : Json(qz::WideToUtf8(wide)) {}
+Json::Json(std::u16string_view wide) {
+  Clear();
+  kind_ = Kind::String;
+  // Short texts (most names and words) convert on the stack, without the
+  // temporary string.
+  if (wide.size() <= 32) {
+    char buffer[32 * 3];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      std::uint32_t c = wide[i];
+      if (c >= 0xD800 && c <= 0xDFFF) {
+        AssignString(nullptr, 0);
+        const std::string utf8 = qz::WideToUtf8(wide);  // pairs and repairs: the one converter decides
+        AssignString(utf8.data(), utf8.size());
+        return;
+      }
+      if (c < 0x80) {
+        buffer[n++] = static_cast<char>(c);
+      } else if (c < 0x800) {
+        buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
+        buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
+        buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    AssignString(buffer, n);
+    return;
+  }
+  const std::string utf8 = qz::WideToUtf8(wide);
+  AssignString(utf8.data(), utf8.size());
+}
 
 Json::Json(std::vector<Json> elements) {
   Clear();
@@ -256,13 +288,25 @@ std::string_view Json::LongView(const Json* v) noexcept { return {v->str_->data,
 
 namespace {
 
+// Byte order of two keys; the first eight bytes decide most comparisons
+// without a call.
+inline int CompareKeyBytes(std::string_view a, std::string_view b) noexcept {
+  if (a.size() >= 8 && b.size() >= 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data(), 8);
+    std::memcpy(&y, b.data(), 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  return a.compare(b);
+}
+
 // Index of the first member whose key is not below `key`.
 std::size_t LowerBound(const JsonMember* items, std::size_t n, std::string_view key) noexcept {
   std::size_t lo = 0;
   std::size_t hi = n;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (items[mid].Key().compare(key) < 0) lo = mid + 1;
+    if (CompareKeyBytes(items[mid].Key(), key) < 0) lo = mid + 1;
     else hi = mid;
   }
   return lo;
@@ -415,13 +459,22 @@ void Json::BecomeArray() noexcept {
   kind_ = Kind::Array;
 }
 
-Json& Json::Set(std::string key, Json member) {
+Json& Json::Set(std::string_view key, Json member) {
   BecomeObject();
+  if (obj_) {
+    // A key that lives inside this object's own block would move while the
+    // members shift: take a copy first.
+    const char* block = reinterpret_cast<const char*>(obj_);
+    if (key.data() >= block && key.data() < block + ObjectBlockBytes(obj_->capacity)) {
+      const std::string copy(key);
+      return Set(std::string_view(copy), std::move(member));
+    }
+  }
   std::size_t n = obj_ ? obj_->size : 0;
   std::size_t i = n;
   // Appending in key order (what builders and the reader usually do) skips
   // the search.
-  if (n == 0 || obj_->items()[n - 1].Key().compare(key) < 0) {
+  if (n == 0 || CompareKeyBytes(obj_->items()[n - 1].Key(), key) < 0) {
     i = n;
   } else {
     i = LowerBound(obj_->items(), n, key);
@@ -431,7 +484,7 @@ Json& Json::Set(std::string key, Json member) {
     }
   }
   if (!obj_ || n == obj_->capacity) {
-    const std::size_t cap = n < 4 ? 4 : n + n / 2;
+    const std::size_t cap = n < 8 ? 8 : n * 2;
     auto* rep = static_cast<JsonObjectRep*>(
         ReallocateBlock(obj_, obj_ ? ObjectBlockBytes(obj_->capacity) : 0, ObjectBlockBytes(cap)));
     if (!obj_) rep->size = 0;
@@ -452,7 +505,7 @@ Json& Json::PushBack(Json element) {
   BecomeArray();
   const std::size_t n = arr_ ? arr_->size : 0;
   if (!arr_ || n == arr_->capacity) {
-    const std::size_t cap = n < 4 ? 4 : n + n / 2;
+    const std::size_t cap = n < 8 ? 8 : n * 2;
     auto* rep = static_cast<JsonArrayRep*>(
         ReallocateBlock(arr_, arr_ ? ArrayBlockBytes(arr_->capacity) : 0, ArrayBlockBytes(cap)));
     if (!arr_) rep->size = 0;

@@ -129,9 +129,10 @@ class Json {
   static Json* FindMutable(Json* value, std::string_view key) noexcept;
 
   // --- building (the value is coerced into the container first) -----------
-  Json& Set(std::string key, Json member);
+  // The key's bytes are copied; an existing member keeps its place.
+  Json& Set(std::string_view key, Json member);
   Json& PushBack(Json element);
-  static Json& Set(Json& value, std::string key, Json member) { return value.Set(std::move(key), std::move(member)); }
+  static Json& Set(Json& value, std::string_view key, Json member) { return value.Set(key, std::move(member)); }
   static Json& PushBack(Json& value, Json element) { return value.PushBack(std::move(element)); }
 
   // --- text ------------------------------------------------------------------

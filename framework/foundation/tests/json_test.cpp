@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "foundation/json.h"
+#include "foundation/utf.h"
 
 namespace {
 
@@ -125,6 +126,39 @@ TEST(JsonValue, BuildingCoercesTheValue) {
   twice.Set("a", 1).Set("a", "second");
   EXPECT_EQ(Json::Size(&twice), 1u);
   EXPECT_EQ(Json::StringOr(Json::Member(&twice, "a"), ""), "second");
+}
+
+TEST(JsonValue, SetWithAKeyFromTheSameObject) {
+  // A new key handed in as a view of the object's own bytes stays valid while
+  // the block grows and the members shift.
+  Json o;
+  for (const char* k : {"ab", "cd", "ef", "gh", "ij", "kl", "mn", "op"}) o.Set(k, 1);
+  const std::string_view view = Json::Members(&o)[1].Key().substr(0, 1);  // "c"
+  o.Set(view, 2);
+  EXPECT_EQ(Json::Size(&o), 9u);
+  EXPECT_EQ(Json::Int64Or(Json::Member(&o, "c"), -1), 2);
+  EXPECT_EQ(Json::Int64Or(Json::Member(&o, "cd"), -1), 1);
+  Json grown;
+  grown.Set("k", 0);
+  for (int i = 0; i < 20; ++i) {
+    std::string next(Json::Members(&grown).back().Key());
+    next += 'x';
+    grown.Set(next, i);
+    grown.Set(Json::Members(&grown)[0].Key(), i);  // replaces in place
+  }
+  EXPECT_EQ(Json::Size(&grown), 21u);
+  EXPECT_EQ(Json::Int64Or(Json::Member(&grown, "k"), -1), 19);
+}
+
+TEST(JsonValue, WideTextOfEveryLength) {
+  // Short texts take a shortcut; every length must give the one converter's bytes.
+  std::u16string text;
+  const char16_t pieces[] = {u'a', u'\u00e9', u'\u4e2d', 0xD83D, 0xDE00, 0xDC00};
+  for (int i = 0; i < 70; ++i) {
+    text.push_back(pieces[i % std::size(pieces)]);
+    const Json v{std::u16string_view(text)};
+    ASSERT_EQ(Json::StringView(&v), qz::WideToUtf8(text)) << i;
+  }
 }
 
 TEST(JsonValue, MembersAreHeldInByteOrder) {
