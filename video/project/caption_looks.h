@@ -85,7 +85,8 @@ struct CaptionHighlight {
   friend bool operator==(const CaptionHighlight&, const CaptionHighlight&) = default;
 };
 
-// A named, reusable caption look; projects refer to it by id.
+// A named, reusable caption look; projects refer to it by id. Its document
+// form and key table: caption_style_document.h.
 struct CaptionStyle {
   std::uint64_t id = 0;  // 0 until a project adds it
   std::u16string name;

@@ -79,7 +79,7 @@ struct TitleUnitSegment {
   std::int64_t begin = 0, end = 0;  // ticks
   bool timingMarks = false;         // units start at marks instead of a stagger
   std::vector<std::int64_t> marks;  // at most kMaxTitleMarks
-  std::int32_t shape = 0;           // 0 once, 1 cycle
+  std::int32_t shape = 0;           // 0 none, 1 cycle, 2 once
   std::int32_t repeat = 1;
   std::int64_t period = 0;  // ticks
   TitleUnitMotion motion;

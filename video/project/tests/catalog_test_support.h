@@ -43,6 +43,11 @@ inline const EffectParameter& Get(const std::vector<EffectParameter>& list, std:
   static const EffectParameter kNone;
   return kNone;
 }
+// From a list that is about to go away: a copy, so a reference bound to the
+// result stays valid.
+inline EffectParameter Get(std::vector<EffectParameter>&& list, std::u16string_view name) {
+  return Get(static_cast<const std::vector<EffectParameter>&>(list), name);
+}
 
 // The parameter of `e` that the name lookup finds (aliases included); a
 // missing one fails the test and reads as a default parameter.

@@ -1,0 +1,112 @@
+#pragma once
+// The value shapes every record of the project document is built from: the
+// curve object, the colour object, the animated colour (four curves) and the
+// rational object, plus the word tables that name small enumerations.
+//
+// Each key table below is the one list of member names of its shape: the
+// writers here use it, and so does the document reader, so the two cannot
+// drift apart. Writers are pure functions of their argument and run on any
+// thread. Floats are written in their shortest float form (Json(float)).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "foundation/color.h"
+#include "foundation/curve.h"
+#include "foundation/json.h"
+#include "foundation/ticks.h"
+#include "video/project/graphic_instance.h"
+
+namespace pn::project {
+
+// Sets one member of a document object (the object keeps members sorted).
+inline void SetMember(qz::platform::Json& object, std::string_view key, qz::platform::Json value) {
+  object.Set(key, std::move(value));
+}
+
+// --- word tables -----------------------------------------------------------
+// A word table lists the document word of each value 0..N-1 of an
+// enumeration. Words compare exactly (case included).
+
+// The word of `value`; a value outside the table gives the word of `fallback`.
+template <std::size_t N>
+constexpr std::string_view WordFor(const std::array<std::string_view, N>& words, std::int64_t value,
+                                   std::size_t fallback) {
+  return value >= 0 && static_cast<std::uint64_t>(value) < N ? words[static_cast<std::size_t>(value)] : words[fallback];
+}
+
+// The first value whose word is exactly `word`; none when no entry matches.
+template <std::size_t N>
+constexpr std::optional<std::int32_t> ValueOfWord(const std::array<std::string_view, N>& words, std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (words[i] == word) return static_cast<std::int32_t>(i);
+  return std::nullopt;
+}
+
+// --- curve object ----------------------------------------------------------
+// {"constant", "keys": [{"time", "value", "interpolation", "outHandleX",
+// "outHandleY", "inHandleX", "inHandleY"}, ...]}; every member always written.
+namespace curve_keys {
+inline constexpr std::string_view kConstant = "constant";
+inline constexpr std::string_view kKeys = "keys";
+// Members of one key object.
+inline constexpr std::string_view kTime = "time";
+inline constexpr std::string_view kValue = "value";
+inline constexpr std::string_view kInterpolation = "interpolation";
+inline constexpr std::string_view kOutHandleX = "outHandleX";
+inline constexpr std::string_view kOutHandleY = "outHandleY";
+inline constexpr std::string_view kInHandleX = "inHandleX";
+inline constexpr std::string_view kInHandleY = "inHandleY";
+}  // namespace curve_keys
+
+// Key interpolation: 0 hold, 1 linear, 2 bezier. Any other value is written
+// "linear". Reading: a missing word is linear; a word outside the table
+// makes the document invalid.
+inline constexpr std::array<std::string_view, 3> kCurveInterpolationWords = {"hold", "linear", "bezier"};
+inline constexpr std::size_t kCurveInterpolationFallback = 1;
+
+std::string_view CurveInterpolationName(qz::Interpolation interpolation);
+
+// The curve object. Reading (document reader): missing "constant" 0, missing
+// "keys" none, missing key members: time 0, value 0, handles 0.33 / 0; every
+// number finite; keys inserted one by one in time order, a later key at an
+// equal time replacing the earlier one.
+qz::platform::Json WriteCurve(const qz::Curve& curve);
+
+// --- colour object ---------------------------------------------------------
+// {"r", "g", "b", "a"}, every member always written. Reading: missing r, g, b
+// are 0, a missing a is 1; components must be finite and are clamped to 0..1.
+namespace color_keys {
+inline constexpr std::string_view kRed = "r";
+inline constexpr std::string_view kGreen = "g";
+inline constexpr std::string_view kBlue = "b";
+inline constexpr std::string_view kAlpha = "a";
+}  // namespace color_keys
+
+qz::platform::Json WriteColor(const qz::Color& color);
+
+// --- animated colour -------------------------------------------------------
+// {"red", "green", "blue", "alpha"}: four curves, always written.
+namespace graphic_color_keys {
+inline constexpr std::string_view kRed = "red";
+inline constexpr std::string_view kGreen = "green";
+inline constexpr std::string_view kBlue = "blue";
+inline constexpr std::string_view kAlpha = "alpha";
+}  // namespace graphic_color_keys
+
+qz::platform::Json WriteGraphicColor(const GraphicColor& color);
+
+// --- rational object -------------------------------------------------------
+// {"num", "den"}, both signed integers, always written.
+namespace rational_keys {
+inline constexpr std::string_view kNumerator = "num";
+inline constexpr std::string_view kDenominator = "den";
+}  // namespace rational_keys
+
+qz::platform::Json WriteRational(qz::Rational rational);
+
+}  // namespace pn::project

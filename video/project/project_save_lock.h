@@ -1,0 +1,114 @@
+#pragma once
+// Saving one project file safely: the path every same-file check compares,
+// the stamp of what a project last read or wrote, the lock that orders saves
+// of one file between processes, and the file side of a save (lock, the
+// changed-on-disk check, whole-file replacement, the ".bak" copy).
+//
+// Paths are compared byte-exact (the file system is case-sensitive). Nothing
+// here throws. The save and stamp reads run on the project's save worker;
+// none of it belongs on the UI thread (files are read whole, the lock waits).
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pn::project {
+
+// FNV-1a 64 over bytes, standard offset basis and prime (each byte is XORed
+// in, then the hash is multiplied).
+std::uint64_t Fnv1a64(std::string_view bytes);
+
+// The path in the form all same-file checks use: made absolute, the existing
+// part resolved through symbolic links and "..", the rest normalised
+// lexically; the normalised absolute path when that fails. Empty stays empty.
+std::filesystem::path CanonicalProjectPath(const std::filesystem::path& path);
+
+// The bytes of `CanonicalProjectPath`, unchanged (no case folding): two
+// spellings of one file share a key, two files never do.
+std::string ProjectLockKey(const std::filesystem::path& path);
+
+// What a project file held when the project last read or wrote it. An empty
+// stamp has an empty key path, zeros and `valid` false. A project keeps one
+// as `savedDocument`.
+struct DiskStamp {
+  std::filesystem::path keyPath;  // CanonicalProjectPath of the file
+  std::uint64_t size = 0;         // bytes
+  std::uint64_t hash = 0;         // Fnv1a64 of the whole content
+  bool valid = false;
+
+  // Both valid, byte-identical key paths, equal sizes and hashes. Two empty
+  // stamps are not the same file.
+  static bool SameFile(const DiskStamp& a, const DiskStamp& b);
+};
+
+// The stamp of `bytes` as the content of the file at `path`.
+DiskStamp MakeDiskStamp(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads the file whole; the empty stamp when it cannot be read.
+DiskStamp ReadDiskStamp(const std::filesystem::path& path);
+
+// Reads a regular file whole into `bytes` (replacing what it held). False,
+// `bytes` unchanged, when the file is missing, not a regular file or cannot be
+// read; an empty file reads as zero bytes.
+bool ReadFileBytes(const std::filesystem::path& path, std::string* bytes);
+
+// True when the file name's extension, ASCII letters folded, is ".vantrel" or
+// the older ".krzproj".
+bool IsProjectFilePath(const std::filesystem::path& path);
+
+// True when `path` names a temporary sibling that an interrupted whole-file
+// replacement left behind: "<stem>.tmp-<lower-case hex digits><extension>"
+// beside the file "<stem><extension>". Matched exactly (case-sensitive).
+bool IsLeftoverTempFile(const std::filesystem::path& path);
+
+// The lock file that orders saves of one project file:
+// "VideoVantrel.ProjectSave.<Fnv1a64 of ProjectLockKey, lower-case hex>.lock"
+// in the user's runtime folder. Empty when there is no usable runtime folder.
+std::filesystem::path ProjectSaveLockPath(const std::filesystem::path& projectPath);
+
+// Holds the save lock of one project file for its lifetime: an exclusive
+// flock on `ProjectSaveLockPath`, so every process of this user that saves the
+// same file waits for it. A holder that dies releases it with its process.
+// `hasHandle` is false when the lock file could not be opened (no usable
+// runtime folder): callers then save without exclusion. `acquired` is false
+// when another holder kept it for the whole wait. Locks are per open file, so
+// a second lock object for the same file in this process also waits: take it
+// once per save.
+class ProjectSaveLock {
+ public:
+  static constexpr std::chrono::milliseconds kDefaultWait{5000};
+
+  explicit ProjectSaveLock(const std::filesystem::path& projectPath, std::chrono::milliseconds wait = kDefaultWait);
+  ~ProjectSaveLock();
+  ProjectSaveLock(const ProjectSaveLock&) = delete;
+  ProjectSaveLock& operator=(const ProjectSaveLock&) = delete;
+
+  bool hasHandle() const { return fd_ >= 0; }
+  bool acquired() const { return acquired_; }
+
+ private:
+  int fd_ = -1;
+  bool acquired_ = false;
+};
+
+// The file side of a project save, on the save worker, with the project's
+// document already written as compact text:
+// 1. an empty target is refused;
+// 2. the save lock of the target is taken (none when there is no handle; a
+//    lock kept by another saver for the whole wait refuses the save);
+// 3. when `savedDocument` is valid and names the target (same lock key), the
+//    target's current stamp must be the same file, else the save is refused
+//    (a missing or unreadable target passes);
+// 4. the text replaces the target whole, its previous content kept in its
+//    ".bak" (identical content leaves both untouched);
+// 5. `written` receives the stamp of the text; a missing ".bak" is made from
+//    the new file (`EnsureProjectBackup`), and when that fails the save still
+//    succeeds with a warning.
+// On failure the target is as it was and `written` is untouched. The error
+// and warning texts are cleared first; both may be null.
+bool WriteProjectFile(const std::filesystem::path& target, std::string_view text, const DiskStamp& savedDocument,
+                      DiskStamp* written, std::string* error, std::string* warning,
+                      std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);
+
+}  // namespace pn::project

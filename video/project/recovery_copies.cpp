@@ -1,0 +1,317 @@
+#include "video/project/recovery_copies.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "foundation/atomic_file.h"
+#include "foundation/utf.h"
+
+namespace fs = std::filesystem;
+
+namespace pn::project {
+
+namespace {
+
+using qz::platform::Json;
+
+constexpr std::string_view kPathRequired = "A recovery path and destination are required.";
+constexpr std::string_view kCopyUnreadable = "The recovery copy could not be read.";
+constexpr std::string_view kNotRecoveryCopy = "The file is not a Video Vantrel recovery copy.";
+constexpr std::string_view kInvalidMetadata = "The recovery metadata is invalid.";
+constexpr std::string_view kFolderUninspectable = "The recovery directory could not be inspected.";
+constexpr std::u16string_view kDefaultProjectName = u"Untitled Project";
+
+struct RecoveryMetadata {
+  fs::path sourcePath;
+  std::int64_t savedAtUtcMilliseconds = 0;
+  std::int64_t documentRevision = -1;
+  std::string sessionId;
+};
+
+// An integer member: absent gives `fallback`; any other kind, or a value
+// beyond the signed range, is refused.
+bool ReadInteger(const Json* object, std::string_view key, std::int64_t fallback, std::int64_t* out) {
+  const Json* value = Json::Member(object, key);
+  if (!value) {
+    *out = fallback;
+    return true;
+  }
+  if (!Json::IsInteger(value)) return false;
+  if (value->kind() == Json::Kind::UInt64 &&
+      Json::UInt64Or(value, 0) > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return false;
+  }
+  *out = Json::Int64Or(value, fallback);
+  return true;
+}
+
+bool ReadMetadata(const Json& root, RecoveryMetadata* out, std::string* error) {
+  const Json* recovery = Json::Member(&root, recovery_keys::kRecovery);
+  std::int64_t version = 0;
+  if (!recovery || !recovery->IsObject() || !ReadInteger(recovery, recovery_keys::kVersion, 0, &version) ||
+      version != kRecoveryFormatVersion) {
+    if (error) error->assign(kNotRecoveryCopy);
+    return false;
+  }
+  RecoveryMetadata meta;
+  if (!ReadInteger(recovery, recovery_keys::kSavedAtUtcMilliseconds, 0, &meta.savedAtUtcMilliseconds) ||
+      !ReadInteger(recovery, recovery_keys::kDocumentRevision, -1, &meta.documentRevision) ||
+      meta.savedAtUtcMilliseconds <= 0 || meta.documentRevision < 0) {
+    if (error) error->assign(kInvalidMetadata);
+    return false;
+  }
+  // Copies written on Windows separate folders with '\'.
+  std::string source = Json::StringOr(Json::Member(recovery, recovery_keys::kSourcePath), {});
+  std::replace(source.begin(), source.end(), '\\', '/');
+  meta.sourcePath = fs::path(std::move(source));
+  meta.sessionId = Json::StringOr(Json::Member(recovery, recovery_keys::kSessionId), {});
+  *out = std::move(meta);
+  return true;
+}
+
+std::u16string ProjectNameOf(const Json& root) {
+  const Json* name = Json::Member(&root, "name");
+  if (!name || !name->IsString()) return std::u16string(kDefaultProjectName);
+  return qz::Utf8ToWide(Json::StringView(name));
+}
+
+struct CopyRead {
+  RecoveryMetadata meta;
+  RecoveryCopyInfo info;
+  OpenReport report;
+};
+
+// The stamps of source files, read once per scan.
+using StampCache = std::map<std::string, DiskStamp>;
+
+const DiskStamp& CachedStamp(StampCache& cache, const fs::path& path) {
+  auto it = cache.find(path.native());
+  if (it == cache.end()) it = cache.emplace(path.native(), ReadDiskStamp(path)).first;
+  return it->second;
+}
+
+// Reads and checks one copy; `reader` may be empty (metadata only).
+bool ReadCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, StampCache& stamps, CopyRead* out,
+              std::string* error) {
+  Json root;
+  std::string readError;
+  if (!Json::ReadFile(copyPath, &root, &readError, Json::CancelFn(), std::numeric_limits<std::uint64_t>::max())) {
+    if (error) error->assign(readError.empty() ? std::string(kCopyUnreadable) : readError);
+    return false;
+  }
+  RecoveryMetadata meta;
+  if (!ReadMetadata(root, &meta, error)) return false;
+  OpenReport report;
+  if (reader) {
+    ProjectDocumentSource source;
+    source.root = &root;
+    source.documentPath = meta.sourcePath;
+    // A later save over the source then notices changes made after the copy.
+    if (!meta.sourcePath.empty()) source.savedDocument = CachedStamp(stamps, meta.sourcePath);
+    source.markModified = true;
+    std::string docError;
+    if (!reader(source, report, &docError)) {
+      if (error) error->assign(docError.empty() ? std::string(kCopyUnreadable) : docError);
+      return false;
+    }
+  }
+  out->info.path = copyPath;
+  out->info.sourcePath = meta.sourcePath;
+  out->info.projectName = ProjectNameOf(root);
+  out->info.savedAtUtcMilliseconds = meta.savedAtUtcMilliseconds;
+  out->info.documentRevision = meta.documentRevision;
+  out->meta = std::move(meta);
+  out->report = std::move(report);
+  return true;
+}
+
+struct SaveRecord {
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;
+  std::uint64_t documentRevision = 0;
+};
+
+std::mutex& LedgerMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// Newest save of each project file by this process, by key path.
+std::map<std::string, SaveRecord>& Ledger() {
+  static std::map<std::string, SaveRecord> ledger;
+  return ledger;
+}
+
+// True only when this process saved the copy's project at or after the copy's
+// revision and the file still holds exactly those bytes.
+bool SupersededBySave(const RecoveryMetadata& meta, StampCache& stamps) {
+  if (meta.sourcePath.empty() || meta.sessionId != RecoverySessionId()) return false;
+  SaveRecord record;
+  {
+    const std::string key = CanonicalProjectPath(meta.sourcePath).native();
+    std::lock_guard<std::mutex> hold(LedgerMutex());
+    const auto it = Ledger().find(key);
+    if (it == Ledger().end()) return false;
+    record = it->second;
+  }
+  if (record.documentRevision < static_cast<std::uint64_t>(meta.documentRevision)) return false;
+  const DiskStamp& now = CachedStamp(stamps, meta.sourcePath);
+  return now.valid && now.size == record.size && now.hash == record.hash;
+}
+
+}  // namespace
+
+std::string_view RecoverySessionId() {
+  static const std::string id = [] {
+    std::uint64_t bits = 0;
+    try {
+      std::random_device device;
+      bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (const std::exception&) {
+      bits = 0;
+    }
+    if (bits == 0) {
+      // No entropy source: the address of a static and the clock still
+      // separate processes well enough for an ownership mark.
+      static int anchor = 0;
+      bits = reinterpret_cast<std::uintptr_t>(&anchor) ^
+             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    char digits[17];
+    const auto r = std::to_chars(digits, digits + 16, bits, 16);
+    std::string hex(digits, r.ptr);
+    hex.insert(0, 16 - hex.size(), '0');
+    return hex;
+  }();
+  return id;
+}
+
+Json MakeRecoveryMetadata(const fs::path& sourcePath, std::int64_t savedAtUtcMilliseconds,
+                          std::uint64_t documentRevision) {
+  Json recovery = Json::Object();
+  recovery.Set(std::string(recovery_keys::kDocumentRevision), Json(documentRevision));
+  recovery.Set(std::string(recovery_keys::kSavedAtUtcMilliseconds), Json(savedAtUtcMilliseconds));
+  recovery.Set(std::string(recovery_keys::kSessionId), Json(RecoverySessionId()));
+  recovery.Set(std::string(recovery_keys::kSourcePath), Json(sourcePath.native()));
+  recovery.Set(std::string(recovery_keys::kVersion), Json(kRecoveryFormatVersion));
+  return recovery;
+}
+
+bool ReadRecoveryCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, RecoveryCopyInfo* info,
+                      std::string* error, OpenReport* report) {
+  if (copyPath.empty() || !reader) {
+    if (error) error->assign(kPathRequired);
+    return false;
+  }
+  StampCache stamps;
+  CopyRead read;
+  if (!ReadCopy(copyPath, reader, stamps, &read, error)) return false;
+  if (info) *info = std::move(read.info);
+  if (report) {
+    OpenReport only;
+    only.path = copyPath;
+    only.editorBuild = std::move(read.report.editorBuild);
+    only.editorProduct = std::move(read.report.editorProduct);
+    only.editorBuildNumber = read.report.editorBuildNumber;
+    only.editorVersion = std::move(read.report.editorVersion);
+    only.savedByNewerEditor = read.report.savedByNewerEditor;
+    *report = std::move(only);
+  }
+  if (error) error->clear();
+  return true;
+}
+
+void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision) {
+  if (!written.valid || written.keyPath.empty()) return;
+  std::lock_guard<std::mutex> hold(LedgerMutex());
+  Ledger()[written.keyPath.native()] = SaveRecord{written.size, written.hash, documentRevision};
+}
+
+std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const fs::path& folder, std::size_t keepCount, std::string* error,
+                                                 const ProjectDocumentReader& reader) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  if (status.type() == fs::file_type::not_found) {
+    if (error) error->clear();
+    return {};
+  }
+  if (ec) {
+    if (error) error->assign(kFolderUninspectable);
+    return {};
+  }
+  // The whole listing first: a walk that fails half-way deletes nothing.
+  std::vector<fs::path> candidates;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    const fs::path& path = it->path();
+    if (!IsProjectFilePath(path) || IsLeftoverTempFile(path)) continue;
+    candidates.push_back(path);
+  }
+  if (ec) {
+    if (error) error->assign(kFolderUninspectable);
+    return {};
+  }
+
+  StampCache stamps;
+  std::vector<CopyRead> kept;
+  for (const fs::path& path : candidates) {
+    CopyRead read;
+    if (!ReadCopy(path, reader, stamps, &read, nullptr)) continue;  // left on disk
+    if (SupersededBySave(read.meta, stamps)) {
+      RemoveFileAndBackup(path);
+      continue;
+    }
+    kept.push_back(std::move(read));
+  }
+  // Newest first by the time each copy records, not by file times, which
+  // copying or syncing the folder changes.
+  std::sort(kept.begin(), kept.end(), [](const CopyRead& a, const CopyRead& b) {
+    if (a.info.savedAtUtcMilliseconds != b.info.savedAtUtcMilliseconds) {
+      return a.info.savedAtUtcMilliseconds > b.info.savedAtUtcMilliseconds;
+    }
+    if (a.info.documentRevision != b.info.documentRevision) {
+      return a.info.documentRevision > b.info.documentRevision;
+    }
+    return a.info.path.native() < b.info.path.native();
+  });
+  std::vector<RecoveryCopyInfo> result;
+  result.reserve(std::min(kept.size(), keepCount));
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i < keepCount) {
+      result.push_back(std::move(kept[i].info));
+    } else {
+      RemoveFileAndBackup(kept[i].info.path);
+    }
+  }
+  if (error) error->clear();
+  return result;
+}
+
+bool RemoveFileAndBackup(const fs::path& path) {
+  if (path.empty()) return false;
+  const bool removed = qz::platform::RemoveFileIfPresent(path);
+  std::error_code ec;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::vector<fs::path> siblings;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    if (qz::platform::IsTempSiblingOf(it->path(), path)) siblings.push_back(it->path());
+  }
+  for (const fs::path& sibling : siblings) qz::platform::RemoveFileIfPresent(sibling);
+  qz::platform::RemoveFileIfPresent(qz::platform::BackupPath(path));
+  return removed;
+}
+
+}  // namespace pn::project

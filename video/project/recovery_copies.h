@@ -1,0 +1,92 @@
+#pragma once
+// Recovery copies: full project documents that the save worker writes into
+// the recovery folder (the application's "Autosave" folder) while a project
+// is edited, each carrying one more root member, "recovery", that says where
+// it came from. After a crash the application offers the newest valid copy.
+//
+// A copy is pruned as stale only when this editor process itself saved its
+// project at or after the copy's document revision and the project file still
+// holds exactly what was saved (`NoteProjectSaved`). File times are never
+// trusted for that: a sync tool, a copy or a skewed clock would otherwise
+// delete unsaved work. When in doubt a copy stays; the keep count bounds the
+// folder.
+//
+// Runs on the project's save worker; nothing throws.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/json.h"
+#include "video/project/project_backups.h"
+#include "video/project/project_save_lock.h"
+
+namespace pn::project {
+
+// Keys of the "recovery" member, shared by the copy writer and the reader.
+namespace recovery_keys {
+inline constexpr std::string_view kRecovery = "recovery";
+inline constexpr std::string_view kVersion = "version";        // always 1
+inline constexpr std::string_view kSourcePath = "sourcePath";  // UTF-8; empty for a never-saved project
+inline constexpr std::string_view kSavedAtUtcMilliseconds = "savedAtUtcMilliseconds";  // since 1970 UTC
+inline constexpr std::string_view kDocumentRevision = "documentRevision";              // the editor's revision counter
+// Which editor process wrote the copy (`RecoverySessionId`). Copies without
+// it are never pruned as stale.
+inline constexpr std::string_view kSessionId = "sessionId";
+}  // namespace recovery_keys
+
+inline constexpr std::int64_t kRecoveryFormatVersion = 1;
+
+// One recovery copy as the editor lists it.
+struct RecoveryCopyInfo {
+  std::filesystem::path path;        // the copy's file
+  std::filesystem::path sourcePath;  // the project file it belongs to; empty when never saved
+  std::u16string projectName;
+  std::int64_t savedAtUtcMilliseconds = 0;
+  std::int64_t documentRevision = 0;
+};
+
+// 16 lower-case hex digits, random, fixed for the life of the process.
+std::string_view RecoverySessionId();
+
+// The "recovery" member that the copy writer adds to a project document root
+// (stamped with this process's session id).
+qz::platform::Json MakeRecoveryMetadata(const std::filesystem::path& sourcePath, std::int64_t savedAtUtcMilliseconds,
+                                        std::uint64_t documentRevision);
+
+// Reads one recovery copy: its "recovery" member must be an object with
+// "version" 1, "savedAtUtcMilliseconds" above 0 and "documentRevision" 0 or
+// more; then `reader` reads the whole root with "sourcePath" as the document
+// path, the current stamp of that file as the disk stamp (so a save over it
+// notices later changes) and the modified mark. On success fills `info` and,
+// in `report`, only the editor stamp and the copy path; the error text is
+// cleared. False with one message otherwise. `info`, `error`, `report` may be
+// null.
+bool ReadRecoveryCopy(const std::filesystem::path& copyPath, const ProjectDocumentReader& reader,
+                      RecoveryCopyInfo* info, std::string* error, OpenReport* report);
+
+// Records that this process saved a project: `written` is the stamp of the
+// text it wrote (`WriteProjectFile`), `documentRevision` the revision of the
+// snapshot saved. Keeps the newest record per file. Any thread.
+void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision);
+
+// Lists the recovery folder's valid copies (".vantrel" or ".krzproj" files,
+// not leftover temporary files), newest first by the time recorded in each
+// copy, after deleting stale copies (see the header comment) and the copies
+// beyond `keepCount`, each with its leftover temporary siblings and ".bak".
+// Copies that cannot be read or are not valid are skipped and left on disk.
+// When `reader` is given it must accept a copy's document too (it should read
+// into a project of its own). A missing folder gives an empty list and no
+// message; a folder that cannot be listed gives "The recovery directory could
+// not be inspected.". `error` may be null.
+std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const std::filesystem::path& folder, std::size_t keepCount,
+                                                 std::string* error, const ProjectDocumentReader& reader = {});
+
+// Deletes the file (a missing one counts as deleted), then every leftover
+// temporary sibling of it in its folder, then its ".bak". True when the file
+// itself is gone.
+bool RemoveFileAndBackup(const std::filesystem::path& path);
+
+}  // namespace pn::project
