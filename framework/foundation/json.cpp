@@ -484,7 +484,7 @@ Json& Json::Set(std::string_view key, Json member) {
     }
   }
   if (!obj_ || n == obj_->capacity) {
-    const std::size_t cap = n < 8 ? 8 : n * 2;
+    const std::size_t cap = n < 8 ? 8 : n + n / 2;
     auto* rep = static_cast<JsonObjectRep*>(
         ReallocateBlock(obj_, obj_ ? ObjectBlockBytes(obj_->capacity) : 0, ObjectBlockBytes(cap)));
     if (!obj_) rep->size = 0;
@@ -505,7 +505,7 @@ Json& Json::PushBack(Json element) {
   BecomeArray();
   const std::size_t n = arr_ ? arr_->size : 0;
   if (!arr_ || n == arr_->capacity) {
-    const std::size_t cap = n < 8 ? 8 : n * 2;
+    const std::size_t cap = n < 8 ? 8 : n + n / 2;
     auto* rep = static_cast<JsonArrayRep*>(
         ReallocateBlock(arr_, arr_ ? ArrayBlockBytes(arr_->capacity) : 0, ArrayBlockBytes(cap)));
     if (!arr_) rep->size = 0;
