@@ -148,4 +148,8 @@ inline constexpr std::size_t kFreeformItemSizeFallback = 1;
 qz::platform::Json WriteBinJson(const Bin& bin);
 qz::platform::Json WriteFreeformItemJson(const FreeformItem& item);
 
+// Reader: see document_values.h for the shape every reader shares.
+class Project;
+bool ReadBin(const qz::platform::Json* value, Bin* out, Project& project, std::string* error);
+
 }  // namespace pn::project

@@ -2,6 +2,7 @@
 // The document form of a caption style (one object of the project's
 // "captionStyles" array) and its key table, shared by the writer and the
 // reader. The writer is pure; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -48,5 +49,9 @@ inline constexpr std::array<std::string_view, 4> kCaptionAnchorWords = {"bottom"
 inline constexpr std::size_t kCaptionAnchorFallback = 0;
 
 qz::platform::Json WriteCaptionStyleJson(const CaptionStyle& style);
+
+// Reader: see document_values.h for the shape every reader shares.
+class Project;
+bool ReadCaptionStyle(const qz::platform::Json* value, CaptionStyle* out, Project& project, std::string* error);
 
 }  // namespace pn::project

@@ -3,6 +3,7 @@
 // kind, the kind's payload, timing, speed, grouping, picture and sound
 // settings, effects, masks and fades. One key table, shared by the writer
 // here and the document reader. Pure functions; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,9 @@ std::int32_t BlendModeFromName(std::string_view name);
 
 // The clip object; masks are written with their heavy data.
 qz::platform::Json WriteClipJson(const Clip& clip);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadClip(const qz::platform::Json* value, Clip* out, Project& project, std::string* error);
 
 // After a sequence is read: marks the nested clips on its video tracks
 // whose sound lies on one of its audio tracks as an audio clip of the same

@@ -3,6 +3,7 @@
 // position with its spatial path, scale, rotation, anchor, fit and filter,
 // background and the UV transform. One key table per record, shared by the
 // writers here and the document reader. Pure functions; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -72,5 +73,9 @@ std::string_view ScaleFilterName(std::int32_t filter);  // "auto" outside 1..2
 
 qz::platform::Json WriteClipMotion(const ClipMotion& motion);
 qz::platform::Json WriteUvTransformJson(const UvTransform& uv);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadMotion(const qz::platform::Json* value, ClipMotion* out, std::string* error);
+bool ReadUvTransform(const qz::platform::Json* value, UvTransform* out, std::string* error);
 
 }  // namespace pn::project

@@ -1,5 +1,9 @@
 #include "video/project/document_values.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace pn::project {
 
 using qz::platform::Json;
@@ -50,6 +54,121 @@ Json WriteRational(qz::Rational rational) {
   SetMember(out, rational_keys::kNumerator, rational.numerator);
   SetMember(out, rational_keys::kDenominator, rational.denominator);
   return out;
+}
+
+// --- reading -----------------------------------------------------------------
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+std::uint64_t Magnitude(std::int64_t v) {
+  return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+
+}  // namespace
+
+bool ReadColor(const Json* value, qz::Color* out, std::string* error) {
+  if (!value || !value->IsObject() || !out) return ReportDocumentError(error, "Expected a color object.");
+  double c[4] = {Json::DoubleOr(Json::Member(value, color_keys::kRed), 0.0),
+                 Json::DoubleOr(Json::Member(value, color_keys::kGreen), 0.0),
+                 Json::DoubleOr(Json::Member(value, color_keys::kBlue), 0.0),
+                 Json::DoubleOr(Json::Member(value, color_keys::kAlpha), 1.0)};
+  for (double& v : c) {
+    if (!Finite(v)) return ReportDocumentError(error, "A color contains a non-finite component.");
+    v = std::max(std::min(v, 1.0), 0.0);
+  }
+  *out = qz::Color{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                   static_cast<float>(c[3])};
+  return true;
+}
+
+bool ReadCurve(const Json* value, qz::Curve* out, std::string* error) {
+  if (!value || !value->IsObject() || !out) return ReportDocumentError(error, "Expected a curve object.");
+  const double constant = Json::DoubleOr(Json::Member(value, curve_keys::kConstant), 0.0);
+  if (!Finite(constant)) return ReportDocumentError(error, "A curve constant is not finite.");
+  qz::Curve curve(constant);
+  const Json* keys = Json::Member(value, curve_keys::kKeys);
+  if (keys && !keys->IsNull()) {
+    if (!keys->IsArray()) return ReportDocumentError(error, "Curve keys must be an array.");
+    for (const Json& k : Json::Elements(keys)) {
+      if (!k.IsObject()) return ReportDocumentError(error, "A curve key is not an object.");
+      qz::CurveKey key;
+      key.time = Json::Int64Or(Json::Member(&k, curve_keys::kTime), 0);
+      key.value = Json::DoubleOr(Json::Member(&k, curve_keys::kValue), 0.0);
+      const Json* word = Json::Member(&k, curve_keys::kInterpolation);
+      const std::string_view name = word && word->IsString() ? Json::StringView(word) : std::string_view("linear");
+      const std::optional<std::int32_t> interpolation = ValueOfWord(kCurveInterpolationWords, name);
+      if (!interpolation) return ReportDocumentError(error, "A curve key has an unknown interpolation.");
+      key.interpolation = static_cast<qz::Interpolation>(*interpolation);
+      key.outHandleX = Json::DoubleOr(Json::Member(&k, curve_keys::kOutHandleX), 0.33);
+      key.outHandleY = Json::DoubleOr(Json::Member(&k, curve_keys::kOutHandleY), 0.0);
+      key.inHandleX = Json::DoubleOr(Json::Member(&k, curve_keys::kInHandleX), 0.33);
+      key.inHandleY = Json::DoubleOr(Json::Member(&k, curve_keys::kInHandleY), 0.0);
+      if (!Finite(key.value) || !Finite(key.outHandleX) || !Finite(key.outHandleY) || !Finite(key.inHandleX) ||
+          !Finite(key.inHandleY))
+        return ReportDocumentError(error, "A curve key contains a non-finite value.");
+      curve.InsertKey(key);
+    }
+  }
+  *out = std::move(curve);
+  return true;
+}
+
+bool ReadId(const Json* value, std::string_view noun, std::uint64_t* out, std::string* error) {
+  if (Json::Int64Or(value, 0) < 0) {
+    if (error) *error = std::string("A ").append(noun).append(" has a negative id, which is not an id.");
+    return false;
+  }
+  const std::uint64_t id = Json::UInt64Or(value, 0);
+  if (id > kMaxProjectId) {
+    if (error) *error = std::string("A ").append(noun).append(" has an id outside the range a project can hold.");
+    return false;
+  }
+  if (out) *out = id;
+  return true;
+}
+
+bool ReadRational(const Json* value, qz::Rational* out, std::string* error) {
+  if (!value || !value->IsObject()) return ReportDocumentError(error, "Expected a rational object.");
+  std::int64_t num = Json::Int64Or(Json::Member(value, rational_keys::kNumerator), 0);
+  std::int64_t den = Json::Int64Or(Json::Member(value, rational_keys::kDenominator), 1);
+  if (den == 0) return ReportDocumentError(error, "A rational denominator is zero.");
+  // Reduce on magnitudes so that INT64_MIN cannot overflow a negation.
+  const bool negative = (num < 0) != (den < 0);
+  std::uint64_t n = Magnitude(num), d = Magnitude(den);
+  if (n == 0) {
+    d = 1;
+  } else {
+    std::uint64_t a = n, b = d;
+    while (b != 0) {
+      const std::uint64_t t = a % b;
+      a = b;
+      b = t;
+    }
+    n /= a;
+    d /= a;
+  }
+  // A magnitude of 2^63 has no positive signed form; such a value cannot be
+  // a real rate or time base, so it saturates rather than wraps.
+  constexpr std::uint64_t kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (d > kMax) d = kMax;
+  qz::Rational r;
+  if (negative)
+    r.numerator = n > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(n);
+  else
+    r.numerator = static_cast<std::int64_t>(std::min(n, kMax));
+  r.denominator = static_cast<std::int64_t>(d);
+  if (out) *out = r;
+  return true;
+}
+
+void ReadOptionalRational(const Json* object, std::string_view key, qz::Rational* out) {
+  if (!out) return;
+  const Json* member = Json::Member(object, key);
+  if (!member) return;
+  qz::Rational r;
+  if (ReadRational(member, &r, nullptr)) *out = r;
 }
 
 }  // namespace pn::project

@@ -19,6 +19,7 @@
 #include "foundation/curve.h"
 #include "foundation/json.h"
 #include "foundation/ticks.h"
+#include "video/project/project_id.h"
 #include "video/project/graphic_instance.h"
 
 namespace pn::project {
@@ -27,6 +28,37 @@ namespace pn::project {
 inline void SetMember(qz::platform::Json& object, std::string_view key, qz::platform::Json value) {
   object.Set(key, std::move(value));
 }
+
+// --- reading ---------------------------------------------------------------
+// Every reader of the project document has one shape: it takes the JSON value
+// to read (null pointer = absent member = JSON null), the record to fill and
+// an optional error text. It builds its result in a local value and replaces
+// the record only on success; on failure it leaves the record alone, puts one
+// English sentence into the error text when given and returns false. A caller
+// that passes no error text ignores the failure and keeps its previous value;
+// one that passes its own stops at the first failure.
+
+// Stores the message in `error` when given; returns false.
+inline bool ReportDocumentError(std::string* error, std::string_view message) {
+  if (error) error->assign(message);
+  return false;
+}
+
+// The colour object: missing r, g, b read 0 and a missing a reads 1; a
+// component must be finite and is clamped to 0..1.
+bool ReadColor(const qz::platform::Json* value, qz::Color* out, std::string* error);
+// The curve object (see the key table below).
+bool ReadCurve(const qz::platform::Json* value, qz::Curve* out, std::string* error);
+// An id: absent, null or not a number reads 0 (the caller decides whether 0 is
+// allowed); a negative id or one above kMaxProjectId is refused with a
+// sentence naming `noun` ("clip", "effect", ...).
+bool ReadId(const qz::platform::Json* value, std::string_view noun, std::uint64_t* out, std::string* error);
+// The rational object, reduced, with a positive denominator; "den" of 0 is
+// refused.
+bool ReadRational(const qz::platform::Json* value, qz::Rational* out, std::string* error);
+// The rational under `key` when `object` holds it and it reads; otherwise
+// `out` is left alone.
+void ReadOptionalRational(const qz::platform::Json* object, std::string_view key, qz::Rational* out);
 
 // --- word tables -----------------------------------------------------------
 // A word table lists the document word of each value 0..N-1 of an

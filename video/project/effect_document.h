@@ -4,6 +4,7 @@
 // captured noise profile, and the effect type words with the older words
 // documents may still carry. One key table per record, shared by the
 // writers here and the document reader. Pure functions; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -266,6 +267,11 @@ qz::platform::Json EffectParameterList(std::span<const EffectParameter> paramete
 // One parameter entry: "name", "value", the kind's extras and, for the
 // gradient kind, "gradient".
 qz::platform::Json WriteEffectParameter(const EffectParameter& parameter);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadEffect(const qz::platform::Json* value, Effect* out, std::string* error);
+// The extras of one parameter object into a parameter whose kind is set.
+bool ReadEffectParameterExtras(const qz::platform::Json* value, EffectParameter* out, std::string* error);
 // Adds the members of the parameter's kind to an entry: reference kind
 // "reference", "referenceScope", "referenceName"; text kind "text";
 // animation kind with an animation "animation" (the title's animation

@@ -2,6 +2,7 @@
 // The gradient object of a gradient ramp ("gradient" in an effect parameter
 // entry): shape, repeat, space, flags, the animated geometry and the colour
 // and opacity stops. One key table shared by the writer and the reader.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -57,5 +58,8 @@ std::string_view KeyInterpolationName(std::int32_t interpolation);
 
 // The gradient object; every member always written, stops in list order.
 qz::platform::Json WriteGradient(const qz::color::GradientRamp& ramp);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadGradient(const qz::platform::Json* value, qz::color::GradientRamp* out, std::string* error);
 
 }  // namespace pn::project

@@ -9,6 +9,7 @@
 // by these writers and by the document reader. Word tables list the word of
 // each value 0..N-1; the fallback is the word written for any other value.
 // Writers are pure functions of their argument; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -418,5 +419,15 @@ qz::platform::Json WriteGraphicSoundCue(const GraphicSoundCue& cue);
 qz::platform::Json WriteGraphicParameterDefinition(const GraphicParameterDefinition& parameter);
 qz::platform::Json WriteGraphicBinding(const GraphicBinding& binding);
 qz::platform::Json WriteGraphicDefinition(const GraphicDefinition& definition);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadGraphicDefinition(const qz::platform::Json* value, GraphicDefinition* out, std::string* error);
+bool ReadGraphicInstance(const qz::platform::Json* value, GraphicInstance* out, std::string* error);
+bool ReadGraphicNode(const qz::platform::Json* value, GraphicLayer* out, std::string* error);
+bool ReadGraphicAuthoring(const qz::platform::Json* value, GraphicAuthoringState* out, std::string* error);
+bool ReadGraphicParameterValue(const qz::platform::Json* value, GraphicParameterValue* out, std::string* error);
+// True when the instance fits the definition; otherwise the first violation's
+// sentence goes to `error` (may be null). Neither record changes.
+bool ValidateGraphicInstance(const GraphicDefinition& definition, const GraphicInstance& instance, std::string* error);
 
 }  // namespace pn::project

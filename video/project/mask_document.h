@@ -108,6 +108,9 @@ std::string_view MaskCombineName(std::int32_t combine);
 // described to agent tools) an object contour writes "scores" as an empty
 // string and tracking writes its counts with an empty "frames" array.
 qz::platform::Json WriteMask(const Mask& mask, bool heavyData);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadMask(const qz::platform::Json* value, Mask* out, std::string* error);
 // One member per entry: option name (UTF-8) to curve object.
 qz::platform::Json WriteMaskOptionCurves(const MaskOptionCurves& curves);
 

@@ -367,6 +367,10 @@ std::filesystem::path RelativeMediaPath(const std::filesystem::path& mediaPath,
 // "relativePath" (computed when the item stores none).
 qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesystem::path& projectFilePath);
 
+// Reader: see document_values.h for the shape every reader shares.
+class Project;
+bool ReadMediaItem(const qz::platform::Json* value, MediaItem* out, Project& project, std::string* error);
+
 // The file of a built-in sound by its name; empty when there is none.
 using BundledSoundLookup = std::function<std::filesystem::path(std::string_view soundId)>;
 

@@ -66,11 +66,6 @@ BuildStamp ReadBuildStamp(const Json& root) {
   return stamp;
 }
 
-bool ReportDocumentError(std::string* error, std::string_view message) {
-  if (error) error->assign(message);
-  return false;
-}
-
 Json WriteProjectJson(const Project& project) {
   namespace keys = project_document_keys;
   const Project::Data& data = project.GetData();

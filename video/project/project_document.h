@@ -65,10 +65,6 @@ BuildStamp CurrentBuildStamp();
 // The stamp of a document root.
 BuildStamp ReadBuildStamp(const qz::platform::Json& root);
 
-// Stores the message in `error` when given; returns false. Every reader of
-// the document reports its first failure this way.
-bool ReportDocumentError(std::string* error, std::string_view message);
-
 // The root object of the project's document. The project's path serves the
 // media items' relative paths.
 qz::platform::Json WriteProjectJson(const Project& project);

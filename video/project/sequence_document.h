@@ -9,6 +9,7 @@
 // arrays, "transcriptTracks" and the older "titleTracks" too when present
 // ("Sequence tracks must be arrays."); "kind" "easy" reads as "timeline";
 // an unset in or out point is the smallest 64-bit value, written as such.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -95,5 +96,11 @@ qz::platform::Json WriteTranscriptGroupJson(const TranscriptGroup& group);
 // The sequence object, with its tracks (their clips and transitions) and
 // markers.
 qz::platform::Json WriteSequenceJson(const Sequence& sequence);
+
+// Reader: see document_values.h for the shape every reader shares.
+// `legacyTitles` (may be null) is set when the sequence carries "titleTracks".
+class Project;
+bool ReadSequence(const qz::platform::Json* value, Sequence* out, Project& project, std::string* error,
+                  bool* legacyTitles);
 
 }  // namespace pn::project

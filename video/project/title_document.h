@@ -4,6 +4,8 @@
 // marquee, the unit motion and the unit program with its groups,
 // treatments and segments. One key table per record, shared by the writers
 // here and the document reader. Pure functions; any thread.
+#include <optional>
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -196,5 +198,10 @@ qz::platform::Json WriteTitleUnitSegment(const TitleUnitSegment& segment);
 qz::platform::Json WriteTitleUnitGroup(const TitleUnitGroup& group);
 // {"groups": [...]} in list order.
 qz::platform::Json WriteTitleUnitProgramJson(const TitleUnitProgram& program);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadTitleText(const qz::platform::Json* value, TitleText* out, std::string* error);
+bool ReadTitleMarquee(const qz::platform::Json* value, TitleMarquee* out, std::string* error);
+bool ReadTitleUnitProgram(const qz::platform::Json* value, std::optional<TitleUnitProgram>* out, std::string* error);
 
 }  // namespace pn::project

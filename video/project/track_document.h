@@ -9,6 +9,7 @@
 // "titleTracks", whose tracks become video tracks); an omitted flag reads as
 // its default, except "targeted", which reads as false; an omitted "height"
 // reads as 0; "clips" must be an array and "transitions", when present, too.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -44,5 +45,10 @@ std::string_view TrackKindName(std::int32_t kind);
 
 // The track object, with every clip and transition.
 qz::platform::Json WriteTrackJson(const Track& track);
+
+// Reader: see document_values.h for the shape every reader shares.
+class Project;
+bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, Project& project,
+               std::string* error);
 
 }  // namespace pn::project

@@ -3,6 +3,7 @@
 // clip): words with their source times, cue breaks and per-cue style
 // overrides. One key table per record, shared by the writer here and the
 // document reader. Pure functions; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,5 +53,8 @@ std::string_view CuePresetKey(std::int32_t preset);         // "inherit" outside
 std::string_view CueAlignKey(std::int32_t align);           // "inherit" outside 1..3
 
 qz::platform::Json WriteTranscriptJson(const Transcript& transcript);
+
+// Reader: see document_values.h for the shape every reader shares.
+bool ReadTranscript(const qz::platform::Json* value, Transcript* out, std::string* error);
 
 }  // namespace pn::project

@@ -3,6 +3,7 @@
 // type, timing, alignment, clips, sound, freeze, package and parameters. One
 // key table, shared by the writer here and the document reader. Pure
 // functions; any thread.
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -106,5 +107,9 @@ std::string_view TransitionTypeKey(TransitionType type);
 std::string_view TransitionAlignmentKey(std::int32_t alignment);
 
 qz::platform::Json WriteTransitionJson(const Transition& transition);
+
+// Reader: see document_values.h for the shape every reader shares.
+class Project;
+bool ReadTransition(const qz::platform::Json* value, Transition* out, Project& project, std::string* error);
 
 }  // namespace pn::project

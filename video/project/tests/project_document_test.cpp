@@ -1,4 +1,5 @@
 #include "video/project/project_document.h"
+#include "video/project/document_values.h"
 
 #include <gtest/gtest.h>
 
