@@ -1,0 +1,204 @@
+#pragma once
+// The one graphics device of the program: an EGL display with a root OpenGL
+// 4.5 core context whose objects every window and every engine thread shares
+// through a context of its own. It creates, copies and reads back textures,
+// reports memory use and device loss, and keeps the exclusive-use gate that
+// lets the UI thread go first when it and a worker want the GPU at once.
+//
+// Threads: any. GL work on a thread runs in that thread's own context
+// (MakeCurrent); textures handed between threads carry a fence. GL objects
+// released on a thread without a context are deleted later by one that has
+// it (DrainDeletions).
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qz::ui {
+
+class GraphicsDevice;
+struct GraphicsDeletionQueue;
+
+// Texture formats of GraphicsTexture::format.
+inline constexpr std::uint32_t kTextureFormatBgra8 = 0;
+inline constexpr std::uint32_t kTextureFormatRgb10A2 = 1;
+
+// A 2D texture of the device's share group. The GL name is owned: it is
+// deleted (through the device's queue) when the last holder lets go.
+struct GraphicsTexture {
+  GraphicsTexture() = default;
+  GraphicsTexture(const GraphicsTexture&) = delete;
+  GraphicsTexture& operator=(const GraphicsTexture&) = delete;
+  ~GraphicsTexture();
+
+  // Makes the current context wait (on the GPU) for the commands that
+  // filled the texture on another context. Cheap once waited for.
+  void WaitReady();
+
+  unsigned int texture = 0;  // GL texture name
+  int width = 0;
+  int height = 0;
+  std::uint32_t format = kTextureFormatBgra8;
+
+ private:
+  friend class GraphicsDevice;
+  void* readyFence_ = nullptr;  // GLsync, owned
+  std::shared_ptr<GraphicsDeletionQueue> deletions_;
+};
+
+struct VideoMemoryInfo {
+  bool valid = false;
+  std::uint64_t currentUsage = 0;  // bytes
+  std::uint64_t budget = 0;        // bytes
+};
+
+class GraphicsDevice {
+ public:
+  // Creates the device: on the X server named by DISPLAY when there is one
+  // (so windows can draw with it), else surfaceless. The hardware attempt
+  // comes first; with `allowSoftwareFallback` the software rasteriser
+  // follows. QZI_TEST_SOFTWARE_DEVICE=1 skips the hardware attempt. An
+  // `adapterId` other than 0 is accepted and ignored (the adapter is chosen
+  // at launch through DRI_PRIME). Empty when every attempt failed.
+  static std::shared_ptr<GraphicsDevice> Create(bool allowSoftwareFallback, bool requestVideoSupport,
+                                                std::uint64_t adapterId);
+  ~GraphicsDevice();
+  GraphicsDevice(const GraphicsDevice&) = delete;
+  GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+  // ---- Public description.
+  std::int32_t status = 0;
+  bool hardware = false;
+  // Frames from the hardware video decoder can be imported (dma-buf).
+  bool videoDevice = false;
+  bool atLeast11 = false;
+  bool atLeast10 = false;
+  // The Direct3D-style level that the granted GL version stands for:
+  // 0xb100 (4.5), 0xb000 (4.3), 0xa000 (3.3).
+  std::uint32_t featureLevel = 0;
+  std::u16string adapterName;  // the GL renderer string
+  std::uint32_t maxTextureDimension = 0;
+  // When not 0, DeviceRemovedReason answers it without asking the driver.
+  std::uint32_t removalReason = 0;
+
+  // EGLDisplay, the root EGLContext and the EGLConfig that window surfaces
+  // use; the device keeps ownership.
+  void* NativeDevice() const { return display_; }
+  void* NativeContext() const { return rootContext_; }
+  void* NativeConfig() const { return config_; }
+  // The X11 Display the EGL display was made on, or null when surfaceless.
+  void* NativeXDisplay() const { return xDisplay_; }
+
+  // Makes this thread's context (created on first use, sharing with the
+  // root) current without a surface. False when no context can be made.
+  bool MakeCurrent();
+  // A new context sharing the root's objects, for a window's own surface;
+  // the caller destroys it with DestroyContext. Null on failure.
+  void* CreateSharedContext();
+  void DestroyContext(void* context);
+  // Destroys this thread's context; threads that used MakeCurrent call it
+  // before they end.
+  void ReleaseThread();
+  // Deletes the GL objects that holders released; needs a current context
+  // of this device on the calling thread.
+  void DrainDeletions();
+
+  // ---- Textures. Pixels are B, G, R, A bytes, rows of width x 4, top row
+  // first; the texture's row 0 is the top row.
+  std::shared_ptr<GraphicsTexture> CreateTexture(const std::uint8_t* pixels, int width, int height);
+  // A GPU copy of GL texture `source`, which must be exactly width x height,
+  // BGRA8 or RGB10A2, one level, one sample.
+  std::shared_ptr<GraphicsTexture> CopyTexture(unsigned int source, int width, int height);
+  // The width x height x 4 bytes of a BGRA8 texture, packed rows, top row
+  // first.
+  bool ReadbackTexture(unsigned int texture, int width, int height, std::vector<std::uint8_t>* out);
+
+  VideoMemoryInfo QueryVideoMemoryInfo();
+  // removalReason when set; else the GL reset status of this thread's
+  // context when the context was lost; else 0.
+  std::uint32_t DeviceRemovedReason();
+
+  // ---- Exclusive use. Every successful begin is ended once on the same
+  // thread; the gate is recursive. Workers block (after yielding up to
+  // 50 ms to a UI thread whose last try failed); the UI thread only tries.
+  // False only when one thread holds the gate 2^32 - 1 times.
+  bool BeginExclusiveUse();
+  bool TryBeginExclusiveUse(int timeoutMicroseconds);
+  bool TryBeginExclusiveUseNow() { return TryBeginExclusiveUse(0); }
+  void EndExclusiveUse();
+  // A UI request for the gate was made at most 50 ms ago.
+  bool UiRequestedRecently() const;
+
+  // Textures are never shared across devices.
+  bool SharingEnabled() const { return false; }
+  void* SharedFenceHandle() const { return nullptr; }
+  std::uint64_t SignalSharedFence() { return 0; }
+  bool WaitForSharedFence(std::uint64_t) { return false; }
+  std::uint64_t SharedReleaseFenceValue() const { return 0; }
+  void UnregisterSharedTexture(unsigned int) {}
+
+ private:
+  GraphicsDevice() = default;
+  bool TryCreate(bool software, bool requestVideoSupport);
+  void ReleaseNative();
+  bool AcquireGate(bool wait, std::int64_t timeoutMicroseconds);
+  void* ContextForThisThread();
+
+  void* xDisplay_ = nullptr;  // Display*, owned when not null
+  void* display_ = nullptr;   // EGLDisplay
+  void* config_ = nullptr;    // EGLConfig
+  void* rootContext_ = nullptr;
+  std::vector<int> contextAttributes_;
+  std::uint64_t serial_ = 0;
+  std::shared_ptr<GraphicsDeletionQueue> deletions_;
+
+  std::mutex contextsMutex_;
+  std::vector<std::pair<std::thread::id, void*>> threadContexts_;
+
+  // The gate.
+  std::mutex gateMutex_;
+  std::condition_variable gateFree_;
+  std::thread::id gateOwner_;
+  std::uint32_t gateHolds_ = 0;
+  // A UI try failed and was not served yet; workers yield to it.
+  std::atomic<bool> contended_{false};
+  std::mutex yieldMutex_;
+  std::condition_variable yieldSignal_;
+  std::atomic<std::int64_t> lastUiRequestMicros_{0};
+
+  std::mutex readbackMutex_;
+};
+
+// How UI code reaches the device without owning it.
+class GraphicsDeviceProvider {
+ public:
+  virtual ~GraphicsDeviceProvider() = default;
+  virtual void* NativeDevice() = 0;
+  virtual bool TryBeginExclusiveUse(int timeoutMicroseconds) = 0;
+  virtual bool TryBeginExclusiveUseNow() = 0;
+  virtual void EndExclusiveUse() = 0;
+};
+
+// Forwards to a device the application owns (a plain pointer); with no
+// device it answers null or false.
+class UiDeviceBridge final : public GraphicsDeviceProvider {
+ public:
+  explicit UiDeviceBridge(GraphicsDevice* device) : device_(device) {}
+  void* NativeDevice() override { return device_ ? device_->NativeDevice() : nullptr; }
+  bool TryBeginExclusiveUse(int timeoutMicroseconds) override {
+    return device_ && device_->TryBeginExclusiveUse(timeoutMicroseconds);
+  }
+  bool TryBeginExclusiveUseNow() override { return device_ && device_->TryBeginExclusiveUseNow(); }
+  void EndExclusiveUse() override {
+    if (device_) device_->EndExclusiveUse();
+  }
+
+ private:
+  GraphicsDevice* device_;
+};
+
+}  // namespace qz::ui

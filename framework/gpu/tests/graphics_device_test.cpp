@@ -1,0 +1,215 @@
+#include "gpu/graphics_device.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace qz::ui {
+namespace {
+
+// Each test runs in its own process; these run headless (surfaceless EGL)
+// unless a test asks for the X server.
+class GraphicsDeviceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("DISPLAY");
+    device = GraphicsDevice::Create(true, false, 0);
+    if (!device) GTEST_SKIP() << "no EGL device on this machine";
+  }
+  std::shared_ptr<GraphicsDevice> device;
+};
+
+std::vector<std::uint8_t> Pattern(int width, int height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  return pixels;
+}
+
+TEST_F(GraphicsDeviceTest, DescribesTheGrantedLevel) {
+  EXPECT_EQ(device->status, 0);
+  EXPECT_EQ(device->featureLevel, 0xb100u);
+  EXPECT_TRUE(device->atLeast11);
+  EXPECT_TRUE(device->atLeast10);
+  EXPECT_EQ(device->maxTextureDimension, 16384u);
+  EXPECT_FALSE(device->adapterName.empty());
+  EXPECT_NE(device->NativeDevice(), nullptr);
+  EXPECT_NE(device->NativeContext(), nullptr);
+  EXPECT_EQ(device->DeviceRemovedReason(), 0u);
+  device->removalReason = 0x887a0005;
+  EXPECT_EQ(device->DeviceRemovedReason(), 0x887a0005u);
+}
+
+TEST(GraphicsDeviceSoftwareTest, ForcedSoftwareNeedsTheFallback) {
+  unsetenv("DISPLAY");
+  setenv("QZI_TEST_SOFTWARE_DEVICE", "1", 1);
+  EXPECT_EQ(GraphicsDevice::Create(false, false, 0), nullptr);
+  auto device = GraphicsDevice::Create(true, false, 0);
+  if (!device) GTEST_SKIP() << "no EGL device on this machine";
+  EXPECT_FALSE(device->hardware);
+  unsetenv("QZI_TEST_SOFTWARE_DEVICE");
+}
+
+TEST(GraphicsDeviceSoftwareTest, OtherValuesDoNotForceSoftware) {
+  unsetenv("DISPLAY");
+  setenv("QZI_TEST_SOFTWARE_DEVICE", "10", 1);
+  // Whatever the machine has is tried first; an unknown adapter id falls
+  // back to the automatic choice.
+  auto device = GraphicsDevice::Create(true, false, 0x1234567);
+  if (!device) GTEST_SKIP() << "no EGL device on this machine";
+  EXPECT_EQ(device->status, 0);
+  unsetenv("QZI_TEST_SOFTWARE_DEVICE");
+}
+
+TEST_F(GraphicsDeviceTest, UploadAndReadBackAreExact) {
+  const auto pixels = Pattern(3, 2);
+  auto texture = device->CreateTexture(pixels.data(), 3, 2);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width, 3);
+  EXPECT_EQ(texture->format, kTextureFormatBgra8);
+  std::vector<std::uint8_t> back;
+  ASSERT_TRUE(device->ReadbackTexture(texture->texture, 3, 2, &back));
+  EXPECT_EQ(back, pixels);  // 24 bytes, rows packed, top row first
+}
+
+TEST_F(GraphicsDeviceTest, RefusesBadTextureArguments) {
+  const auto pixels = Pattern(4, 4);
+  const std::uint32_t tooWide = device->maxTextureDimension + 1;
+  struct Case {
+    const std::uint8_t* pixels;
+    int width, height;
+  } cases[] = {
+      {nullptr, 4, 4}, {pixels.data(), 0, 4}, {pixels.data(), 4, -1}, {pixels.data(), static_cast<int>(tooWide), 1}};
+  for (const Case& c : cases) EXPECT_EQ(device->CreateTexture(c.pixels, c.width, c.height), nullptr) << c.width;
+
+  auto texture = device->CreateTexture(pixels.data(), 4, 4);
+  ASSERT_NE(texture, nullptr);
+  std::vector<std::uint8_t> back;
+  EXPECT_FALSE(device->ReadbackTexture(texture->texture, 4, 3, &back));
+  EXPECT_FALSE(device->ReadbackTexture(texture->texture, 4, 4, nullptr));
+  EXPECT_FALSE(device->ReadbackTexture(0, 4, 4, &back));
+  EXPECT_TRUE(back.empty());
+}
+
+TEST_F(GraphicsDeviceTest, CopiesOnlyPlainSingleLevelTextures) {
+  const auto pixels = Pattern(5, 3);
+  auto source = device->CreateTexture(pixels.data(), 5, 3);
+  ASSERT_NE(source, nullptr);
+  auto copy = device->CopyTexture(source->texture, 5, 3);
+  ASSERT_NE(copy, nullptr);
+  std::vector<std::uint8_t> back;
+  ASSERT_TRUE(device->ReadbackTexture(copy->texture, 5, 3, &back));
+  EXPECT_EQ(back, pixels);
+  EXPECT_EQ(device->CopyTexture(source->texture, 5, 4), nullptr);
+
+  ASSERT_TRUE(device->MakeCurrent());
+  GLuint half = 0, mipped = 0;
+  glCreateTextures(GL_TEXTURE_2D, 1, &half);
+  glTextureStorage2D(half, 1, GL_RGBA16F, 5, 3);
+  glCreateTextures(GL_TEXTURE_2D, 1, &mipped);
+  glTextureStorage2D(mipped, 2, GL_RGBA8, 4, 4);
+  EXPECT_EQ(device->CopyTexture(half, 5, 3), nullptr);
+  EXPECT_EQ(device->CopyTexture(mipped, 4, 4), nullptr);
+
+  GLuint deep = 0;
+  glCreateTextures(GL_TEXTURE_2D, 1, &deep);
+  glTextureStorage2D(deep, 1, GL_RGB10_A2, 2, 2);
+  auto deepCopy = device->CopyTexture(deep, 2, 2);
+  ASSERT_NE(deepCopy, nullptr);
+  EXPECT_EQ(deepCopy->format, kTextureFormatRgb10A2);
+}
+
+TEST_F(GraphicsDeviceTest, TexturesPassBetweenThreads) {
+  const auto pixels = Pattern(8, 8);
+  std::shared_ptr<GraphicsTexture> texture;
+  std::thread worker([&] {
+    texture = device->CreateTexture(pixels.data(), 8, 8);
+    device->ReleaseThread();
+  });
+  worker.join();
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(device->MakeCurrent());
+  texture->WaitReady();
+  std::vector<std::uint8_t> back;
+  ASSERT_TRUE(device->ReadbackTexture(texture->texture, 8, 8, &back));
+  EXPECT_EQ(back, pixels);
+}
+
+TEST_F(GraphicsDeviceTest, ReleasedTexturesAreDeletedByAThreadWithAContext) {
+  const auto pixels = Pattern(2, 2);
+  auto texture = device->CreateTexture(pixels.data(), 2, 2);
+  ASSERT_NE(texture, nullptr);
+  const GLuint name = texture->texture;
+  std::thread([t = std::move(texture)]() mutable { t.reset(); }).join();
+  ASSERT_TRUE(device->MakeCurrent());
+  EXPECT_TRUE(glIsTexture(name));
+  device->DrainDeletions();
+  EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST_F(GraphicsDeviceTest, TwoDevicesLiveApart) {
+  auto second = GraphicsDevice::Create(true, false, 0);
+  ASSERT_NE(second, nullptr);
+  second.reset();
+  const auto pixels = Pattern(2, 2);
+  auto texture = device->CreateTexture(pixels.data(), 2, 2);
+  ASSERT_NE(texture, nullptr);
+  std::vector<std::uint8_t> back;
+  EXPECT_TRUE(device->ReadbackTexture(texture->texture, 2, 2, &back));
+}
+
+TEST_F(GraphicsDeviceTest, GateIsRecursiveAndTheUiThreadOnlyTries) {
+  EXPECT_FALSE(device->UiRequestedRecently());
+  ASSERT_TRUE(device->TryBeginExclusiveUseNow());
+  EXPECT_TRUE(device->UiRequestedRecently());
+  ASSERT_TRUE(device->TryBeginExclusiveUse(0));  // the same thread again
+  device->EndExclusiveUse();
+
+  bool otherGotIt = true;
+  std::thread([&] { otherGotIt = device->TryBeginExclusiveUse(1000); }).join();
+  EXPECT_FALSE(otherGotIt);  // still held once
+  device->EndExclusiveUse();
+  std::thread([&] {
+    otherGotIt = device->TryBeginExclusiveUseNow();
+    if (otherGotIt) device->EndExclusiveUse();
+  }).join();
+  EXPECT_TRUE(otherGotIt);
+}
+
+TEST_F(GraphicsDeviceTest, AWorkerStopsYieldingWhenTheUiThreadDoesNotReturn) {
+  // A worker holds the gate, so the UI thread's try fails and marks it
+  // contended; a second worker then yields, but not for ever.
+  std::atomic<bool> holding{false}, release{false};
+  std::thread holder([&] {
+    device->BeginExclusiveUse();
+    holding = true;
+    while (!release) std::this_thread::yield();
+    device->EndExclusiveUse();
+  });
+  while (!holding) std::this_thread::yield();
+  EXPECT_FALSE(device->TryBeginExclusiveUseNow());
+  release = true;
+  holder.join();
+  std::thread worker([&] {
+    EXPECT_TRUE(device->BeginExclusiveUse());
+    device->EndExclusiveUse();
+  });
+  worker.join();
+  // The contended mark was cleared by the worker that gave up waiting.
+  std::thread([&] {
+    EXPECT_TRUE(device->BeginExclusiveUse());
+    device->EndExclusiveUse();
+  }).join();
+}
+
+TEST(UiDeviceBridgeTest, WithoutADeviceAnswersNothing) {
+  UiDeviceBridge bridge(nullptr);
+  EXPECT_EQ(bridge.NativeDevice(), nullptr);
+  EXPECT_FALSE(bridge.TryBeginExclusiveUse(10));
+  EXPECT_FALSE(bridge.TryBeginExclusiveUseNow());
+  bridge.EndExclusiveUse();
+}
+
+}  // namespace
+}  // namespace qz::ui
