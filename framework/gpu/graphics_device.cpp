@@ -228,6 +228,11 @@ bool GraphicsDevice::TryCreate(bool software, bool requestVideoSupport) {
 }
 
 void GraphicsDevice::ReleaseNative() {
+  {
+    // Their GL names die with the share group; the holders only free memory.
+    std::lock_guard lock(sharedObjectsMutex_);
+    sharedObjects_.clear();
+  }
   if (deletions_) {
     std::lock_guard lock(deletions_->mutex);
     deletions_->alive = false;
@@ -475,6 +480,16 @@ bool GraphicsDevice::ReadbackTexture(unsigned int texture, int width, int height
   EndExclusiveUse();
   glDeleteBuffers(1, &buffer);
   return ok;
+}
+
+std::shared_ptr<void> GraphicsDevice::SharedObject(const std::string& key,
+                                                  const std::function<std::shared_ptr<void>()>& make) {
+  std::lock_guard lock(sharedObjectsMutex_);
+  auto found = sharedObjects_.find(key);
+  if (found != sharedObjects_.end()) return found->second;
+  std::shared_ptr<void> made = make();
+  if (made) sharedObjects_.emplace(key, made);
+  return made;
 }
 
 VideoMemoryInfo GraphicsDevice::QueryVideoMemoryInfo() {

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -117,6 +119,12 @@ class GraphicsDevice {
   // first.
   bool ReadbackTexture(unsigned int texture, int width, int height, std::vector<std::uint8_t>* out);
 
+  // Objects of the share group that every context uses alike (compiled
+  // shader programs, slow to build on a software rasteriser): made once per
+  // device by `make`, on the first caller's thread with its context current,
+  // and kept until the device ends.
+  std::shared_ptr<void> SharedObject(const std::string& key, const std::function<std::shared_ptr<void>()>& make);
+
   VideoMemoryInfo QueryVideoMemoryInfo();
   // removalReason when set; else the GL reset status of this thread's
   // context when the context was lost; else 0.
@@ -171,6 +179,8 @@ class GraphicsDevice {
   std::atomic<std::int64_t> lastUiRequestMicros_{0};
 
   std::mutex readbackMutex_;
+  std::mutex sharedObjectsMutex_;
+  std::map<std::string, std::shared_ptr<void>> sharedObjects_;
 };
 
 // How UI code reaches the device without owning it.

@@ -1,0 +1,864 @@
+#include "gpu/gpu_backend.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+// Xlib last: its macros (None, Bool, Status) clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+
+#include "gpu/gpu_shaders.h"
+
+namespace qz::ui::render {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Programs are share-group objects: compiled once per device and used by the
+// context of every window. Their names die with the device.
+struct Programs {
+  GLuint main = 0;
+  GLuint subpixel = 0;  // 0 when the driver refused it (no subpixel text)
+  GLuint layer = 0;
+};
+
+GLuint CompileProgram(const std::string& vertexText, const std::string& fragmentText) {
+  const char* vertexSource = vertexText.c_str();
+  const char* fragmentSource = fragmentText.c_str();
+  auto compile = [](GLenum type, const char* source) -> GLuint {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      glDeleteShader(shader);
+      return 0;
+    }
+    return shader;
+  };
+  GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+  GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource) : 0;
+  if (!vertex || !fragment) {
+    if (vertex) glDeleteShader(vertex);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+bool IsRemovalCode(std::uint32_t code) {
+  return code == kDeviceRemoved || code == kDeviceHung || code == kDeviceReset || code == kDriverInternalError ||
+         code == GL_GUILTY_CONTEXT_RESET || code == GL_INNOCENT_CONTEXT_RESET || code == GL_UNKNOWN_CONTEXT_RESET;
+}
+
+std::mutex& SharedDeviceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::shared_ptr<qz::ui::GraphicsDevice>& SharedDeviceSlot() {
+  static std::shared_ptr<qz::ui::GraphicsDevice> device;
+  return device;
+}
+
+// 8-bit colour times alpha, rounded as integer maths: (c * a + 127) / 255.
+void Premultiply(std::uint8_t* pixels, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i, pixels += 4) {
+    const unsigned alpha = pixels[3];
+    for (int c = 0; c < 3; ++c) pixels[c] = static_cast<std::uint8_t>((pixels[c] * alpha + 127u) / 255u);
+  }
+}
+
+constexpr std::size_t kStrides[3] = {sizeof(InstanceRecord), sizeof(MatrixRecord), sizeof(ColorMatrix)};
+
+}  // namespace
+
+// ---- Timing windows ------------------------------------------------------
+
+void TimingWindow::Add(double milliseconds) {
+  if (values_.size() < kCapacity) {
+    values_.push_back(milliseconds);
+    return;
+  }
+  values_[next_] = milliseconds;  // drops the oldest
+  next_ = (next_ + 1) % kCapacity;
+}
+
+TimingSummary TimingWindow::Summary() const {
+  TimingSummary summary;
+  if (values_.empty()) return summary;
+  std::vector<double> sorted = values_;
+  std::sort(sorted.begin(), sorted.end());
+  const std::size_t n = sorted.size();
+  summary.p50 = sorted[std::min(static_cast<std::size_t>(std::floor(n * 0.5)), n - 1)];
+  summary.p99 = sorted[std::min(static_cast<std::size_t>(std::floor(n * 0.99)), n - 1)];
+  summary.max = sorted[n - 1];
+  summary.count = n;
+  return summary;
+}
+
+// ---- Creation and lifetime -------------------------------------------------
+
+std::unique_ptr<GpuBackend> GpuBackend::Create() { return std::unique_ptr<GpuBackend>(new GpuBackend()); }
+
+GpuBackend::~GpuBackend() { Destroy(); }
+
+std::shared_ptr<qz::ui::GraphicsDevice> GpuBackend::AcquireSharedDevice() {
+  std::lock_guard lock(SharedDeviceMutex());
+  auto& device = SharedDeviceSlot();
+  if (device && device->DeviceRemovedReason() != 0) device.reset();
+  if (!device) device = qz::ui::GraphicsDevice::Create(true, false, 0);
+  return device;
+}
+
+bool GpuBackend::MakeContextCurrent() {
+  if (!device_ || !context_) return false;
+  auto display = static_cast<EGLDisplay>(device_->NativeDevice());
+  auto surface = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
+  if (eglGetCurrentContext() == context_ && eglGetCurrentSurface(EGL_DRAW) == surface) return true;
+  return eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context_)) == EGL_TRUE;
+}
+
+bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device,
+                            std::uint32_t width, std::uint32_t height) {
+  // A fresh state; only the coverage provider carries over.
+  std::unique_ptr<GpuCoverageProvider> coverage = std::move(coverage_);
+  Destroy();
+  *this = std::move(*Create());
+  coverage_ = std::move(coverage);
+  window_ = window;
+  width_ = std::max<std::uint32_t>(1, width);
+  height_ = std::max<std::uint32_t>(1, height);
+  device_ = device ? std::move(device) : AcquireSharedDevice();
+  if (!device_ || !device_->atLeast11) {
+    device_.reset();
+    return false;
+  }
+  if (width_ > device_->maxTextureDimension || height_ > device_->maxTextureDimension) {
+    device_.reset();
+    return false;
+  }
+  context_ = device_->CreateSharedContext();
+  if (!context_) {
+    device_.reset();
+    return false;
+  }
+  auto display = static_cast<EGLDisplay>(device_->NativeDevice());
+  if (window_ != 0) {
+    if (!device_->NativeXDisplay() || !device_->NativeConfig()) {
+      Destroy();
+      return false;
+    }
+    EGLSurface surface = eglCreateWindowSurface(display, static_cast<EGLConfig>(device_->NativeConfig()),
+                                                static_cast<EGLNativeWindowType>(window_), nullptr);
+    if (surface == EGL_NO_SURFACE) {
+      Destroy();
+      return false;
+    }
+    surface_ = surface;
+  }
+  if (!MakeContextCurrent() || !CreatePipeline() || (window_ == 0 && !CreateOffscreenTarget())) {
+    Destroy();
+    return false;
+  }
+  if (coverage_ && !coverageInitialized_) coverageInitialized_ = coverage_->Initialize(*device_);
+  subpixelEnabled_ = static_cast<Programs*>(programs_.get())->subpixel != 0 &&
+                     SystemWantsClearType(device_->NativeXDisplay());
+  return true;
+}
+
+void GpuBackend::Destroy() {
+  if (device_ && context_ && MakeContextCurrent()) {
+    for (GpuImageSlot& slot : slots_) ReleaseSlot(slot);
+    GLuint buffers[] = {buffers_[0].buffer, buffers_[1].buffer, buffers_[2].buffer, frameUniforms_, layerUniforms_};
+    glDeleteBuffers(5, buffers);
+    GLuint textures[] = {whiteTexel_, offscreenTexture_, layerTexture_, backdropTexture_};
+    glDeleteTextures(4, textures);
+    GLuint framebuffers[] = {offscreenFramebuffer_, layerFramebuffer_, backdropFramebuffer_};
+    glDeleteFramebuffers(3, framebuffers);
+    if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+    GLuint samplers[] = {sampler_, pointSampler_};
+    glDeleteSamplers(2, samplers);
+    if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+    device_->DrainDeletions();
+  }
+  coverage_.reset();
+  coverageInitialized_ = false;
+  if (device_) {
+    auto display = static_cast<EGLDisplay>(device_->NativeDevice());
+    if (eglGetCurrentContext() == context_) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
+    if (context_) device_->DestroyContext(context_);
+  }
+  surface_ = nullptr;
+  context_ = nullptr;
+  frameFence_ = nullptr;
+  programs_.reset();
+  device_.reset();
+  slots_.clear();
+  freeSlots_.clear();
+  slotOfKey_.clear();
+  buffers_ = {};
+  vertexArray_ = sampler_ = pointSampler_ = frameUniforms_ = layerUniforms_ = whiteTexel_ = 0;
+  offscreenFramebuffer_ = offscreenTexture_ = 0;
+  layerFramebuffer_ = layerTexture_ = backdropFramebuffer_ = backdropTexture_ = 0;
+  layerWidth_ = layerHeight_ = 0;
+  inFrame_ = false;
+}
+
+bool GpuBackend::CreatePipeline() {
+  programs_ = device_->SharedObject("qz.gpu.backend.programs", [] {
+    auto programs = std::make_shared<Programs>();
+    programs->main = CompileProgram(kMainVertexShader, kMainFragmentShader);
+    if (!programs->main) return std::shared_ptr<void>();
+    programs->subpixel = CompileProgram(kMainVertexShader, kSubpixelFragmentShader);
+    programs->layer = CompileProgram(kLayerVertexShader, kLayerFragmentShader);
+    if (!programs->layer) return std::shared_ptr<void>();
+    return std::shared_ptr<void>(programs);
+  });
+  if (!programs_) return false;
+  glCreateVertexArrays(1, &vertexArray_);
+  glCreateSamplers(1, &sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+    glSamplerParameteri(sampler_, axis, GL_CLAMP_TO_EDGE);
+  }
+  glSamplerParameterf(sampler_, GL_TEXTURE_MAX_LOD, std::numeric_limits<float>::max());
+  glCreateSamplers(1, &pointSampler_);
+  glSamplerParameteri(pointSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(pointSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glCreateBuffers(1, &frameUniforms_);
+  glNamedBufferData(frameUniforms_, 32, nullptr, GL_DYNAMIC_DRAW);
+  glCreateTextures(GL_TEXTURE_2D, 1, &whiteTexel_);
+  glTextureStorage2D(whiteTexel_, 1, GL_RGBA8, 1, 1);
+  const std::uint32_t white = 0xffffffffu;
+  glTextureSubImage2D(whiteTexel_, 0, 0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &white);
+  return CheckGl();
+}
+
+bool GpuBackend::CreateOffscreenTarget() {
+  GLuint texture = 0, framebuffer = 0;
+  glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+  glTextureStorage2D(texture, 1, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+  glCreateFramebuffers(1, &framebuffer);
+  glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+  if (glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !CheckGl()) {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    return false;
+  }
+  if (offscreenFramebuffer_) glDeleteFramebuffers(1, &offscreenFramebuffer_);
+  if (offscreenTexture_) glDeleteTextures(1, &offscreenTexture_);
+  offscreenFramebuffer_ = framebuffer;
+  offscreenTexture_ = texture;
+  return true;
+}
+
+void GpuBackend::BindBackBuffer() { glBindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer_); }
+
+bool GpuBackend::CheckGl() {
+  bool ok = true;
+  for (GLenum error; (error = glGetError()) != GL_NO_ERROR;) {
+    ok = false;
+    if (error == GL_CONTEXT_LOST) HandleDeviceError(kDeviceRemoved);
+  }
+  return ok;
+}
+
+bool GpuBackend::IsReady() const {
+  return device_ && context_ && !deviceLost_ && (surface_ || offscreenFramebuffer_);
+}
+
+void GpuBackend::HandleDeviceError(std::uint32_t code) {
+  if (!IsRemovalCode(code)) return;
+  deviceLost_ = true;
+  const std::uint32_t reason = device_ ? device_->DeviceRemovedReason() : 0;
+  lastError_ = reason != 0 ? reason : code;
+}
+
+bool GpuBackend::Resize(std::uint32_t width, std::uint32_t height) {
+  width = std::max<std::uint32_t>(1, width);
+  height = std::max<std::uint32_t>(1, height);
+  if (width == width_ && height == height_) return true;
+  if (!IsReady() || !MakeContextCurrent()) return false;
+  if (width > device_->maxTextureDimension || height > device_->maxTextureDimension) return false;
+  const std::uint32_t oldWidth = width_, oldHeight = height_;
+  width_ = width;
+  height_ = height;
+  // A window surface follows its window by itself; the offscreen target is
+  // made again.
+  if (!surface_ && !CreateOffscreenTarget()) {
+    width_ = oldWidth;
+    height_ = oldHeight;
+    return false;
+  }
+  return true;
+}
+
+bool GpuBackend::SystemWantsClearType(void* xDisplay) {
+  if (!xDisplay) return false;
+  const char* resources = XResourceManagerString(static_cast<Display*>(xDisplay));
+  if (!resources) return false;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (!database) return false;
+  char* type = nullptr;
+  XrmValue value{};
+  bool rgb = false;
+  if (XrmGetResource(database, "Xft.rgba", "Xft.Rgba", &type, &value) && value.addr) {
+    rgb = std::strncmp(value.addr, "rgb", 3) == 0 && (value.size <= 3 || value.addr[3] == '\0');
+  }
+  XrmDestroyDatabase(database);
+  return rgb;
+}
+
+bool GpuBackend::RefreshSubpixelSetting() {
+  if (!device_ || !programs_) return false;
+  const bool enabled =
+      static_cast<Programs*>(programs_.get())->subpixel != 0 && SystemWantsClearType(device_->NativeXDisplay());
+  const bool changed = enabled != subpixelEnabled_;
+  subpixelEnabled_ = enabled;
+  return changed;
+}
+
+void GpuBackend::SetCoverageProvider(std::unique_ptr<GpuCoverageProvider> provider) {
+  coverage_ = std::move(provider);
+  coverageInitialized_ = false;
+  if (coverage_ && device_ && MakeContextCurrent()) coverageInitialized_ = coverage_->Initialize(*device_);
+}
+
+void GpuBackend::ResetCoverageAtlas() {
+  if (coverage_ && coverageInitialized_ && coverage_->IsReady()) coverage_->ResetAtlas();
+}
+
+// ---- Images ------------------------------------------------------------------
+
+void GpuBackend::ReleaseSlot(GpuImageSlot& slot) {
+  if (slot.texture && !slot.registered) glDeleteTextures(1, &slot.texture);
+  slot = GpuImageSlot{};
+}
+
+std::int32_t GpuBackend::AllocateImageSlot(const void* key, GpuImageSlot slot) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+    slots_[index] = std::move(slot);
+  } else {
+    if (slots_.size() > 4'294'967'293ull) return -1;
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(std::move(slot));
+  }
+  slotOfKey_[key] = index;
+  return static_cast<std::int32_t>(index);
+}
+
+std::int32_t GpuBackend::UploadImage(const void* key, const void* pixels, std::int32_t width, std::int32_t height,
+                                     std::uint64_t version, bool premultiplied, bool halfFloat) {
+  if (!IsReady() || !key || !pixels || width <= 0 || height <= 0) return -1;
+  // Sizes in 64 bits, checked against the device before anything is
+  // allocated.
+  if (static_cast<std::uint64_t>(width) > device_->maxTextureDimension ||
+      static_cast<std::uint64_t>(height) > device_->maxTextureDimension) {
+    return -1;
+  }
+  const std::uint64_t bytesPerPixel = halfFloat ? 8 : 4;
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * bytesPerPixel;
+  if (!MakeContextCurrent()) return -1;
+  std::vector<std::uint8_t> converted;
+  const void* data = pixels;
+  if (!halfFloat && !premultiplied) {
+    try {
+      converted.assign(static_cast<const std::uint8_t*>(pixels), static_cast<const std::uint8_t*>(pixels) + bytes);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+    Premultiply(converted.data(), static_cast<std::size_t>(bytes / 4));
+    data = converted.data();
+  }
+  const GLenum internalFormat = halfFloat ? GL_RGBA16F : GL_RGBA8;
+  const GLenum format = halfFloat ? GL_RGBA : GL_BGRA;
+  const GLenum type = halfFloat ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
+  auto makeTexture = [&]() -> GLuint {
+    GLuint name = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &name);
+    glTextureStorage2D(name, 1, internalFormat, width, height);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTextureSubImage2D(name, 0, 0, 0, width, height, format, type, data);
+    if (!CheckGl()) {
+      glDeleteTextures(1, &name);
+      return 0;
+    }
+    ++texturesCreated_;
+    return name;
+  };
+  auto found = slotOfKey_.find(key);
+  if (found != slotOfKey_.end()) {
+    GpuImageSlot& slot = slots_[found->second];
+    const bool matches = slot.texture && !slot.registered && slot.width == width && slot.height == height &&
+                         slot.halfFloat == (halfFloat ? 1 : 0);
+    if (matches) {
+      if (slot.version == version) return static_cast<std::int32_t>(found->second);
+      if (slot.updatable) {
+        const auto* begin = static_cast<const std::uint8_t*>(data);
+        slot.pendingPixels.assign(begin, begin + bytes);
+      } else {
+        GLuint fresh = makeTexture();
+        if (!fresh) return -1;
+        glDeleteTextures(1, &slot.texture);
+        slot.texture = fresh;
+        slot.updatable = 1;
+      }
+      slot.version = version;
+      return static_cast<std::int32_t>(found->second);
+    }
+    ReleaseImage(key);
+  }
+  GLuint name = makeTexture();
+  if (!name) return -1;
+  GpuImageSlot slot;
+  slot.texture = name;
+  slot.version = version;
+  slot.width = width;
+  slot.height = height;
+  slot.inUse = 1;
+  slot.halfFloat = halfFloat ? 1 : 0;
+  const std::int32_t index = AllocateImageSlot(key, std::move(slot));
+  if (index < 0) glDeleteTextures(1, &name);
+  return index;
+}
+
+std::int32_t GpuBackend::RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture,
+                                         std::int32_t width, std::int32_t height, std::uint64_t version,
+                                         bool halfFloat) {
+  if (!IsReady() || !key || !texture || !texture->texture || width <= 0 || height <= 0) return -1;
+  auto found = slotOfKey_.find(key);
+  if (found != slotOfKey_.end()) {
+    GpuImageSlot& slot = slots_[found->second];
+    if (slot.registered == texture && slot.width == width && slot.height == height) {
+      slot.version = version;
+      return static_cast<std::int32_t>(found->second);
+    }
+    ReleaseImage(key);
+  }
+  GpuImageSlot slot;
+  slot.texture = texture->texture;
+  slot.registered = std::move(texture);
+  slot.version = version;
+  slot.width = width;
+  slot.height = height;
+  slot.inUse = 1;
+  slot.halfFloat = halfFloat ? 1 : 0;
+  return AllocateImageSlot(key, std::move(slot));
+}
+
+void GpuBackend::ReleaseImage(const void* key) {
+  auto found = slotOfKey_.find(key);
+  if (found == slotOfKey_.end()) return;
+  // Destroyed by a later frame's housekeeping, never under the frame that
+  // may still draw it.
+  slots_[found->second].releaseFrame = frameCounter_ + 1;
+  slotOfKey_.erase(found);
+}
+
+void GpuBackend::Housekeeping() {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    GpuImageSlot& slot = slots_[i];
+    if (slot.releaseFrame == 0 || slot.releaseFrame > frameCounter_) continue;
+    ReleaseSlot(slot);
+    freeSlots_.push_back(static_cast<std::uint32_t>(i));
+    ++releasedSlots_;
+  }
+}
+
+void GpuBackend::FlushImageUploads() {
+  for (GpuImageSlot& slot : slots_) {
+    if (slot.pendingPixels.empty() || !slot.texture) continue;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTextureSubImage2D(slot.texture, 0, 0, 0, slot.width, slot.height, slot.halfFloat ? GL_RGBA : GL_BGRA,
+                        slot.halfFloat ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, slot.pendingPixels.data());
+    slot.pendingPixels.clear();
+    slot.pendingPixels.shrink_to_fit();
+  }
+}
+
+// ---- Frames ------------------------------------------------------------------
+
+DisplayList* GpuBackend::BeginFrame() {
+  if (!IsReady() || inFrame_ || !MakeContextCurrent()) return nullptr;
+  if (frameFence_) {
+    // At most one frame in flight: wait for the last one, but not for ever.
+    const GLenum waited = glClientWaitSync(static_cast<GLsync>(frameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 50'000'000);
+    if (waited == GL_TIMEOUT_EXPIRED) {
+      ++skippedFrames_;
+      return nullptr;
+    }
+    glDeleteSync(static_cast<GLsync>(frameFence_));
+    frameFence_ = nullptr;
+  }
+  list_.Clear();
+  inFrame_ = true;
+  return &list_;
+}
+
+void GpuBackend::AbandonFrame(DisplayList* list) {
+  if (list == &list_) inFrame_ = false;
+}
+
+bool GpuBackend::UploadStructuredBuffer(int which, const void* data, std::size_t count, std::size_t stride) {
+  if (count == 0) return true;
+  if (failNextUpload_) {
+    failNextUpload_ = false;
+    return false;
+  }
+  StructuredBuffer& target = buffers_[which];
+  if (count > target.capacity) {
+    std::size_t capacity = std::max<std::size_t>(256, target.capacity);
+    while (capacity < count) capacity *= 2;
+    GLuint buffer = 0;
+    glCreateBuffers(1, &buffer);
+    glNamedBufferData(buffer, static_cast<GLsizeiptr>(capacity * stride), nullptr, GL_STREAM_DRAW);
+    if (!CheckGl()) {
+      glDeleteBuffers(1, &buffer);
+      return false;
+    }
+    if (target.buffer) glDeleteBuffers(1, &target.buffer);
+    target.buffer = buffer;
+    target.capacity = capacity;
+  }
+  // Orphan and rewrite, so the frame in flight keeps its own copy.
+  glInvalidateBufferData(target.buffer);
+  glNamedBufferSubData(target.buffer, 0, static_cast<GLsizeiptr>(count * stride), data);
+  return CheckGl();
+}
+
+bool GpuBackend::EnsureLayerResources(bool withBackdrop) {
+  if (!layerTexture_ || layerWidth_ != width_ || layerHeight_ != height_) {
+    GLuint texture = 0, framebuffer = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    glTextureStorage2D(texture, 1, GL_RGBA16F, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+    if (glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !CheckGl()) {
+      glDeleteFramebuffers(1, &framebuffer);
+      glDeleteTextures(1, &texture);
+      return false;
+    }
+    if (layerFramebuffer_) glDeleteFramebuffers(1, &layerFramebuffer_);
+    if (layerTexture_) glDeleteTextures(1, &layerTexture_);
+    if (backdropFramebuffer_) glDeleteFramebuffers(1, &backdropFramebuffer_);
+    if (backdropTexture_) glDeleteTextures(1, &backdropTexture_);
+    backdropFramebuffer_ = backdropTexture_ = 0;
+    layerFramebuffer_ = framebuffer;
+    layerTexture_ = texture;
+    layerWidth_ = width_;
+    layerHeight_ = height_;
+  }
+  if (!layerUniforms_) {
+    glCreateBuffers(1, &layerUniforms_);
+    glNamedBufferData(layerUniforms_, 16, nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (withBackdrop && !backdropTexture_) {
+    GLuint texture = 0, framebuffer = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &texture);
+    glTextureStorage2D(texture, 1, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glCreateFramebuffers(1, &framebuffer);
+    glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0, texture, 0);
+    if (glCheckNamedFramebufferStatus(framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !CheckGl()) {
+      glDeleteFramebuffers(1, &framebuffer);
+      glDeleteTextures(1, &texture);
+      return false;
+    }
+    backdropFramebuffer_ = framebuffer;
+    backdropTexture_ = texture;
+  }
+  return CheckGl();
+}
+
+void GpuBackend::CompositeLayer(const LayerRange& layer, float scale) {
+  const auto clampTo = [](double v, std::uint32_t limit) {
+    return static_cast<GLint>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  const GLint left = clampTo(std::floor(layer.area.x * scale), width_);
+  const GLint top = clampTo(std::floor(layer.area.y * scale), height_);
+  const GLint right = clampTo(std::ceil((layer.area.x + layer.area.width) * scale), width_);
+  const GLint bottom = clampTo(std::ceil((layer.area.y + layer.area.height) * scale), height_);
+  BindBackBuffer();
+  if (left >= right || top >= bottom) return;
+  // GL rows count from the bottom: the one place the back end flips.
+  const GLint glBottom = static_cast<GLint>(height_) - bottom;
+  const GLint glTop = static_cast<GLint>(height_) - top;
+  if (layer.blendMode != 0 && backdropFramebuffer_) {
+    glBlitNamedFramebuffer(offscreenFramebuffer_, backdropFramebuffer_, left, glBottom, right, glTop, left, glBottom,
+                           right, glTop, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  const auto* programs = static_cast<Programs*>(programs_.get());
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(left, glBottom, right - left, bottom - top);
+  glUseProgram(programs->layer);
+  const struct {
+    float opacity;
+    std::uint32_t mode, pad0, pad1;
+  } constants = {layer.opacity, layer.blendMode, 0, 0};
+  glNamedBufferSubData(layerUniforms_, 0, sizeof(constants), &constants);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 1, layerUniforms_);
+  glBindTextureUnit(0, layerTexture_);
+  glBindSampler(0, pointSampler_);
+  glBindTextureUnit(1, backdropTexture_ ? backdropTexture_ : whiteTexel_);
+  glBindSampler(1, pointSampler_);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindTextureUnit(0, 0);
+  glBindTextureUnit(1, 0);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) {
+  if (list != &list_) return false;
+  inFrame_ = false;
+  if (!IsReady() || !MakeContextCurrent()) return false;
+  const auto failFrame = [&] {
+    ++failedFrames_;
+    return false;
+  };
+  const auto drawStart = Clock::now();
+  device_->DrainDeletions();
+  Housekeeping();
+  list_.BuildBatches();
+  if (!(scale > 0.0f) || !std::isfinite(scale)) scale = 1.0f;
+  const bool coverageReady = coverage_ && coverageInitialized_ && coverage_->IsReady();
+  const auto buildStart = Clock::now();
+  if (coverageReady) coverage_->BeginFrame();
+  builder_.Build(list_, coverageReady ? coverage_.get() : nullptr, scale, subpixelEnabled_);
+  buildTimes_.Add(MillisecondsSince(buildStart));
+  ++frameCounter_;
+  lastDropped_ = builder_.DroppedCount();
+  droppedSum_ += lastDropped_;
+  droppedDrawSum_ += list_.DroppedDrawCount();
+  FlushImageUploads();
+  if (coverageReady) {
+    const std::uint32_t generation = coverage_->AtlasGeneration();
+    coverage_->UploadAtlas();
+    if (coverage_->AtlasGeneration() != generation) ++atlasResets_;
+  }
+  const auto& layers = list_.Layers();
+  if (!layers.empty()) {
+    const bool backdrop = std::any_of(layers.begin(), layers.end(), [](const LayerRange& l) { return l.blendMode; });
+    if (!EnsureLayerResources(backdrop)) return failFrame();
+  }
+  const auto uploadStart = Clock::now();
+  const auto& instances = builder_.Instances();
+  const auto& matrices = builder_.Matrices();
+  const auto& colorMatrices = builder_.ColorMatrices();
+  static const std::array<std::uint8_t, 80> kZeroElement{};
+  const auto dataOr = [](const void* data, std::size_t count) { return count ? data : kZeroElement.data(); };
+  const bool uploaded =
+      UploadStructuredBuffer(0, dataOr(instances.data(), instances.size()), std::max<std::size_t>(1, instances.size()),
+                             kStrides[0]) &&
+      UploadStructuredBuffer(1, dataOr(matrices.data(), matrices.size()), std::max<std::size_t>(1, matrices.size()),
+                             kStrides[1]) &&
+      UploadStructuredBuffer(2, dataOr(colorMatrices.data(), colorMatrices.size()),
+                             std::max<std::size_t>(1, colorMatrices.size()), kStrides[2]);
+  uploadTimes_.Add(MillisecondsSince(uploadStart));
+  // A frame that cannot be drawn is never shown as if it were: nothing is
+  // cleared, presented or captured.
+  if (!uploaded) {
+    captureRequested_ = false;
+    return failFrame();
+  }
+
+  BindBackBuffer();
+  glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  const auto& ranges = builder_.Ranges();
+  const auto* programs = static_cast<Programs*>(programs_.get());
+  if (!ranges.empty() && !instances.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+    const GLuint atlas = coverageReady && coverage_->AtlasTexture() ? coverage_->AtlasTexture() : whiteTexel_;
+    bool subpixel = false;
+    const auto bindMain = [&] {
+      glUseProgram(subpixel ? programs->subpixel : programs->main);
+      glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUniforms_);
+      glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffers_[0].buffer);
+      glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, buffers_[1].buffer);
+      glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 4, buffers_[2].buffer);
+      glBindTextureUnit(2, atlas);
+      glBindSampler(2, sampler_);
+      glBindSampler(3, sampler_);
+    };
+    subpixel = false;
+    bindMain();
+    glBindTextureUnit(3, whiteTexel_);
+    std::int32_t currentLayer = 0;
+    std::int32_t boundTexture = -1;
+    for (const DrawRange& range : ranges) {
+      if (range.instanceCount <= 0) continue;
+      if (range.layer != currentLayer) {
+        if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
+          CompositeLayer(layers[static_cast<std::size_t>(currentLayer) - 1], scale);
+          subpixel = false;
+          bindMain();
+          glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          glBindTextureUnit(3, whiteTexel_);
+          boundTexture = -1;
+        }
+        currentLayer = range.layer;
+        if (currentLayer != 0) {
+          glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
+          const float transparent[4] = {0, 0, 0, 0};
+          glClearBufferfv(GL_COLOR, 0, transparent);
+        }
+      }
+      const struct {
+        float viewport[4];
+        std::uint32_t firstInstance;
+        float scale;
+        std::uint32_t pad0, pad1;
+      } frame = {{2.0f / static_cast<float>(width_), 2.0f / static_cast<float>(height_), -1.0f, -1.0f},
+                 static_cast<std::uint32_t>(range.firstInstance),
+                 scale,
+                 0,
+                 0};
+      glNamedBufferSubData(frameUniforms_, 0, sizeof(frame), &frame);
+      if (range.texture != boundTexture) {
+        GLuint image = whiteTexel_;
+        if (range.texture >= 0 && static_cast<std::size_t>(range.texture) < slots_.size() &&
+            slots_[static_cast<std::size_t>(range.texture)].texture) {
+          GpuImageSlot& slot = slots_[static_cast<std::size_t>(range.texture)];
+          if (slot.registered) slot.registered->WaitReady();
+          image = slot.texture;
+        }
+        glBindTextureUnit(3, image);
+        boundTexture = range.texture;
+      }
+      const bool wantSubpixel = range.subpixel && subpixelEnabled_;
+      if (wantSubpixel != subpixel) {
+        subpixel = wantSubpixel;
+        glUseProgram(subpixel ? programs->subpixel : programs->main);
+        if (subpixel) {
+          glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_COLOR, GL_ONE, GL_ONE_MINUS_SRC1_ALPHA);
+        } else {
+          glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+      }
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, range.instanceCount);
+    }
+    if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
+      CompositeLayer(layers[static_cast<std::size_t>(currentLayer) - 1], scale);
+    }
+    for (GLuint unit = 0; unit < 4; ++unit) glBindTextureUnit(unit, 0);
+    for (GLuint binding : {0u, 1u, 4u}) glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, 0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+  }
+  if (!CheckGl()) {
+    captureRequested_ = false;
+    HandleDeviceError(glGetGraphicsResetStatus());
+    return failFrame();
+  }
+  if (captureRequested_) {
+    captureRequested_ = false;
+    captureReady_ = ReadBack(&capturePixels_, &captureWidth_, &captureHeight_);
+    if (!captureReady_) ++captureFailures_;
+  }
+  drawTimes_.Add(MillisecondsSince(drawStart));
+
+  const auto presentStart = Clock::now();
+  bool presented = true;
+  if (surface_) {
+    auto display = static_cast<EGLDisplay>(device_->NativeDevice());
+    if (appliedSyncInterval_ != syncInterval_) {
+      eglSwapInterval(display, static_cast<EGLint>(syncInterval_));
+      appliedSyncInterval_ = syncInterval_;
+    }
+    presented = eglSwapBuffers(display, static_cast<EGLSurface>(surface_)) == EGL_TRUE;
+  } else {
+    glFlush();
+  }
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  lastPresentMs_ = MillisecondsSince(presentStart);
+  presentTimes_.Add(lastPresentMs_);
+  if (!presented) {
+    const EGLint error = eglGetError();
+    HandleDeviceError(error == EGL_CONTEXT_LOST ? kDeviceRemoved : static_cast<std::uint32_t>(error));
+    return failFrame();
+  }
+  if (lastPresentMs_ > 4.0) ++slowPresents_;
+  ++presentedFrames_;
+  return true;
+}
+
+// ---- Capture and read-back --------------------------------------------------
+
+bool GpuBackend::TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) {
+  if (!captureReady_ || !pixels) return false;
+  *pixels = std::move(capturePixels_);
+  capturePixels_.clear();
+  if (width) *width = captureWidth_;
+  if (height) *height = captureHeight_;
+  captureReady_ = false;
+  return true;
+}
+
+bool GpuBackend::ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) {
+  if (!pixels || !IsReady() || !MakeContextCurrent()) return false;
+  const std::size_t stride = static_cast<std::size_t>(width_) * 4u;
+  std::vector<std::uint8_t> rows(stride * height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreenFramebuffer_);
+  if (surface_) glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA, GL_UNSIGNED_BYTE,
+               rows.data());
+  if (!CheckGl()) {
+    HandleDeviceError(glGetGraphicsResetStatus());
+    return false;
+  }
+  // GL reads bottom row first; callers get the top row first.
+  pixels->resize(rows.size());
+  for (std::uint32_t y = 0; y < height_; ++y) {
+    std::memcpy(pixels->data() + static_cast<std::size_t>(y) * stride,
+                rows.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride);
+  }
+  if (width) *width = width_;
+  if (height) *height = height_;
+  return true;
+}
+
+}  // namespace qz::ui::render
