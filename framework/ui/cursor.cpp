@@ -15,6 +15,7 @@
 #include "ui/element.h"
 #include "ui/render/path.h"
 #include "ui/render/renderer.h"
+#include "ui/vector_icon.h"
 #include "ui/window.h"
 
 namespace qz::ui {
@@ -107,442 +108,24 @@ CursorPicture OneLayer(CursorLayer layer, float hotspotX = 16.0f, float hotspotY
   return picture;
 }
 
-// ---- A reader for the small SVG subset the icons use: path (every command,
-// arcs included), line, polyline, polygon, circle, ellipse and rect, with
-// fill, fill-rule, stroke and stroke-width inherited through svg and g.
-
-struct IconShape {
-  VectorPath path;
-  bool filled = false;
-  bool evenOdd = false;
-  float strokeWidth = 0.0f;  // 0: not stroked
-};
-
+// Parsed icons are kept for the life of the process, keyed by the address of
+// the icon text (static text only); a failed parse is kept too and never
+// retried. Entries are never removed, so the returned pointer stays valid.
 struct ParsedIcon {
   bool ok = false;
-  float viewX = 0.0f;
-  float viewY = 0.0f;
-  float viewWidth = 24.0f;
-  float viewHeight = 24.0f;
-  std::vector<IconShape> shapes;
+  VectorIcon icon;
 };
 
-struct Attribute {
-  std::string_view name;
-  std::string_view value;
-};
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == ':' || c == '.';
-}
-
-// Numbers and flags of attribute values and path data, separated by blanks
-// and commas.
-class NumberReader {
- public:
-  explicit NumberReader(std::string_view text) : text_(text) {}
-
-  void Skip() {
-    while (pos_ < text_.size() && (IsSpace(text_[pos_]) || text_[pos_] == ',')) ++pos_;
-  }
-  bool AtEnd() {
-    Skip();
-    return pos_ >= text_.size();
-  }
-  bool AtNumber() {
-    Skip();
-    if (pos_ >= text_.size()) return false;
-    const char c = text_[pos_];
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-  }
-  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  void Advance() { ++pos_; }
-
-  bool Number(float& out) {
-    Skip();
-    std::size_t start = pos_;
-    if (start < text_.size() && text_[start] == '+') ++start;
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + text_.size(), value);
-    if (error != std::errc() || !std::isfinite(value)) return false;
-    pos_ = static_cast<std::size_t>(end - text_.data());
-    out = value;
-    return true;
-  }
-  // An arc flag: one '0' or '1', which may touch the next number.
-  bool Flag(bool& out) {
-    Skip();
-    if (pos_ >= text_.size() || (text_[pos_] != '0' && text_[pos_] != '1')) return false;
-    out = text_[pos_++] == '1';
-    return true;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
-// Appends the arc from `from` to `to` as cubic curves (the endpoint
-// parameterisation of SVG arcs).
-void AppendArc(PathBuilder& builder, Point from, float rx, float ry, float rotationDegrees, bool largeArc, bool sweep,
-               Point to) {
-  if (from == to) return;
-  rx = std::fabs(rx);
-  ry = std::fabs(ry);
-  if (rx == 0.0f || ry == 0.0f) {
-    builder.LineTo(to.x, to.y);
-    return;
-  }
-  const double phi = static_cast<double>(rotationDegrees) * 3.14159265358979323846 / 180.0;
-  const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
-  const double hx = (static_cast<double>(from.x) - to.x) / 2, hy = (static_cast<double>(from.y) - to.y) / 2;
-  const double x1 = cosPhi * hx + sinPhi * hy, y1 = -sinPhi * hx + cosPhi * hy;
-  double rxd = rx, ryd = ry;
-  const double lambda = (x1 * x1) / (rxd * rxd) + (y1 * y1) / (ryd * ryd);
-  if (lambda > 1) {
-    rxd *= std::sqrt(lambda);
-    ryd *= std::sqrt(lambda);
-  }
-  const double num = rxd * rxd * ryd * ryd - rxd * rxd * y1 * y1 - ryd * ryd * x1 * x1;
-  const double den = rxd * rxd * y1 * y1 + ryd * ryd * x1 * x1;
-  double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
-  if (largeArc == sweep) coef = -coef;
-  const double cxp = coef * rxd * y1 / ryd, cyp = -coef * ryd * x1 / rxd;
-  const double cx = cosPhi * cxp - sinPhi * cyp + (static_cast<double>(from.x) + to.x) / 2;
-  const double cy = sinPhi * cxp + cosPhi * cyp + (static_cast<double>(from.y) + to.y) / 2;
-  const double startAngle = std::atan2((y1 - cyp) / ryd, (x1 - cxp) / rxd);
-  double delta = std::atan2((-y1 - cyp) / ryd, (-x1 - cxp) / rxd) - startAngle;
-  constexpr double kTwoPi = 2 * 3.14159265358979323846;
-  if (sweep && delta < 0) delta += kTwoPi;
-  if (!sweep && delta > 0) delta -= kTwoPi;
-
-  const int pieces = std::clamp(static_cast<int>(std::ceil(std::fabs(delta) / (kTwoPi / 4) - 1e-9)), 1, 4);
-  const double step = delta / pieces;
-  const double t = 4.0 / 3.0 * std::tan(step / 4);
-  auto map = [&](double ux, double uy) {
-    return Point{static_cast<float>(cx + rxd * cosPhi * ux - ryd * sinPhi * uy),
-                 static_cast<float>(cy + rxd * sinPhi * ux + ryd * cosPhi * uy)};
-  };
-  double a = startAngle;
-  for (int i = 0; i < pieces; ++i) {
-    const double b = a + step;
-    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-    const Point c1 = map(ca - t * sa, sa + t * ca);
-    const Point c2 = map(cb + t * sb, sb - t * cb);
-    const Point end = i + 1 == pieces ? to : map(cb, sb);
-    builder.CubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
-    a = b;
-  }
-}
-
-// Path data into `path`; false on any malformed command or number.
-bool ParsePathData(std::string_view data, VectorPath& path) {
-  NumberReader reader(data);
-  PathBuilder builder(&path);
-  Point current, subpathStart, lastControl;
-  char command = 0;
-  char previous = 0;  // the previous command, upper case
-  bool first = true;
-  while (!reader.AtEnd()) {
-    const char c = reader.Peek();
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-      command = c;
-      reader.Advance();
-    } else if (command == 0 || command == 'Z' || command == 'z') {
-      return false;  // numbers without a command
-    }
-    const bool relative = command >= 'a' && command <= 'z';
-    const char upper = relative ? static_cast<char>(command - 'a' + 'A') : command;
-    if (first && upper != 'M') return false;
-    first = false;
-    const Point base = relative ? current : Point{};
-    float v[7] = {};
-    auto numbers = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        if (!reader.Number(v[i])) return false;
-      }
-      return true;
-    };
-    switch (upper) {
-      case 'M':
-        if (!numbers(2)) return false;
-        current = subpathStart = {base.x + v[0], base.y + v[1]};
-        builder.MoveTo(current.x, current.y);
-        command = relative ? 'l' : 'L';  // further pairs are lines
-        break;
-      case 'L':
-        if (!numbers(2)) return false;
-        current = {base.x + v[0], base.y + v[1]};
-        builder.LineTo(current.x, current.y);
-        break;
-      case 'H':
-        if (!numbers(1)) return false;
-        current.x = base.x + v[0];
-        builder.LineTo(current.x, current.y);
-        break;
-      case 'V':
-        if (!numbers(1)) return false;
-        current.y = (relative ? current.y : 0.0f) + v[0];
-        builder.LineTo(current.x, current.y);
-        break;
-      case 'C':
-      case 'S': {
-        Point c1;
-        if (upper == 'C') {
-          if (!numbers(6)) return false;
-          c1 = {base.x + v[0], base.y + v[1]};
-        } else {
-          if (!numbers(4)) return false;
-          c1 = (previous == 'C' || previous == 'S')
-                   ? Point{2 * current.x - lastControl.x, 2 * current.y - lastControl.y}
-                   : current;
-          v[4] = v[2], v[5] = v[3], v[2] = v[0], v[3] = v[1];
-        }
-        const Point c2{base.x + v[2], base.y + v[3]};
-        const Point end{base.x + v[4], base.y + v[5]};
-        builder.CubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
-        lastControl = c2;
-        current = end;
-        break;
-      }
-      case 'Q':
-      case 'T': {
-        Point q, end;
-        if (upper == 'Q') {
-          if (!numbers(4)) return false;
-          q = {base.x + v[0], base.y + v[1]};
-          end = {base.x + v[2], base.y + v[3]};
-        } else {
-          if (!numbers(2)) return false;
-          q = (previous == 'Q' || previous == 'T') ? Point{2 * current.x - lastControl.x, 2 * current.y - lastControl.y}
-                                                   : current;
-          end = {base.x + v[0], base.y + v[1]};
-        }
-        const Point c1{current.x + 2.0f / 3.0f * (q.x - current.x), current.y + 2.0f / 3.0f * (q.y - current.y)};
-        const Point c2{end.x + 2.0f / 3.0f * (q.x - end.x), end.y + 2.0f / 3.0f * (q.y - end.y)};
-        builder.CubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
-        lastControl = q;
-        current = end;
-        break;
-      }
-      case 'A': {
-        bool large = false, sweep = false;
-        if (!numbers(3) || !reader.Flag(large) || !reader.Flag(sweep) || !reader.Number(v[3]) || !reader.Number(v[4])) {
-          return false;
-        }
-        const Point end{base.x + v[3], base.y + v[4]};
-        AppendArc(builder, current, v[0], v[1], v[2], large, sweep, end);
-        current = end;
-        break;
-      }
-      case 'Z':
-        builder.Close();
-        current = subpathStart;
-        break;
-      default:
-        return false;
-    }
-    previous = upper;
-  }
-  return !first;
-}
-
-bool ParseNumberList(std::string_view text, std::vector<float>& out) {
-  NumberReader reader(text);
-  out.clear();
-  while (!reader.AtEnd()) {
-    float value = 0.0f;
-    if (!reader.Number(value)) return false;
-    out.push_back(value);
-  }
-  return true;
-}
-
-bool ParseOne(std::string_view text, float& out) {
-  NumberReader reader(text);
-  float value = 0.0f;
-  if (!reader.Number(value) || !reader.AtEnd()) return false;
-  out = value;
-  return true;
-}
-
-struct ShapeStyle {
-  bool filled = true;  // the initial values of SVG
-  bool evenOdd = false;
-  bool stroked = false;
-  float strokeWidth = 1.0f;
-};
-
-std::string_view Find(const std::vector<Attribute>& attributes, std::string_view name) {
-  for (const Attribute& a : attributes) {
-    if (a.name == name) return a.value;
-  }
-  return {};
-}
-
-bool Has(const std::vector<Attribute>& attributes, std::string_view name) {
-  for (const Attribute& a : attributes) {
-    if (a.name == name) return true;
-  }
-  return false;
-}
-
-void ApplyStyle(const std::vector<Attribute>& attributes, ShapeStyle& style) {
-  if (Has(attributes, "fill")) style.filled = Find(attributes, "fill") != "none";
-  if (Has(attributes, "fill-rule")) style.evenOdd = Find(attributes, "fill-rule") == "evenodd";
-  if (Has(attributes, "stroke")) style.stroked = Find(attributes, "stroke") != "none";
-  float width = 0.0f;
-  if (ParseOne(Find(attributes, "stroke-width"), width) && width >= 0.0f) style.strokeWidth = width;
-}
-
-// One element's geometry; false when it is malformed.
-bool BuildShape(std::string_view name, const std::vector<Attribute>& attributes, VectorPath& path) {
-  PathBuilder builder(&path);
-  auto number = [&](std::string_view attribute, float fallback) {
-    float value = fallback;
-    if (Has(attributes, attribute) && !ParseOne(Find(attributes, attribute), value)) return fallback;
-    return value;
-  };
-  if (name == "path") return ParsePathData(Find(attributes, "d"), path);
-  if (name == "line") {
-    builder.MoveTo(number("x1", 0), number("y1", 0));
-    builder.LineTo(number("x2", 0), number("y2", 0));
-    return true;
-  }
-  if (name == "polyline" || name == "polygon") {
-    std::vector<float> points;
-    if (!ParseNumberList(Find(attributes, "points"), points) || points.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
-      if (i == 0) {
-        builder.MoveTo(points[i], points[i + 1]);
-      } else {
-        builder.LineTo(points[i], points[i + 1]);
-      }
-    }
-    if (name == "polygon" && !points.empty()) builder.Close();
-    return true;
-  }
-  if (name == "circle") {
-    const float r = number("r", 0);
-    builder.AddEllipse(number("cx", 0), number("cy", 0), r, r);
-    return true;
-  }
-  if (name == "ellipse") {
-    builder.AddEllipse(number("cx", 0), number("cy", 0), number("rx", 0), number("ry", 0));
-    return true;
-  }
-  if (name == "rect") {
-    float rx = number("rx", -1), ry = number("ry", -1);
-    if (rx < 0) rx = ry;
-    if (ry < 0) ry = rx;
-    builder.AddRect(number("x", 0), number("y", 0), number("width", 0), number("height", 0), std::max(rx, 0.0f),
-                    std::max(ry, 0.0f));
-    return true;
-  }
-  return true;  // an element that draws nothing
-}
-
-ParsedIcon ParseIcon(std::string_view text) {
-  ParsedIcon icon;
-  std::vector<ShapeStyle> styles{ShapeStyle{}};
-  std::vector<Attribute> attributes;
-  bool sawRoot = false;
-  std::size_t i = 0;
-  while ((i = text.find('<', i)) != std::string_view::npos) {
-    ++i;
-    if (text.substr(i, 3) == "!--") {
-      const std::size_t end = text.find("-->", i);
-      if (end == std::string_view::npos) return {};
-      i = end + 3;
-      continue;
-    }
-    if (i < text.size() && (text[i] == '?' || text[i] == '!')) {
-      const std::size_t end = text.find('>', i);
-      if (end == std::string_view::npos) return {};
-      i = end + 1;
-      continue;
-    }
-    const bool closing = i < text.size() && text[i] == '/';
-    if (closing) ++i;
-    const std::size_t nameStart = i;
-    while (i < text.size() && IsNameChar(text[i])) ++i;
-    const std::string_view name = text.substr(nameStart, i - nameStart);
-    if (name.empty()) return {};
-
-    attributes.clear();
-    bool selfClosing = false;
-    for (;;) {
-      while (i < text.size() && IsSpace(text[i])) ++i;
-      if (i >= text.size()) return {};
-      if (text[i] == '>') {
-        ++i;
-        break;
-      }
-      if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '>') {
-        selfClosing = true;
-        i += 2;
-        break;
-      }
-      const std::size_t attributeStart = i;
-      while (i < text.size() && IsNameChar(text[i])) ++i;
-      const std::string_view attributeName = text.substr(attributeStart, i - attributeStart);
-      while (i < text.size() && IsSpace(text[i])) ++i;
-      if (attributeName.empty() || i >= text.size() || text[i] != '=') return {};
-      ++i;
-      while (i < text.size() && IsSpace(text[i])) ++i;
-      if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return {};
-      const char quote = text[i++];
-      const std::size_t end = text.find(quote, i);
-      if (end == std::string_view::npos) return {};
-      attributes.push_back({attributeName, text.substr(i, end - i)});
-      i = end + 1;
-    }
-
-    if (closing) {
-      if (name == "g" && styles.size() > 1) styles.pop_back();
-      continue;
-    }
-    ShapeStyle style = styles.back();
-    ApplyStyle(attributes, style);
-    if (name == "svg") {
-      if (Has(attributes, "viewBox")) {
-        std::vector<float> box;
-        if (!ParseNumberList(Find(attributes, "viewBox"), box) || box.size() != 4 || !(box[2] > 0) || !(box[3] > 0)) {
-          return {};
-        }
-        icon.viewX = box[0], icon.viewY = box[1], icon.viewWidth = box[2], icon.viewHeight = box[3];
-      }
-      styles.back() = style;
-      sawRoot = true;
-      continue;
-    }
-    if (name == "g") {
-      if (!selfClosing) styles.push_back(style);
-      continue;
-    }
-    IconShape shape;
-    if (!BuildShape(name, attributes, shape.path)) return {};
-    shape.filled = style.filled;
-    shape.evenOdd = style.evenOdd;
-    shape.strokeWidth = style.stroked ? style.strokeWidth : 0.0f;
-    if (!shape.path.verbs.empty() && (shape.filled || shape.strokeWidth > 0.0f))
-      icon.shapes.push_back(std::move(shape));
-  }
-  icon.ok = sawRoot;
-  return icon;
-}
-
-// Parses are kept for the life of the process, keyed by the address of the
-// icon text (static text only); a failed parse is kept too and never
-// retried. Entries are never removed, so the returned pointer stays valid.
 const ParsedIcon* CachedIcon(const char* source) {
   static std::mutex mutex;
   static std::unordered_map<const char*, ParsedIcon> cache;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = cache.find(source);
-  if (it == cache.end()) it = cache.emplace(source, ParseIcon(std::string_view(source))).first;
+  if (it == cache.end()) {
+    ParsedIcon parsed;
+    parsed.ok = ParseVectorIcon(std::string_view(source), parsed.icon);
+    it = cache.emplace(source, std::move(parsed)).first;
+  }
   return &it->second;
 }
 
@@ -778,7 +361,7 @@ bool RenderCursorPicture(const CursorPicture& picture, int side, std::vector<std
     if (!icon->ok) continue;
     // Centre the view box in a 24-unit square, then that square in the
     // layer's box, keeping the aspect both times.
-    const float vx = icon->viewX, vy = icon->viewY, vw = icon->viewWidth, vh = icon->viewHeight;
+    const float vx = icon->icon.viewX, vy = icon->icon.viewY, vw = icon->icon.viewWidth, vh = icon->icon.viewHeight;
     const float b = std::min(24.0f / std::max(vw, 0.001f), 24.0f / std::max(vh, 0.001f));
     const float bx = c * layer.x, by = c * layer.y, bw = c * layer.width, bh = c * layer.height;
     const float f = std::min(bw, bh) / 24.0f;
@@ -788,8 +371,8 @@ bool RenderCursorPicture(const CursorPicture& picture, int side, std::vector<std
     if (!std::isfinite(s) || !std::isfinite(ox) || !std::isfinite(oy)) continue;
 
     const std::size_t firstRun = runs.size();
-    for (const IconShape& shape : icon->shapes) {
-      if (shape.filled) {
+    for (const VectorIconShape& shape : icon->icon.shapes) {
+      if (shape.fill) {
         const std::size_t first = segments.size();
         shape.path.Flatten(s, ox, oy, 0.05f, true, segments);
         AddRun(runs, segments, first, shape.evenOdd ? 2 : 1, 0.0f);

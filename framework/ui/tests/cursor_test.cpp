@@ -209,11 +209,13 @@ TEST(CursorRaster, PicturesThatCannotRenderFail) {
   static constexpr char kBadViewBox[] = "<svg viewBox=\"0 0 0 24\" stroke=\"#fff\"><path d=\"M1 1H5\"/></svg>";
   static constexpr char kNotSvg[] = "just text";
   std::vector<std::uint32_t> pixels{1, 2, 3};
-  for (const char* icon : {kBroken, kNoShapes, kBadViewBox, kNotSvg}) {
+  for (const char* icon : {kBroken, kNoShapes, kNotSvg}) {
     EXPECT_FALSE(RenderCursorPicture(PictureOf(icon), 32, pixels)) << icon;
     EXPECT_TRUE(pixels.empty());
     EXPECT_FALSE(RenderCursorPicture(PictureOf(icon), 32, pixels)) << icon;  // remembered failure
   }
+  // An unusable view box leaves the default 24 by 24 box: the icon draws.
+  EXPECT_TRUE(RenderCursorPicture(PictureOf(kBadViewBox), 32, pixels));
   EXPECT_FALSE(RenderCursorPicture(PictureOf(kVerticalLine), 0, pixels));
   EXPECT_FALSE(RenderCursorPicture(PictureOf(kVerticalLine), 5000, pixels));
   EXPECT_FALSE(RenderCursorPicture(PictureOf(nullptr), 32, pixels));
