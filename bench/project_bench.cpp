@@ -9,19 +9,23 @@
 // clips per sequence) grow the project either in breadth or in length.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/json.h"
+#include "foundation/json_build.h"
 #include "foundation/ticks.h"
 #include "foundation/utf.h"
 #include "video/project/edit_command.h"
@@ -29,6 +33,7 @@
 #include "video/project/effect_types.h"
 #include "video/project/project.h"
 #include "video/project/project_document.h"
+#include "video/project/project_save_lock.h"
 #include "video/project/transition_types.h"
 
 // --- counting allocator ------------------------------------------------------
@@ -468,6 +473,172 @@ void BM_WriteJsonText(benchmark::State& state) {
   ReportTextRate(state, textBytes);
 }
 
+// --- the project file: save, open and parse ----------------------------------
+
+// A private folder for the files the benchmarks write, removed at exit.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qz-project-bench-XXXXXX";
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& BenchDir() {
+  static BenchFolder folder;
+  return folder.path();
+}
+
+// The file of one project size, written once by a real save.
+std::filesystem::path SavedProjectFile(benchmark::State& state, const BenchProject& built, std::string* error) {
+  const std::filesystem::path file =
+      BenchDir() / ("open-" + std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + ".vantrel");
+  if (std::filesystem::exists(file)) return file;
+  Project copy = built.project;
+  if (!copy.Save(file, error)) return {};
+  return file;
+}
+
+void ReportFile(benchmark::State& state, std::uint64_t fileBytes, const HeapUse& use) {
+  state.counters["file_bytes"] =
+      benchmark::Counter(static_cast<double>(fileBytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  // The peak heap the operation adds, in multiples of the file's size.
+  state.counters["peak_per_file_byte"] =
+      fileBytes ? static_cast<double>(use.peakGrowth) / static_cast<double>(fileBytes) : 0.0;
+}
+
+// A whole save as the save worker runs it (Project::Save): the document
+// tree and text, the lock, the changed-on-disk check (the file is read back
+// and hashed), the temporary file flushed to disk, the ".bak" copy of the
+// previous content flushed too, the rename and the folder flush. Two
+// snapshots that differ in one id are saved in turn, so every save really
+// replaces the file.
+void BM_SaveProject(benchmark::State& state) {
+  const BenchProject& built = GetProject(state);
+  Describe(state, built);
+  if (BenchDir().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path file =
+      BenchDir() / ("save-" + std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + ".vantrel");
+  Project working = built.project;
+  const std::uint64_t sequences[2] = {built.project.Sequences().front().Id(), built.project.Sequences().back().Id()};
+  std::string error;
+  if (!working.Save(file, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::size_t turn = 0;
+  const auto saveOnce = [&] {
+    working.MutableData().activeSequenceId = sequences[turn++ % 2];
+    return working.Save(file, &error);
+  };
+  bool saved = false;
+  const HeapUse use = MeasureHeap([&] { saved = saveOnce(); });
+  if (!saved) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ReportHeap(state, use);
+  ReportFile(state, working.GetData().savedDocument.size, use);
+  for (auto _ : state) {
+    if (!saveOnce()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+}
+
+// Opening the saved file into a new project (OpenProjectFile: read, parse,
+// every record read into the model, the checks); the project is freed
+// outside the timed part.
+void BM_OpenProject(benchmark::State& state) {
+  const BenchProject& built = GetProject(state);
+  Describe(state, built);
+  std::string error;
+  const std::filesystem::path file = SavedProjectFile(state, built, &error);
+  if (file.empty()) {
+    state.SkipWithError(("the project could not be saved: " + error).c_str());
+    return;
+  }
+  bool opened = false;
+  const HeapUse use = MeasureHeap([&] {
+    Project project;
+    opened = OpenProjectFile(file, &project, &error);
+  });
+  if (!opened) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ReportHeap(state, use);
+  ReportFile(state, std::filesystem::file_size(file), use);
+  for (auto _ : state) {
+    Project project;
+    if (!OpenProjectFile(file, &project, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.PauseTiming();
+    project = Project();
+    state.ResumeTiming();
+  }
+}
+
+// The JSON part of opening alone, for comparison: the file read and parsed
+// into a tree (freed outside the timed part). /1 parses into a build arena,
+// as an open could (the tree is dropped once the model is read).
+void BM_ParseProjectFile(benchmark::State& state) {
+  const bool inArena = state.range(2) != 0;
+  const BenchProject& built = GetProject(state);
+  Describe(state, built);
+  std::string error;
+  const std::filesystem::path file = SavedProjectFile(state, built, &error);
+  if (file.empty()) {
+    state.SkipWithError(("the project could not be saved: " + error).c_str());
+    return;
+  }
+  const auto parse = [&](Json* root) {
+    std::string bytes;
+    return ReadFileBytes(file, &bytes) && Json::Parse(bytes, root, &error);
+  };
+  bool parsed = false;
+  const HeapUse use = MeasureHeap([&] {
+    std::optional<qz::platform::JsonBuildArena> arena;
+    if (inArena) arena.emplace();
+    Json root;
+    parsed = parse(&root);
+  });
+  if (!parsed) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ReportHeap(state, use);
+  ReportFile(state, std::filesystem::file_size(file), use);
+  for (auto _ : state) {
+    std::optional<qz::platform::JsonBuildArena> arena;
+    if (inArena) arena.emplace();
+    Json root;
+    if (!parse(&root)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.PauseTiming();
+    root = Json();
+    arena.reset();
+    state.ResumeTiming();
+  }
+}
+
 // 50 x 100 is the reference project (5,000 clips); 500 x 100 is ten times
 // broader, 50 x 1000 ten times longer sequences.
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -477,12 +648,27 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Args({50, 1000});
 }
 
+void ReferenceSize(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"sequences", "clips_per_sequence"});
+  b->Args({50, 100});
+}
+
 BENCHMARK(BM_Snapshot)->Apply(Sizes);
 BENCHMARK(BM_ClipEdit)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckInvariants)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJsonTree)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJsonText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+// The file benchmarks take the reference project only: the larger ones
+// write files of about 190 MB.
+BENCHMARK(BM_SaveProject)->Apply(ReferenceSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenProject)->Apply(ReferenceSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseProjectFile)
+    ->ArgNames({"sequences", "clips_per_sequence", "arena"})
+    ->Args({50, 100, 0})
+    ->Args({50, 100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

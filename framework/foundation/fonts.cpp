@@ -7,8 +7,12 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -414,18 +418,347 @@ CustomFontState& CustomFontStateInstance() {
   return state;
 }
 
+namespace {
+
+// Larger files are not fonts a user means to bring along; reading them under
+// the font lock would stall every text user.
+constexpr std::uintmax_t kMaxFontFileBytes = 256u << 20;
+
+// The whole file, or null for anything but a readable regular file of a
+// plausible size.
+std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
+  std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > kMaxFontFileBytes) return nullptr;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return nullptr;
+  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
+  std::size_t read = std::fread(bytes->data(), 1, bytes->size(), file);
+  std::fclose(file);
+  if (read != bytes->size()) return nullptr;
+  return bytes;
+}
+
+struct LibraryHolder {
+  FT_Library ft = nullptr;
+  LibraryHolder() {
+    if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
+  }
+  ~LibraryHolder() {
+    if (ft) FT_Done_FreeType(ft);
+  }
+  LibraryHolder(const LibraryHolder&) = delete;
+  LibraryHolder& operator=(const LibraryHolder&) = delete;
+};
+
+FT_UShort NameIdOf(FontInfoString id) {
+  switch (id) {
+    case FontInfoString::Win32FamilyNames: return TT_NAME_ID_FONT_FAMILY;
+    case FontInfoString::Win32SubfamilyNames: return TT_NAME_ID_FONT_SUBFAMILY;
+    case FontInfoString::TypographicFamilyNames: return TT_NAME_ID_TYPOGRAPHIC_FAMILY;
+    case FontInfoString::TypographicSubfamilyNames: return TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY;
+    case FontInfoString::FullName: return TT_NAME_ID_FULL_NAME;
+    case FontInfoString::PostScriptName: return TT_NAME_ID_PS_NAME;
+    case FontInfoString::WeightStretchStyleFamilyName: return TT_NAME_ID_WWS_FAMILY;
+  }
+  return 0xFFFF;
+}
+
+// Adds the faces of one font file; false when nothing was added.
+bool AddCustomFontFile(FT_Library ft, FontCollectionBuilder& builder,
+                       const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
+  const unsigned char* data = bytes->data();
+  const std::size_t size = bytes->size();
+  FacePtr first = OpenFace(ft, data, size, 0);
+  // Only OpenType and TrueType (WOFF and WOFF2 decode to them): bitmap and
+  // Type 1 formats are not supported font files here.
+  if (!first || !FT_IS_SFNT(first.get()) || first->num_faces <= 0) return false;
+  const long count = std::min<long>(first->num_faces, 1024);
+  bool added = false;
+  for (long index = 0; index < count; ++index) {
+    FacePtr face = index == 0 ? std::move(first) : OpenFace(ft, data, size, index);
+    if (!face) continue;
+    std::u16string family = ReadName(face.get(), TT_NAME_ID_TYPOGRAPHIC_FAMILY);
+    if (family.empty()) family = ReadName(face.get(), TT_NAME_ID_FONT_FAMILY);
+    if (family.empty()) {
+      // Nothing to file the face under: let the file describe itself, once.
+      return builder.AddFontFile(data, size, bytes) || added;
+    }
+    std::optional<FontFace> described = DescribeFace(face.get());
+    FontFaceProperties properties;
+    properties.family = family;
+    properties.fullName = ReadName(face.get(), TT_NAME_ID_FULL_NAME);
+    if (properties.fullName.empty()) properties.fullName = family;
+    if (described) {
+      properties.faceName = described->faceName;
+      properties.weight = described->weight;
+      properties.stretch = described->stretch;
+      properties.style = described->style;
+    }
+    if (builder.AddFaceWithProperties(data, size, static_cast<int>(index), false, properties, bytes)) added = true;
+  }
+  return added;
+}
+
+// Style mask of an installed family, from fontconfig's list of its faces.
+int SystemFamilyStyles(std::u16string_view family) {
+  std::string name = WideToUtf8(family);
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_VARIABLE, nullptr);
+  int mask = 0;
+  if (pattern && objects &&
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()))) {
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcBool variable = FcFalse;
+        if (FcPatternGetBool(set->fonts[i], FC_VARIABLE, 0, &variable) == FcResultMatch && variable) continue;
+        double weight = 0.0;
+        int slant = FC_SLANT_ROMAN;
+        // A variable face lists a weight range: its named instances answer.
+        if (FcPatternGetDouble(set->fonts[i], FC_WEIGHT, 0, &weight) != FcResultMatch) {
+          int whole = 0;
+          if (FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &whole) != FcResultMatch) continue;
+          weight = whole;
+        }
+        FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
+        bool bold = FcWeightToOpenTypeDouble(weight) >= 600.0;
+        bool slanted = slant != FC_SLANT_ROMAN;
+        mask |= bold ? (slanted ? kFaceBoldItalic : kFaceBold) : (slanted ? kFaceItalic : kFaceRegular);
+      }
+      FcFontSetDestroy(set);
+    }
+  }
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  return mask;
+}
+
+}  // namespace
+
 void BuildCustomFontCollection(const std::vector<std::filesystem::path>& paths) {
   CustomFontState& state = CustomFontStateInstance();
   state.collection.reset();
   state.families.clear();
   if (paths.empty()) return;
-  // Reading faces from the files is still to come: until then a non-empty
-  // list leaves no custom collection either.
+  LibraryHolder library;
+  if (!library.ft) return;
+  FontCollectionBuilder builder;
+  for (const std::filesystem::path& path : paths) {
+    std::shared_ptr<const std::vector<unsigned char>> bytes = ReadFontFile(path);
+    if (bytes) AddCustomFontFile(library.ft, builder, bytes);
+  }
+  state.collection = builder.Build();
+  state.families = FontCollectionFamilyNames(state.collection.get());
 }
 
 std::vector<std::u16string> CustomFontFamilies() {
   std::lock_guard<std::mutex> guard(FontLock());
   return CustomFontStateInstance().families;
+}
+
+std::u16string FontFaceInformationalString(FT_Face face, FontInfoString id) {
+  if (!face || !FT_IS_SFNT(face)) return {};
+  FT_UShort nameId = NameIdOf(id);
+  if (nameId == 0xFFFF) return {};
+  return ReadName(face, nameId);
+}
+
+int FontFamilyFaces(std::u16string_view family) {
+  if (family.empty()) return 0;
+  const std::u16string canonical = CanonicalFontFamily(family);
+  int mask = FontFamilyStyles(canonical, EmbeddedFontsInstance().collection.get());
+  if (mask != 0) return mask;
+  WithCustomFontCollection([&](const FontCollection* collection) { mask = FontFamilyStyles(canonical, collection); });
+  if (mask != 0) return mask;
+  return SystemFamilyStyles(canonical);
+}
+
+// ---- Vertical metric snapping ---------------------------------------------------
+
+namespace {
+
+constexpr KnownFontFace kKnownFaces[] = {
+    {u"Inter-Regular", u"Inter", 400, 0.925f, true},
+    {u"Inter-Bold", u"Inter", 700, 0.45f, true},
+    {u"JetBrainsMono-Regular", u"JetBrains Mono", 400, 0.918f, true},
+    {u"JetBrainsMono-ExtraBold", u"JetBrains Mono", 800, 0.45f, true},
+    {u"Silkscreen-Regular", u"Silkscreen", 400, 0.561f, false},
+    {u"Silkscreen-Bold", u"Silkscreen", 700, 0.45f, false},
+    {u"Urbanist-Regular", u"Urbanist", 400, 1.138f, true},
+    {u"Urbanist-Bold", u"Urbanist", 700, 0.561f, true},
+    {u"unscii-16", u"unscii", 0, 0.561f, false},
+};
+
+// Same length and equal units after simple lower-casing.
+bool EqualLowered(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && u_tolower(a[i]) != u_tolower(b[i])) return false;
+  }
+  return true;
+}
+
+struct GlyphExtent {
+  bool present = false;
+  float top = 0.0f;
+  float bottom = 0.0f;
+};
+
+// The glyph box of `character` in design units (y up).
+GlyphExtent DesignExtent(FT_Face face, char32_t character) {
+  GlyphExtent extent;
+  FT_UInt glyph = FT_Get_Char_Index(face, character);
+  if (glyph == 0) return extent;
+  extent.present = true;
+  if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return extent;
+  const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+  extent.top = static_cast<float>(metrics.horiBearingY);
+  extent.bottom = static_cast<float>(metrics.horiBearingY - metrics.height);
+  return extent;
+}
+
+int FaceWeight(FT_Face face) {
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->usWeightClass >= 1 && os2->usWeightClass <= 1000) {
+    return os2->usWeightClass;
+  }
+  return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+}
+
+// The family the face files itself under: its weight-stretch-style family,
+// else its typographic family, else its legacy family.
+std::u16string FaceFamilyName(FT_Face face) {
+  std::u16string family;
+  if (FT_IS_SFNT(face)) {
+    family = ReadName(face, TT_NAME_ID_WWS_FAMILY);
+    if (family.empty()) family = ReadName(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY);
+    if (family.empty()) family = ReadName(face, TT_NAME_ID_FONT_FAMILY);
+  }
+  if (family.empty()) family = NarrowToWide(face->family_name);
+  return family;
+}
+
+float RoundHalfAway(float value) { return std::round(value); }
+
+}  // namespace
+
+float VerticalSnapMap::Apply(float y) const {
+  if (count <= 0) return y;
+  const int n = std::min(count, 8);
+  if (y <= source[0]) return y - source[0] + target[0];
+  if (y >= source[n - 1]) return y - source[n - 1] + target[n - 1];
+  for (int i = 0; i + 1 < n; ++i) {
+    if (y >= source[i] && y < source[i + 1]) {
+      return target[i] + (y - source[i]) / (source[i + 1] - source[i]) * (target[i + 1] - target[i]);
+    }
+  }
+  return y;
+}
+
+FaceVerticalMetrics MeasureFaceVerticalMetrics(FT_Face face) {
+  FaceVerticalMetrics metrics;
+  if (!face) return metrics;
+  if (face->units_per_EM != 0) metrics.unitsPerEm = static_cast<float>(face->units_per_EM);
+  float fontXHeight = 0.0f;
+  float fontCapHeight = 0.0f;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version != 0xFFFF && os2->version >= 2) {
+    fontXHeight = static_cast<float>(os2->sxHeight);
+    fontCapHeight = static_cast<float>(os2->sCapHeight);
+  }
+  const GlyphExtent x = DesignExtent(face, U'x');
+  const GlyphExtent h = DesignExtent(face, U'H');
+  const GlyphExtent o = DesignExtent(face, U'o');
+  const GlyphExtent bigO = DesignExtent(face, U'O');
+  const GlyphExtent p = DesignExtent(face, U'p');
+  const GlyphExtent d = DesignExtent(face, U'd');
+
+  metrics.xHeight = fontXHeight != 0.0f ? fontXHeight : (x.present ? x.top : 0.0f);
+  metrics.capHeight = fontCapHeight != 0.0f ? fontCapHeight : (h.present ? h.top : 0.0f);
+  if (x.present && h.present && o.present && bigO.present) {
+    metrics.xHeight = x.top;
+    metrics.baselineUndershoot = std::min(o.bottom, 0.0f);
+    metrics.capHeight = h.top;
+    metrics.lowerRoundTop = std::max(o.top, metrics.xHeight);
+    metrics.upperRoundTop = std::max(bigO.top, metrics.capHeight);
+    metrics.descender = p.present ? std::min(p.bottom, 0.0f) : 0.0f;
+    metrics.ascender = d.present ? d.top : 0.0f;
+    metrics.snappingEnabled = metrics.xHeight > 0.0f && metrics.xHeight < metrics.capHeight;
+  }
+  const KnownFontFace* known = FindKnownFontFace(face);
+  if (known && !known->snappingAllowed) metrics.snappingEnabled = false;
+  return metrics;
+}
+
+VerticalSnapMap BuildVerticalSnapMap(const FaceVerticalMetrics& metrics, float size) {
+  VerticalSnapMap map;
+  if (!metrics.snappingEnabled || !(size > 0.0f) || size > 48.0f) return map;
+  const float s = size / metrics.unitsPerEm;
+  const float xHeight = s * metrics.xHeight;
+  const float snappedX = size < 20.0f ? std::floor(xHeight + 0.62f) : std::floor(xHeight + 0.5f);
+  if (snappedX < 1.0f) return map;
+  const float capHeight = s * metrics.capHeight;
+  const float snappedCap = std::max(std::floor(capHeight + 0.5f), snappedX + 1.0f);
+
+  auto add = [&map](float source, float target) {
+    if (map.count >= 8) return;
+    if (map.count > 0 && !(source > map.source[map.count - 1] + 0.001f)) return;
+    map.source[map.count] = source;
+    map.target[map.count] = map.count == 0 ? target : std::max(target, map.target[map.count - 1]);
+    ++map.count;
+  };
+  const float descender = s * metrics.descender;
+  if (descender < -0.5f) add(descender, RoundHalfAway(descender));
+  const float undershoot = s * metrics.baselineUndershoot;
+  if (undershoot < -0.001f) add(undershoot, undershoot > -0.6f ? 0.0f : RoundHalfAway(undershoot));
+  add(0.0f, 0.0f);
+  add(xHeight, snappedX);
+  const float lowerRound = s * metrics.lowerRoundTop;
+  if (lowerRound > xHeight + 0.001f && lowerRound < capHeight) {
+    add(lowerRound, lowerRound - xHeight < 0.6f ? snappedX : snappedX + RoundHalfAway(lowerRound - xHeight));
+  }
+  add(capHeight, snappedCap);
+  const float upperRound = s * metrics.upperRoundTop;
+  if (upperRound > capHeight + 0.001f) {
+    add(upperRound, upperRound - capHeight < 0.6f ? snappedCap : snappedCap + RoundHalfAway(upperRound - capHeight));
+  }
+  const float ascender = s * metrics.ascender;
+  if (ascender > std::max(capHeight, upperRound) + 0.5f) add(ascender, RoundHalfAway(ascender));
+  return map;
+}
+
+const KnownFontFace* LookupKnownFontFace(std::u16string_view postScriptName, std::u16string_view family,
+                                         int weight) {
+  if (!postScriptName.empty()) {
+    for (const KnownFontFace& row : kKnownFaces) {
+      if (row.weight == weight && EqualLowered(row.postScriptName, postScriptName)) return &row;
+    }
+  }
+  const KnownFontFace* best = nullptr;
+  int bestDistance = 0;
+  for (const KnownFontFace& row : kKnownFaces) {
+    if (!EqualLowered(row.family, family)) continue;
+    int distance = std::abs(static_cast<int>(row.weight) - weight);
+    if (!best || distance < bestDistance) {
+      best = &row;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+const KnownFontFace* FindKnownFontFace(FT_Face face) {
+  if (!face) return nullptr;
+  const std::u16string family = FaceFamilyName(face);
+  std::u16string postScriptName;
+  if (FT_IS_SFNT(face)) postScriptName = ReadName(face, TT_NAME_ID_PS_NAME);
+  if (postScriptName.empty()) postScriptName = NarrowToWide(FT_Get_Postscript_Name(face));
+  const int weight = FaceWeight(face);
+  if (const KnownFontFace* row = LookupKnownFontFace(postScriptName, family, weight)) return row;
+  std::u16string typographic = FontFaceInformationalString(face, FontInfoString::TypographicFamilyNames);
+  if (typographic.empty()) return nullptr;
+  return LookupKnownFontFace(postScriptName, typographic, weight);
 }
 
 }  // namespace qz::platform

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+// FreeType's face handle, declared here so that this header stays free of
+// FreeType's own headers (the same declaration as in freetype.h).
+typedef struct FT_FaceRec_* FT_Face;
+
 namespace qz::platform {
 
 // Face style mask bits.
@@ -171,9 +175,95 @@ struct CustomFontState {
 // The process-wide custom state; the caller holds FontLock().
 CustomFontState& CustomFontStateInstance();
 // Replaces the custom collection with one built from `paths`; the caller
-// holds FontLock(). An empty list leaves no custom collection.
+// holds FontLock(). Each OpenType/TrueType file (also WOFF, WOFF2 and
+// collections) adds every face under its typographic family name (else its
+// legacy family name) and full name; a file whose faces name no family at
+// all is added whole under its own names. Folders, unreadable, oversized and
+// unsupported files are skipped quietly. An empty list, or one where nothing
+// could be added, leaves no custom collection.
 void BuildCustomFontCollection(const std::vector<std::filesystem::path>& paths);
 // Copy of the custom family list (takes FontLock()).
 std::vector<std::u16string> CustomFontFamilies();
+
+// Informational strings of a face, numbered as the font pickers ask for them;
+// each reads one record of the face's name table.
+enum class FontInfoString {
+  Win32FamilyNames = 11,           // name id 1
+  Win32SubfamilyNames = 12,        // name id 2
+  TypographicFamilyNames = 13,     // name id 16
+  TypographicSubfamilyNames = 14,  // name id 17
+  FullName = 16,                   // name id 4
+  PostScriptName = 17,             // name id 6
+  WeightStretchStyleFamilyName = 19,  // name id 21
+};
+// The English (United States) entry of that string, else its first entry;
+// empty for a null face, a face without name table or without the string.
+// The caller owns `face` on its thread.
+std::u16string FontFaceInformationalString(FT_Face face, FontInfoString id);
+
+// Face style mask (kFace* bits) of a family, looked up in the embedded, then
+// the custom, then the installed fonts, stopping at the first that answers
+// non-zero; the name is first made canonical. 0 when no one has the family.
+// Any thread; takes FontLock() only for the custom step.
+int FontFamilyFaces(std::u16string_view family);
+
+// ---- Vertical metric snapping -----------------------------------------------
+// Small text keeps crisp when the important horizontal lines of a face
+// (baseline, x-height, cap height, descender, ascender and the round
+// overshoots of 'o' and 'O') sit on whole pixels: the rasterisers map the y
+// of every outline point through a piecewise-linear map built from them.
+
+// Lines of a face in design units, y up from the baseline.
+struct FaceVerticalMetrics {
+  float unitsPerEm = 1000.0f;
+  float baselineUndershoot = 0.0f;  // bottom of 'o' when below the baseline (never positive)
+  float xHeight = 0.0f;
+  float lowerRoundTop = 0.0f;  // top of 'o', at least the x-height
+  float capHeight = 0.0f;
+  float upperRoundTop = 0.0f;  // top of 'O', at least the cap height
+  float descender = 0.0f;      // bottom of 'p' when below the baseline
+  float ascender = 0.0f;       // top of 'd'; 0 without 'd'
+  bool snappingEnabled = false;
+};
+
+// Up to eight (source, target) pairs in pixels, y up; sources strictly
+// increase, targets never decrease. count 0 is the identity.
+struct VerticalSnapMap {
+  int count = 0;
+  float source[8] = {};
+  float target[8] = {};
+
+  // Below the first and above the last source y moves by that point's shift;
+  // between two sources it is interpolated linearly.
+  float Apply(float y) const;
+};
+
+// A face the programs carry, recognised by name and weight. The renderer
+// factor scales the size-dependent adjustment the text coverage renderer
+// gives text below 20 px; pixel fonts never snap.
+struct KnownFontFace {
+  std::u16string_view postScriptName;
+  std::u16string_view family;
+  std::uint16_t weight = 0;
+  float rendererFactor = 1.0f;
+  bool snappingAllowed = true;
+};
+
+// The lines of `face` (null: the defaults, snapping off). Snapping is enabled
+// only when the face has 'x', 'H', 'o' and 'O', 0 < x-height < cap height, and
+// the face is not a known face that forbids it. Loads glyphs into the face's
+// slot: the caller owns `face` on its thread.
+FaceVerticalMetrics MeasureFaceVerticalMetrics(FT_Face face);
+// The snapping map for an em size of `pixelSize` pixels: the identity unless
+// snapping is enabled, 0 < pixelSize <= 48 and the snapped x-height is at
+// least one pixel.
+VerticalSnapMap BuildVerticalSnapMap(const FaceVerticalMetrics& metrics, float pixelSize);
+// The known-face row of `face` (null face or not known: null).
+const KnownFontFace* FindKnownFontFace(FT_Face face);
+// The table lookup behind FindKnownFontFace: a row with this PostScript name
+// (ignoring case) and exactly this weight; else the row of this family
+// (ignoring case) whose weight is nearest, the earlier row on ties; else null.
+const KnownFontFace* LookupKnownFontFace(std::u16string_view postScriptName, std::u16string_view family,
+                                         int weight);
 
 }  // namespace qz::platform

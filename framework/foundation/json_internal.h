@@ -37,6 +37,10 @@ void* AllocateBlock(std::size_t bytes);
 void FreeBlock(void* block, std::size_t bytes) noexcept;
 void* ReallocateBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
 
+// Build arenas (json_build.h): blocks are served from an arena while one is
+// alive on the thread. Forgets every block of the arena behind `state`.
+void ResetArena(void* state) noexcept;
+
 inline std::size_t StringBlockBytes(std::size_t size) noexcept { return offsetof(JsonStringRep, data) + size + 1; }
 inline std::size_t ArrayBlockBytes(std::size_t capacity) noexcept {
   return sizeof(JsonArrayRep) + capacity * sizeof(Json);

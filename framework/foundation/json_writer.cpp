@@ -1,7 +1,10 @@
-// JSON text writer: compact or indented UTF-8 text, members in key order.
+// JSON text writer: compact or indented UTF-8 text, members in key order,
+// into one string or handed out in pieces.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "foundation/json_build.h"
 #include "foundation/json_internal.h"
 
 #if defined(__SSE2__)
@@ -52,6 +55,13 @@ class JsonWriter {
     p_ = out_.data();
     end_ = p_ + out_.size();
   }
+  // Compact text handed to `sink` whenever about `pieceBytes` have gathered.
+  JsonWriter(const JsonTextSink& sink, std::size_t pieceBytes)
+      : indent_(0), sink_(&sink), window_(std::max<std::size_t>(pieceBytes, 256) + kSlack) {
+    out_.resize(window_);
+    p_ = out_.data();
+    end_ = p_ + out_.size();
+  }
 
   std::string Finish() {
     if (indent_) {
@@ -60,6 +70,15 @@ class JsonWriter {
     }
     out_.resize(static_cast<std::size_t>(p_ - out_.data()));
     return std::move(out_);
+  }
+
+  // Empties a value without releasing its blocks (the arena takes them back).
+  static void Forget(Json& value) noexcept { value.Clear(); }
+
+  // Hands out what is left; false when the sink stopped the writing.
+  bool FinishPieces() {
+    Flush();
+    return !stopped_;
   }
 
   void Write(const Json& v, std::size_t depth) {
@@ -122,7 +141,22 @@ class JsonWriter {
 
  private:
   void Reserve(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - p_) >= n) return;
+    if (static_cast<std::size_t>(end_ - p_) < n) MakeRoom(n);
+  }
+  // Kept out of line so that the check above stays small wherever it is
+  // inlined.
+  [[gnu::noinline]] void MakeRoom(std::size_t n) {
+    // Everything written so far is whole: hand it out and start again. A
+    // long item widens the buffer for itself only; the pieces after it are
+    // cut at the usual size again.
+    if (sink_) {
+      Flush();
+      const std::size_t room = std::max(window_, n);
+      if (out_.size() < room) out_.resize(room);
+      p_ = out_.data();
+      end_ = p_ + room;
+      return;
+    }
     const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
     std::size_t size = out_.size() * 2;
     if (size < used + n) size = used + n;
@@ -130,6 +164,13 @@ class JsonWriter {
     p_ = out_.data() + used;
     end_ = out_.data() + out_.size();
   }
+
+  void Flush() {
+    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+    if (used && !stopped_ && !(*sink_)(std::string_view(out_.data(), used))) stopped_ = true;
+    p_ = out_.data();
+  }
+
   // Callers have reserved room.
   void Put(const char* s, std::size_t n) {
     std::memcpy(p_, s, n);
@@ -211,12 +252,29 @@ class JsonWriter {
   char* p_;
   char* end_;
   std::size_t indent_;
+  const JsonTextSink* sink_ = nullptr;
+  std::size_t window_ = 0;  // the usual buffer size when writing pieces
+  // The sink refused a piece: the walk goes on (a failure is rare) but no
+  // further piece is handed out.
+  bool stopped_ = false;
 };
 
 std::string Json::ToString(const Json& value, int indent) {
   JsonWriter writer(indent);
   writer.Write(value, 0);
   return writer.Finish();
+}
+
+void JsonBuildArena::Recycle(Json& value) noexcept {
+  JsonWriter::Forget(value);
+  json_detail::ResetArena(state_);
+}
+
+bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t pieceBytes) {
+  if (!sink) return false;
+  JsonWriter writer(sink, pieceBytes);
+  writer.Write(value, 0);
+  return writer.FinishPieces();
 }
 
 }  // namespace qz::platform

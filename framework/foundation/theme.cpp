@@ -314,4 +314,12 @@ Color GlowColor(const Theme& theme, double seconds) {
                mix(dim.a, bright.a)};
 }
 
+float RelativeLuminance(const Color& color) {
+  const auto linear = [](float c) {
+    c = std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f);
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(color.r) + 0.7152f * linear(color.g) + 0.0722f * linear(color.b);
+}
+
 }  // namespace qz::ui

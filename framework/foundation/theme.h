@@ -406,5 +406,9 @@ bool PanelsDetached();
 // The attention glow between glowDim and glowBright: breathing on a 2.8 s
 // cycle while client-area animation is on, fixed otherwise.
 Color GlowColor(const Theme& theme, double seconds);
+// The relative luminance of an sRGB colour: each channel (clamped to 0..1,
+// not-a-number as 0) linearised, then weighted 0.2126, 0.7152, 0.0722. Alpha
+// is ignored.
+float RelativeLuminance(const Color& color);
 
 }  // namespace qz::ui

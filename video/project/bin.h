@@ -102,8 +102,9 @@ struct Bin {
 // "iconOrder" is child bins, then sequences, then media; "freeformItems" and
 // "freeformLayouts", when present, must be arrays, each layout an object with
 // an "items" array ("A Freeform layout is invalid."); a freeform item needs
-// "itemId" above 0, "x" and "y" within 32 bits and a size word, "medium"
-// when absent ("A Freeform item contains invalid metadata.").
+// an "itemId" other than 0 (a negative number keeps its bits), "x" and "y"
+// within 32 bits and a size word, "medium" when absent ("A Freeform item
+// contains invalid metadata.").
 namespace bin_keys {
 inline constexpr std::string_view kId = "id";
 inline constexpr std::string_view kName = "name";
@@ -151,5 +152,7 @@ qz::platform::Json WriteFreeformItemJson(const FreeformItem& item);
 // Reader: see document_values.h for the shape every reader shares.
 class Project;
 bool ReadBin(const qz::platform::Json* value, Bin* out, Project& project, std::string* error);
+// One element of "freeformItems" or of a saved layout's "items".
+bool ReadFreeformItem(const qz::platform::Json* value, FreeformItem* out, std::string* error);
 
 }  // namespace pn::project

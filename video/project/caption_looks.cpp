@@ -4,7 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "video/project/project.h"
+#include "video/project/sequence.h"
 #include "video/project/title_vocabulary.h"
+#include "video/project/transcript.h"
 
 namespace pn::project {
 
@@ -392,6 +395,56 @@ void NormalizeCaptionStyle(CaptionStyle* style) {
     animation.preset = kPresetNone;
     animation.enabled = false;
   }
+}
+
+const CaptionStyle& DefaultCaptionStyle() {
+  // Built once (thread-safe static initialisation), never changed.
+  static const CaptionStyle style = MakeCaptionStylePreset(kCaptionBroadcast);
+  return style;
+}
+
+const CaptionStyle& EffectiveCaptionStyle(const Project& project, const Sequence& sequence) {
+  const std::uint64_t id = sequence.GetData().captions.style;
+  if (id != 0) {
+    if (const CaptionStyle* style = project.FindCaptionStyle(id)) return *style;
+  }
+  return DefaultCaptionStyle();
+}
+
+void ApplyCaptionStyleOverride(CaptionStyle* out, const CaptionStyle& base,
+                               const TranscriptCueStyleOverride* cueOverride) {
+  if (!out) return;
+  if (!cueOverride) {
+    *out = base;
+    return;
+  }
+  // Override presets 1..5 stand for the first five built-in looks.
+  CaptionStyle style = cueOverride->preset >= 1 && cueOverride->preset <= 5
+                           ? MakeCaptionStylePreset(static_cast<std::int32_t>(cueOverride->preset) - 1)
+                           : base;
+  if (cueOverride->hasBold) style.look.bold = cueOverride->bold != 0;
+  if (cueOverride->hasItalic) style.look.italic = cueOverride->italic != 0;
+  switch (cueOverride->align) {
+    case 1:
+      style.look.align = kAlignLeft;
+      break;
+    case 2:
+      style.look.align = kAlignCenter;
+      break;
+    case 3:
+      style.look.align = kAlignRight;
+      break;
+    default:
+      break;
+  }
+  *out = std::move(style);
+}
+
+double CaptionCharacterWidthFactor(const CaptionStyle& style) { return style.AverageGlyphWidth(); }
+
+bool CaptionStyleIsTimed(const CaptionStyle& style) {
+  return style.highlight.enabled || style.window == kCaptionWindowWord || style.window == kCaptionWindowRun ||
+         HasUnitMotion(style.look.animation);
 }
 
 }  // namespace pn::project

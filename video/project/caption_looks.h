@@ -155,4 +155,29 @@ CaptionRect CaptionSafeRect(std::int32_t frameWidth, std::int32_t frameHeight, d
 // look animation switched off (preset none). Nothing for a null style.
 void NormalizeCaptionStyle(CaptionStyle* style);
 
+class Project;
+class Sequence;
+struct TranscriptCueStyleOverride;
+
+// The built-in default style (Broadcast), built once on first use and shared
+// read-only until the process exits. Any thread.
+const CaptionStyle& DefaultCaptionStyle();
+// The style a sequence's captions use: the project's style that the sequence
+// names, else DefaultCaptionStyle(). The reference lives as long as the
+// project's caption style list is not changed.
+const CaptionStyle& EffectiveCaptionStyle(const Project& project, const Sequence& sequence);
+// `*out` becomes `base` with one cue's override applied: a preset 1..5
+// replaces the whole style by built-in look 0..4, then bold, italic and the
+// horizontal alignment (1 left, 2 center, 3 right) replace the look's own
+// when set. Without an override `*out` is a copy of `base`. Nothing for a
+// null `out`.
+void ApplyCaptionStyleOverride(CaptionStyle* out, const CaptionStyle& base,
+                               const TranscriptCueStyleOverride* cueOverride);
+// Width of an average character in units of the font size (the style's
+// AverageGlyphWidth); callers multiply it by the font size.
+double CaptionCharacterWidthFactor(const CaptionStyle& style);
+// True when the captions need per-word timing: a highlight, a word or run
+// window, or a look animated unit by unit.
+bool CaptionStyleIsTimed(const CaptionStyle& style);
+
 }  // namespace pn::project

@@ -13,10 +13,14 @@
 namespace pn::project {
 
 // Reading: members of a missing object keep the new style's defaults;
-// "placement" and "highlight", when present, must be objects; a missing
-// "anchor" is "bottom"; "window" and "textCase" must be words when present
+// "placement" and "highlight", when present and not null, must be objects; a
+// missing "anchor" is "bottom"; "window" and "textCase" must be words when
+// present, the empty word (or a value that is not text) being the first
 // (ParseCaptionWindow, ParseCaptionTextCase); "runWords" is clamped into 2..8
-// (ClampCaptionRunWords), 4 when missing; "id" must be a valid, non-zero id.
+// (ClampCaptionRunWords), 4 when missing; "comingOpacity" is clamped into
+// 0..1, "spokenScale" into 0.01..10 and a negative "attack" becomes 0; "id"
+// must be a valid, non-zero id; "look" is required. The style read is
+// normalised (NormalizeCaptionStyle).
 namespace caption_style_keys {
 inline constexpr std::string_view kId = "id";
 inline constexpr std::string_view kName = "name";

@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include "video/project/effect_parameters.h"
+
 namespace pn::project {
+
+std::int32_t ParseBlendMode(std::u16string_view name) {
+  for (std::int32_t mode = kBlendNormal; mode <= kBlendSubtract; ++mode) {
+    if (BlendModeDisplayName(mode) == name) return mode;
+  }
+  return kBlendNormal;
+}
 
 double Clip::ChannelLevel(std::size_t channel) const {
   return channel < channelLevels.size() ? channelLevels[channel] : 1.0;

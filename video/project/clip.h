@@ -4,6 +4,7 @@
 // settings, effects, masks and fades.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/color.h"
@@ -68,6 +69,11 @@ struct AnimatedImagePlayback {
 
   friend bool operator==(const AnimatedImagePlayback&, const AnimatedImagePlayback&) = default;
 };
+
+// The blend mode whose display name ("Normal", "Multiply", ... "Subtract")
+// is exactly the text (case included); Normal for any other text. The names
+// themselves come from BlendModeDisplayName (effect_parameters.h).
+std::int32_t ParseBlendMode(std::u16string_view name);
 
 // Channel levels hold at most this many entries.
 inline constexpr std::size_t kMaxChannelLevels = 64;

@@ -100,13 +100,19 @@ inline constexpr std::array<std::string_view, 14> kBlendModeWords = {
     "Color Burn", "Hard Light", "Soft Light", "Difference", "Exclusion", "Add",     "Subtract"};
 
 std::string_view ClipKindName(ClipKind kind);
+// The kind named exactly by the word (one of kClipKindWords); false, with
+// `kind` untouched, for any other word.
+bool ParseClipKind(std::string_view word, ClipKind& kind);
 std::string_view BlendModeName(std::int32_t mode);
 std::int32_t BlendModeFromName(std::string_view name);
 
 // The clip object; masks are written with their heavy data.
 qz::platform::Json WriteClipJson(const Clip& clip);
 
-// Reader: see document_values.h for the shape every reader shares.
+// Reader: see document_values.h for the shape every reader shares. Raises
+// the project's id counter to the clip id, its link group and group ids, its
+// effect ids (with the ids their reference parameters name) and its mask,
+// contour and point ids.
 bool ReadClip(const qz::platform::Json* value, Clip* out, Project& project, std::string* error);
 
 // After a sequence is read: marks the nested clips on its video tracks

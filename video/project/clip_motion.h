@@ -92,6 +92,9 @@ struct ClipMotion {
   // fits the source into the frame (uniform). With a size below 1 the anchor
   // goes to the frame centre and the scale is kept.
   void ResetToFit(int frameWidth, int frameHeight, int sourceWidth, int sourceHeight);
+  // The scale mode the picture is drawn with: an enabled UV transform maps
+  // the source onto the whole rect, so it stretches whatever is stored.
+  std::int32_t EffectiveScaleMode() const { return uv.enabled ? kScaleStretch : scaleMode; }
   // A path key or a key on position, scale, scale width, rotation or anchor.
   bool IsAnimated() const;
   // Not animated, centred in a width × height frame, scale 100, rotation 0.

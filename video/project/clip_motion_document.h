@@ -74,7 +74,10 @@ std::string_view ScaleFilterName(std::int32_t filter);  // "auto" outside 1..2
 qz::platform::Json WriteClipMotion(const ClipMotion& motion);
 qz::platform::Json WriteUvTransformJson(const UvTransform& uv);
 
-// Reader: see document_values.h for the shape every reader shares.
+// Reader: see document_values.h for the shape every reader shares. The seven
+// curves are required; "positionSpatial", when present (null included), must
+// be an array of keys with strictly increasing times; a bad "background" is
+// ignored; "uv" is read when present and not null.
 bool ReadMotion(const qz::platform::Json* value, ClipMotion* out, std::string* error);
 bool ReadUvTransform(const qz::platform::Json* value, UvTransform* out, std::string* error);
 

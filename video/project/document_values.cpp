@@ -171,4 +171,21 @@ void ReadOptionalRational(const Json* object, std::string_view key, qz::Rational
   if (ReadRational(member, &r, nullptr)) *out = r;
 }
 
+std::int64_t SaturatingInt64Or(const Json* value, std::int64_t fallback) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  if (!value) return fallback;
+  if (value->kind() == Json::Kind::UInt64) {
+    const std::uint64_t u = Json::UInt64Or(value, 0);
+    return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(u);
+  }
+  if (value->kind() == Json::Kind::Double) {
+    const double d = Json::DoubleOr(value, 0);
+    if (std::isnan(d)) return fallback;
+    if (d >= 9223372036854775807.0) return kMax;
+    if (d <= -9223372036854775808.0) return kMin;
+  }
+  return Json::Int64Or(value, fallback);
+}
+
 }  // namespace pn::project

@@ -60,6 +60,11 @@ bool ReadRational(const qz::platform::Json* value, qz::Rational* out, std::strin
 // `out` is left alone.
 void ReadOptionalRational(const qz::platform::Json* object, std::string_view key, qz::Rational* out);
 
+// A signed integer as Json::Int64Or reads it, except that a number beyond
+// the 64-bit range saturates instead of reading as `fallback`: a huge count
+// or time must fail the caller's range check, not pass as the default.
+std::int64_t SaturatingInt64Or(const qz::platform::Json* value, std::int64_t fallback);
+
 // --- word tables -----------------------------------------------------------
 // A word table lists the document word of each value 0..N-1 of an
 // enumeration. Words compare exactly (case included).

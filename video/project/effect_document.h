@@ -4,12 +4,13 @@
 // captured noise profile, and the effect type words with the older words
 // documents may still carry. One key table per record, shared by the
 // writers here and the document reader. Pure functions; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/json.h"
 #include "video/project/effect.h"
@@ -268,10 +269,24 @@ qz::platform::Json EffectParameterList(std::span<const EffectParameter> paramete
 // gradient kind, "gradient".
 qz::platform::Json WriteEffectParameter(const EffectParameter& parameter);
 
-// Reader: see document_values.h for the shape every reader shares.
+// Reader: see document_values.h for the shape every reader shares. The
+// effect is rebuilt from MakeEffect for its type and id; "params" entries are
+// matched to parameters by name (older names included), and entries naming no
+// parameter of the type are skipped. No id is noted here: the clip reader
+// notes the ids inside what it read.
 bool ReadEffect(const qz::platform::Json* value, Effect* out, std::string* error);
-// The extras of one parameter object into a parameter whose kind is set.
+// The extras of one parameter object into a parameter whose kind is set (from
+// the defaults): reference kind "reference" (when present; then
+// "referenceScope" when present and "referenceName"), text kind "text" (at
+// most kMaxParameterTextBytes), animation kind "animation" (read as a title's
+// animation). Only the fields of the kind change.
 bool ReadEffectParameterExtras(const qz::platform::Json* value, EffectParameter* out, std::string* error);
+// A backdrop's or particle clip's "params" array over the parameter list it
+// already has (its defaults), in place: entries match by exact display name
+// only and read as effect parameter entries; unmatched entries are skipped.
+// On failure the list may be partly updated: the caller discards the record.
+bool ReadGeneratedVisualParameters(const qz::platform::Json* value, std::vector<EffectParameter>* out,
+                                   std::string* error);
 // Adds the members of the parameter's kind to an entry: reference kind
 // "reference", "referenceScope", "referenceName"; text kind "text";
 // animation kind with an animation "animation" (the title's animation

@@ -179,4 +179,72 @@ qz::color::EvaluatedGradientRamp& EvaluateGradientRampAt(qz::color::EvaluatedGra
   return out;
 }
 
+std::vector<std::size_t> ColorStopOrderAt(const qz::color::GradientRamp& ramp, std::int64_t time) {
+  const std::size_t n = ramp.colorStops.size();
+  std::vector<double> offsets(n);
+  for (std::size_t i = 0; i < n; ++i) offsets[i] = ramp.colorStops[i].offset.Evaluate(time);
+  std::vector<std::size_t> order(n);
+  // Insertion sort: stable, and a stop only moves past a strictly larger
+  // offset, so unordered offsets (NaN) stay where they were stored.
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t j = i;
+    while (j > 0 && offsets[order[j - 1]] > offsets[i]) {
+      order[j] = order[j - 1];
+      --j;
+    }
+    order[j] = i;
+  }
+  return order;
+}
+
+namespace {
+
+template <typename Ramp>
+auto FindColorStopIn(Ramp& ramp, std::uint64_t id) -> decltype(&ramp.colorStops.front()) {
+  if (id == 0) return nullptr;
+  for (auto& stop : ramp.colorStops) {
+    if (stop.id == id) return &stop;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const qz::color::GradientColorStop* FindColorStop(const qz::color::GradientRamp& ramp, std::uint64_t id) {
+  return FindColorStopIn(ramp, id);
+}
+
+qz::color::GradientColorStop* FindColorStop(qz::color::GradientRamp& ramp, std::uint64_t id) {
+  return FindColorStopIn(ramp, id);
+}
+
+void AddGradientPropertyRow(std::vector<GradientPropertyRow>& rows, std::u16string_view name, double minimum,
+                            double maximum, double defaultValue, double step, std::uint8_t firstFlag,
+                            std::uint8_t secondFlag) {
+  GradientPropertyRow row;
+  row.name = std::u16string(name);
+  row.label = std::u16string(name);
+  row.minimum = minimum;
+  row.maximum = maximum;
+  row.defaultValue = defaultValue;
+  row.step = step;
+  row.firstFlag = firstFlag;
+  row.secondFlag = secondFlag;
+  rows.push_back(std::move(row));
+}
+
+void AddGradientStopPropertyRow(std::vector<GradientPropertyRow>& rows, std::u16string_view namePrefix,
+                                std::u16string_view labelPrefix, std::u16string_view field, double minimum,
+                                double maximum, double defaultValue, double step, std::uint8_t firstFlag) {
+  GradientPropertyRow row;
+  row.name.append(namePrefix).append(u"/").append(field);
+  row.label.append(labelPrefix).append(u" ").append(field);
+  row.minimum = minimum;
+  row.maximum = maximum;
+  row.defaultValue = defaultValue;
+  row.step = step;
+  row.firstFlag = firstFlag;
+  rows.push_back(std::move(row));
+}
+
 }  // namespace pn::project

@@ -3,7 +3,10 @@
 // doubles, no curves) and its colour evaluation. Renderers and the particle
 // system sample it per pixel or per particle, so evaluation allocates
 // nothing for ramps of up to 64 stops per lane.
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "video/project/gradient_ramp.h"
@@ -62,8 +65,44 @@ double StopBlendWeight(double f, double midpoint, std::int32_t interpolation);
 namespace pn::project {
 
 // The ramp with every curve (geometry and stops) read at the time in ticks;
-// shape, flags, stop order and interpolation kinds copied.
+// shape, flags, stop order and interpolation kinds copied. Nothing sorted,
+// clamped or normalised; stop ids are not carried.
 qz::color::EvaluatedGradientRamp& EvaluateGradientRampAt(qz::color::EvaluatedGradientRamp& out,
                                                          const qz::color::GradientRamp& ramp, std::int64_t time);
+
+// Positions of the colour stops in drawing order at the time: by offset at
+// that time, smaller first; equal (or unordered) offsets keep stored order.
+std::vector<std::size_t> ColorStopOrderAt(const qz::color::GradientRamp& ramp, std::int64_t time);
+
+// The first colour stop with the id; null for id 0 or none.
+const qz::color::GradientColorStop* FindColorStop(const qz::color::GradientRamp& ramp, std::uint64_t id);
+qz::color::GradientColorStop* FindColorStop(qz::color::GradientRamp& ramp, std::uint64_t id);
+
+// One animatable sub-value of a gradient as a property list shows it.
+// `name` is the path GradientCurveByPath (parameter_lookup.h) resolves; what
+// the two flags and the step mean is the consumer's (the graphic presets'
+// gradient property list sets them).
+struct GradientPropertyRow {
+  std::u16string name;
+  std::u16string label;
+  double minimum = 0;
+  double maximum = 100;
+  double defaultValue = 0;
+  double step = 0.3;
+  std::uint8_t firstFlag = 0;
+  std::uint8_t secondFlag = 0;
+
+  friend bool operator==(const GradientPropertyRow&, const GradientPropertyRow&) = default;
+};
+
+// Appends a row whose name and label are both `name`.
+void AddGradientPropertyRow(std::vector<GradientPropertyRow>& rows, std::u16string_view name, double minimum,
+                            double maximum, double defaultValue, double step, std::uint8_t firstFlag,
+                            std::uint8_t secondFlag);
+// Appends a stop row: name = namePrefix + "/" + field, label = labelPrefix +
+// " " + field, second flag clear.
+void AddGradientStopPropertyRow(std::vector<GradientPropertyRow>& rows, std::u16string_view namePrefix,
+                                std::u16string_view labelPrefix, std::u16string_view field, double minimum,
+                                double maximum, double defaultValue, double step, std::uint8_t firstFlag);
 
 }  // namespace pn::project

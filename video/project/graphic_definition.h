@@ -7,9 +7,12 @@
 // instance of a definition (graphic_instance.h).
 //
 // Plain values; any thread that owns them.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/color.h"
@@ -162,6 +165,12 @@ enum GraphicAnchor : std::int32_t {
 
 inline constexpr std::int32_t kMaxGraphicCanvasSide = 16384;
 
+// The document words of the fit ("fit", "stretch") and the fit anchor
+// ("top-left" .. "bottom-right"): exact, case-sensitive. False for any other
+// text, leaving `out` unchanged.
+bool ParseGraphicFit(std::string_view text, std::int32_t* out);
+bool ParseGraphicFitAnchor(std::string_view text, std::int32_t* out);
+
 struct GraphicDefinition {
   std::uint64_t id = 0;
   std::string presetId;  // the built-in or imported template it came from
@@ -188,19 +197,43 @@ struct GraphicDefinition {
   std::vector<GraphicLabel> labels;
   GraphicAuthoringState authoring;
 
-  // True when the definition is well formed; otherwise false and, when
-  // `message` is given, the first violation as a sentence. Checks the id
-  // (not 0), the canvas sides (1..kMaxGraphicCanvasSide) and that node and
-  // parameter ids are present and unique. Changes nothing.
+  // The common gate of every definition (read from a project, built in,
+  // imported, made by an agent): true when it is internally consistent;
+  // otherwise false and, when `message` is given, the first violation as one
+  // fixed sentence (the message is left alone on success). Header, fonts,
+  // parameters, sound cues, nodes, node operators, transform hierarchy,
+  // media slots, frame rate, stage colour, labels, authoring state and
+  // bindings, in that order. Changes nothing; any thread.
   bool Validate(std::string* message) const;
+
+  // The authoring state check (run by Validate only when the state differs
+  // from the default). `guideNodes` holds ComputeGuideNodeFlags(nodes);
+  // `positions` maps each node id to its index in `nodes`.
+  bool ValidateAuthoring(const std::vector<bool>& guideNodes,
+                         const std::unordered_map<std::string_view, std::size_t>& positions,
+                         std::string* message) const;
+
+  // One binding against this definition's parameters and nodes: both must
+  // exist, the transform be finite, the parameter type fit the property, and
+  // only number, choice and point bindings may scale or offset.
+  bool ValidateBinding(const GraphicBinding& binding, std::string* message) const;
+
+  // The first parameter whose id equals `id` byte for byte; null when none.
+  const GraphicParameterDefinition* FindParameter(std::string_view id) const;
 
   friend bool operator==(const GraphicDefinition&, const GraphicDefinition&) = default;
 };
 
-// True when a graphic clip's instance belongs to the definition (names its
-// id) and every override names one of its parameters with a value of that
-// parameter's type; otherwise false with the first violation in `message`
-// when given. Changes nothing.
+// True when the authoring state equals a default-constructed one (the
+// writer then leaves it out and validation skips it).
+bool IsDefaultAuthoringState(const GraphicAuthoringState& state);
+
+// True when a graphic clip's instance fits the definition: it names the
+// definition's id, its sync offset is within a day either way, and each
+// override names a distinct parameter with a valid value of that parameter's
+// type, in range. Otherwise false with the first violation's sentence in
+// `message` when given. Does not validate the definition itself; changes
+// nothing.
 bool ValidateGraphicInstance(const GraphicDefinition& definition, const GraphicInstance& instance,
                              std::string* message);
 

@@ -9,9 +9,10 @@
 // by these writers and by the document reader. Word tables list the word of
 // each value 0..N-1; the fallback is the word written for any other value.
 // Writers are pure functions of their argument; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"
@@ -420,7 +421,34 @@ qz::platform::Json WriteGraphicParameterDefinition(const GraphicParameterDefinit
 qz::platform::Json WriteGraphicBinding(const GraphicBinding& binding);
 qz::platform::Json WriteGraphicDefinition(const GraphicDefinition& definition);
 
-// Reader: see document_values.h for the shape every reader shares.
+// --- readers -----------------------------------------------------------------------
+// Every reader has the shape described in document_values.h: a null value is
+// an absent member, the record is replaced only on success, and a failure
+// leaves one sentence in `error` (may be null). Curves are read with
+// ReadCurve and keep its messages unless a reader says otherwise.
+
+// The animated colour: all four channel curves required.
+bool ReadGraphicColor(const qz::platform::Json* value, GraphicColor* out, std::string* error);
+// A paint: "kind", "color", the four end point curves and "stops" required
+// for every kind; "opacity", "opacityStops" and "localCoordinates" optional.
+bool ReadGraphicPaint(const qz::platform::Json* value, GraphicPaint* out, std::string* error);
+// A stroke: a broken paint, width, join, cap, miter limit or dash pattern
+// array reports the stroke, not the inner reason.
+bool ReadGraphicStroke(const qz::platform::Json* value, GraphicStroke* out, std::string* error);
+// A node's "operators": every member optional.
+bool ReadGraphicOutlineOperators(const qz::platform::Json* value, GraphicOutlineOperators* out, std::string* error);
+// One path contour: "startX", "startY" and "segments" required.
+bool ReadGraphicPathContour(const qz::platform::Json* value, GraphicPathContour* out, std::string* error);
+// A node's "repeater": every member optional.
+bool ReadGraphicRepeater(const qz::platform::Json* value, GraphicRepeater* out, std::string* error);
+// A node's "transform": nine curves required, "skewAxis" optional.
+bool ReadGraphicTransform(const qz::platform::Json* value, GraphicTransform* out, std::string* error);
+// One element of a node's "filters".
+bool ReadGraphicFilter(const qz::platform::Json* value, GraphicFilter* out, std::string* error);
+// The exact (case-sensitive) word of a parameter type; false leaves `out`
+// alone.
+bool ParseGraphicParameterType(std::string_view word, std::int32_t* out);
+
 bool ReadGraphicDefinition(const qz::platform::Json* value, GraphicDefinition* out, std::string* error);
 bool ReadGraphicInstance(const qz::platform::Json* value, GraphicInstance* out, std::string* error);
 bool ReadGraphicNode(const qz::platform::Json* value, GraphicLayer* out, std::string* error);

@@ -1,40 +1,17 @@
 #include "video/project/mask_document.h"
 
-#include <cmath>
-#include <unordered_set>
+#include <bit>
+#include <optional>
 
+#include "foundation/base64.h"
 #include "foundation/utf.h"
 #include "video/project/document_values.h"
-#include "video/project/project_id.h"
 
 namespace pn::project {
 
 using qz::platform::Json;
 
 namespace {
-
-std::string Base64(std::span<const std::uint8_t> bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += kAlphabet[(v >> 6) & 63];
-    out += kAlphabet[v & 63];
-  }
-  if (const std::size_t rest = bytes.size() - i; rest > 0) {
-    std::uint32_t v = std::uint32_t{bytes[i]} << 16;
-    if (rest == 2) v |= std::uint32_t{bytes[i + 1]} << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
 
 Json WritePoint(const MaskPoint& point) {
   namespace k = mask_point_keys;
@@ -72,7 +49,7 @@ Json WriteTracking(const MaskTracking& tracking, bool heavyData) {
       SetMember(f, k::kFrameX, frame.x);
       SetMember(f, k::kFrameY, frame.y);
       SetMember(f, k::kFrameConfidence, frame.confidence);
-      if (!frame.score.empty()) SetMember(f, k::kFrameScores, EncodeMaskScores(frame.score));
+      if (!frame.scores.empty()) SetMember(f, k::kFrameScores, EncodeScoreRuns(frame.scores));
       list.PushBack(std::move(f));
     }
   }
@@ -100,7 +77,7 @@ Json WriteContour(const MaskContour& contour, bool heavyData) {
   for (const MaskPoint& point : contour.points) points.PushBack(WritePoint(point));
   SetMember(out, k::kPoints, std::move(points));
   if (contour.shape == kContourObject) {
-    SetMember(out, k::kScores, heavyData ? EncodeMaskScores(contour.scores) : std::string());
+    SetMember(out, k::kScores, heavyData ? EncodeScoreRuns(contour.scores) : std::string());
     SetMember(out, k::kScoreWidth, contour.scoreWidth);
     SetMember(out, k::kScoreHeight, contour.scoreHeight);
     SetMember(out, k::kModel, contour.model);
@@ -108,63 +85,6 @@ Json WriteContour(const MaskContour& contour, bool heavyData) {
   SetMember(out, k::kAnalyzedSourceTime, contour.analyzedSourceTime);
   if (contour.tracking) SetMember(out, k::kTracking, WriteTracking(*contour.tracking, heavyData));
   return out;
-}
-
-// --- checks ------------------------------------------------------------------
-
-bool Fail(std::string* error, std::string_view message) {
-  if (error) error->assign(message);
-  return false;
-}
-
-// Finite constant and values, finite handles, strictly increasing times.
-bool CurveIsValid(const qz::Curve& curve) {
-  if (!std::isfinite(curve.baseValue)) return false;
-  for (std::size_t i = 0; i < curve.keys.size(); ++i) {
-    const qz::CurveKey& key = curve.keys[i];
-    if (!std::isfinite(key.value) || !std::isfinite(key.outHandleX) || !std::isfinite(key.outHandleY) ||
-        !std::isfinite(key.inHandleX) || !std::isfinite(key.inHandleY))
-      return false;
-    if (i > 0 && key.time <= curve.keys[i - 1].time) return false;
-  }
-  return true;
-}
-
-bool IsWholeIn(double v, double largest) { return v >= 0 && v <= largest && std::floor(v) == v; }
-
-// An option curve: whole values 0..largest and hold keys.
-bool OptionCurveIsValid(const qz::Curve& curve, double largest) {
-  if (!IsWholeIn(curve.baseValue, largest)) return false;
-  for (const qz::CurveKey& key : curve.keys)
-    if (!IsWholeIn(key.value, largest) || key.interpolation != qz::Interpolation::Hold) return false;
-  return true;
-}
-
-struct OptionRange {
-  std::u16string_view name;
-  double largest;
-};
-constexpr OptionRange kMaskOptions[] = {
-    {u"Enabled", 1}, {u"Invert", 1}, {u"Antialias", 1}, {u"Falloff", 3}, {u"Direction", 2}};
-constexpr OptionRange kContourOptions[] = {{u"Enabled", 1}, {u"Combine", 4}};
-
-template <std::size_t N>
-bool OptionCurvesAreValid(const MaskOptionCurves& curves, const OptionRange (&ranges)[N]) {
-  if (curves.size() > N) return false;
-  for (const auto& [name, curve] : curves) {
-    const OptionRange* range = nullptr;
-    for (const OptionRange& r : ranges)
-      if (r.name == name) range = &r;
-    if (!range || !CurveIsValid(curve) || !OptionCurveIsValid(curve, range->largest)) return false;
-  }
-  return true;
-}
-
-// Counts the curve's keys against the budget and checks it.
-enum class CurveCheck { Ok, Invalid, OverBudget };
-CurveCheck CheckCurve(const qz::Curve& curve, MaskKeyBudget& budget) {
-  if (!budget.Add(curve.keys.size())) return CurveCheck::OverBudget;
-  return CurveIsValid(curve) ? CurveCheck::Ok : CurveCheck::Invalid;
 }
 
 }  // namespace
@@ -207,7 +127,23 @@ Json WriteMask(const Mask& mask, bool heavyData) {
   return out;
 }
 
-std::string EncodeMaskScores(std::span<const std::uint8_t> scores) {
+bool ParseMaskShape(std::string_view word, std::int32_t* out) {
+  const std::optional<std::int32_t> value = ValueOfWord(kMaskShapeWords, word);
+  if (!value || !out) return false;
+  *out = *value;
+  return true;
+}
+
+bool ParseMaskCombine(std::string_view word, std::int32_t* out) {
+  const std::optional<std::int32_t> value = ValueOfWord(kMaskCombineWords, word);
+  if (!value || !out) return false;
+  *out = *value;
+  return true;
+}
+
+// --- score text ----------------------------------------------------------------
+
+std::string EncodeScoreRuns(std::span<const std::uint8_t> scores) {
   std::vector<std::uint8_t> runs;
   for (std::size_t i = 0; i < scores.size();) {
     std::size_t j = i + 1;
@@ -222,109 +158,86 @@ std::string EncodeMaskScores(std::span<const std::uint8_t> scores) {
     } while (length != 0);
     i = j;
   }
-  return Base64(runs);
+  return qz::Base64Encode(std::span<const std::uint8_t>(runs));
 }
 
-bool MaskKeyBudget::Add(std::size_t keys) {
-  if (keys > kMaxMaskKeys || used > kMaxMaskKeys - keys) return false;
-  used += keys;
-  return true;
-}
+namespace {
 
-bool ValidateMask(const Mask& mask, std::string* error) {
-  if (!IsValidProjectId(mask.id) || mask.name.empty() || mask.contours.empty() ||
-      mask.contours.size() > kMaxContoursPerMask)
-    return Fail(error, "A mask needs an id, a name and 1 to 64 contours.");
-  if (mask.falloff < 0 || mask.falloff > 3 || mask.direction < 0 || mask.direction > 2)
-    return Fail(error, "The mask falloff or feather direction is invalid.");
-
-  MaskKeyBudget budget;
-  // Each check counts the keys first, so the limit is met before the
-  // curve's own faults, as when the mask is read.
-  auto curveFails = [&](const qz::Curve& curve) {
-    const CurveCheck check = CheckCurve(curve, budget);
-    if (check == CurveCheck::OverBudget) Fail(error, kMaskKeyLimitMessage);
-    if (check == CurveCheck::Invalid)
-      Fail(error, "A mask curve holds a value that is not finite or keys out of order.");
-    return check != CurveCheck::Ok;
-  };
-  auto optionsFail = [&](const MaskOptionCurves& curves, const auto& ranges) {
-    for (const auto& entry : curves) {
-      if (!budget.Add(entry.second.keys.size())) {
-        Fail(error, kMaskKeyLimitMessage);
-        return true;
+// Walks a run code; `emit` gets each (value, length) run. False on a run
+// length of 0, more than 9 length groups, a code ending inside a run, or
+// runs that do not add up to exactly `expected`.
+template <class Emit>
+bool WalkScoreRuns(std::span<const std::uint8_t> code, std::size_t expected, Emit&& emit) {
+  constexpr int kMaxGroups = 9;  // 63 bits: no overflow while summing
+  std::size_t produced = 0;
+  std::size_t at = 0;
+  while (at < code.size()) {
+    const std::uint8_t value = code[at++];
+    std::uint64_t length = 0;
+    int groups = 0;
+    bool ended = false;
+    while (at < code.size()) {
+      if (groups == kMaxGroups) return false;
+      const std::uint8_t group = code[at++];
+      length |= std::uint64_t{group & 0x7Fu} << (7 * groups);
+      ++groups;
+      if ((group & 0x80) == 0) {
+        ended = true;
+        break;
       }
     }
-    if (OptionCurvesAreValid(curves, ranges)) return false;
-    Fail(error, kMaskOptionCurvesMessage);
-    return true;
-  };
-
-  if (optionsFail(mask.options, kMaskOptions)) return false;
-  for (const qz::Curve* curve : {&mask.threshold, &mask.feather, &mask.expand, &mask.opacity})
-    if (curveFails(*curve)) return false;
-
-  std::unordered_set<std::uint64_t> contourIds, pointIds;
-  std::size_t points = 0, frames = 0, frameScoreBytes = 0;
-  for (const MaskContour& contour : mask.contours) {
-    if (!IsValidProjectId(contour.id) || !contourIds.insert(contour.id).second ||
-        MaskShapeName(contour.shape).empty() || MaskCombineName(contour.combine).empty())
-      return Fail(error, "The mask contour id, shape, or combine mode is invalid.");
-    if (optionsFail(contour.options, kContourOptions)) return false;
-    for (const qz::Curve* curve : {&contour.x, &contour.y, &contour.width, &contour.height, &contour.rotation,
-                                   &contour.brushSize, &contour.opacity, &contour.blur})
-      if (curveFails(*curve)) return false;
-
-    points += contour.points.size();
-    if (points > kMaxMaskPoints) return Fail(error, "A mask exceeds the 4096-point limit.");
-    if ((contour.shape == kContourPath && contour.points.size() < 3) ||
-        (contour.shape == kContourBrush && contour.points.empty()))
-      return Fail(error, "A path contour needs at least 3 points and a brush contour at least 1.");
-    for (const MaskPoint& point : contour.points) {
-      if (!IsValidProjectId(point.id) || !pointIds.insert(point.id).second)
-        return Fail(error, "The mask point id is invalid.");
-      for (const qz::Curve* curve : {&point.x, &point.y, &point.inX, &point.inY, &point.outX, &point.outY})
-        if (curveFails(*curve)) return false;
-    }
-
-    // Score image size in bytes (0 without one).
-    std::size_t scoreBytes = 0;
-    if (contour.shape == kContourObject) {
-      if (contour.scoreWidth < 1 || contour.scoreWidth > kMaxMaskScoreSide || contour.scoreHeight < 1 ||
-          contour.scoreHeight > kMaxMaskScoreSide || contour.model.empty())
-        return Fail(error, "The object mask score image is invalid.");
-      scoreBytes = static_cast<std::size_t>(contour.scoreWidth) * static_cast<std::size_t>(contour.scoreHeight);
-      if (contour.scores.size() != scoreBytes) return Fail(error, "The object mask score image is invalid.");
-    }
-    if (contour.tracking && contour.tracking->frames) {
-      for (const MaskTrackFrame& frame : *contour.tracking->frames) {
-        if (++frames > kMaxMaskTrackFrames) return Fail(error, "Tracked masks exceed the sample limit.");
-        if (!frame.score.empty() && frame.score.size() != scoreBytes)
-          return Fail(error, "Tracked masks exceed the score budget.");
-        frameScoreBytes += frame.score.size();
-        if (frameScoreBytes > kMaxMaskTrackScoreBytes) return Fail(error, "Tracked masks exceed the score budget.");
-      }
-    }
+    if (!ended || length == 0 || length > expected - produced) return false;
+    emit(value, static_cast<std::size_t>(length));
+    produced += static_cast<std::size_t>(length);
   }
+  return produced == expected;
+}
+
+}  // namespace
+
+bool ParseScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* code) {
+  std::optional<std::vector<std::uint8_t>> decoded = qz::Base64Decode(text);
+  if (!decoded || !WalkScoreRuns(*decoded, expected, [](std::uint8_t, std::size_t) {})) {
+    if (code) code->clear();
+    return false;
+  }
+  if (code) *code = std::move(*decoded);
   return true;
 }
 
-bool ValidateClipMasks(std::span<const Mask> masks, std::string* error) {
-  if (masks.size() > kMaxMasksPerClip) return Fail(error, "A clip exceeds the 32-mask limit.");
-  for (const Mask& mask : masks)
-    if (!ValidateMask(mask, error)) return false;
-  // Mask, contour and point ids share one set within a clip.
-  std::unordered_set<std::uint64_t> ids;
-  for (const Mask& mask : masks)
-    if (!ids.insert(mask.id).second) return Fail(error, "Mask ids must be unique within a clip.");
-  for (const Mask& mask : masks)
-    for (const MaskContour& contour : mask.contours)
-      if (!ids.insert(contour.id).second) return Fail(error, "Mask contour ids must be unique within a clip.");
-  for (const Mask& mask : masks)
-    for (const MaskContour& contour : mask.contours)
-      for (const MaskPoint& point : contour.points)
-        if (!ids.insert(point.id).second) return Fail(error, "Mask point ids must be unique within a clip.");
+std::vector<std::uint8_t> ExpandScoreRuns(std::span<const std::uint8_t> code, std::size_t expected) {
+  std::vector<std::uint8_t> out;
+  out.reserve(expected);
+  const bool whole = WalkScoreRuns(code, expected, [&](std::uint8_t value, std::size_t length) {
+    out.insert(out.end(), length, value);
+  });
+  if (!whole) out.clear();  // a code ParseScoreRuns did not accept
+  return out;
+}
+
+bool DecodeScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* out) {
+  if (!out) return false;
+  out->clear();
+  std::vector<std::uint8_t> code;
+  if (!ParseScoreRuns(text, expected, &code)) return false;
+  *out = ExpandScoreRuns(code, expected);
   return true;
+}
+
+std::uint64_t MaskTrackingHash(std::span<const MaskTrackFrame> frames) {
+  std::uint64_t hash = 0x14650FB0739D0383ull;
+  auto mix = [&hash](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      hash ^= (value >> (8 * i)) & 0xFF;
+      hash *= 0x100000001B3ull;
+    }
+  };
+  for (const MaskTrackFrame& frame : frames) {
+    mix(static_cast<std::uint64_t>(frame.time), 8);
+    for (float v : {frame.x, frame.y, frame.confidence}) mix(std::bit_cast<std::uint32_t>(v), 4);
+    for (std::uint8_t b : frame.scores) mix(b, 1);
+  }
+  return hash;
 }
 
 }  // namespace pn::project

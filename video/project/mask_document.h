@@ -2,14 +2,15 @@
 // Document form of clip masks: the mask object with its contours, points,
 // option curves and tracking block; the score text of object contours; and
 // the limits a valid mask respects, as checks. One key table per record,
-// shared by the writer here and the document reader. Pure functions; any
-// thread.
+// shared by the writer here and the document reader. Pure functions on any
+// thread, except that ReadMask draws on its thread's score data budget.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/json.h"
 #include "video/project/mask.h"
@@ -25,6 +26,10 @@ inline constexpr std::size_t kMaxContourOptionCurves = 2;          // contour-le
 inline constexpr std::int32_t kMaxMaskScoreSide = 1024;            // score image width and height
 inline constexpr std::size_t kMaxMaskTrackFrames = 8192;           // over all contours of a mask
 inline constexpr std::size_t kMaxMaskTrackScoreBytes = 134217728;  // over all tracked frames of a mask
+inline constexpr std::size_t kMaxMaskScoreBytes = 1048576;         // over all score images of a mask
+inline constexpr std::size_t kMaxMaskNameLength = 256;             // UTF-16 units
+inline constexpr std::size_t kMaxMaskModelBytes = 256;             // model identity, UTF-8
+inline constexpr double kMaxMaskCurveMagnitude = 1000000;          // base, key and handle values
 
 // --- key tables --------------------------------------------------------------
 namespace mask_keys {
@@ -102,23 +107,46 @@ inline constexpr std::array<std::string_view, 5> kMaskCombineWords = {"add", "su
                                                                       "exclude"};
 std::string_view MaskShapeName(std::int32_t shape);
 std::string_view MaskCombineName(std::int32_t combine);
+// Exact, case-sensitive words of the tables above; false (and `out` left
+// alone) for any other word or a null `out`.
+bool ParseMaskShape(std::string_view word, std::int32_t* out);
+bool ParseMaskCombine(std::string_view word, std::int32_t* out);
 
 // --- writers -------------------------------------------------------------------
 // The mask object. The document writer sets `heavyData`; without it (masks
 // described to agent tools) an object contour writes "scores" as an empty
 // string and tracking writes its counts with an empty "frames" array.
 qz::platform::Json WriteMask(const Mask& mask, bool heavyData);
-
-// Reader: see document_values.h for the shape every reader shares.
-bool ReadMask(const qz::platform::Json* value, Mask* out, std::string* error);
 // One member per entry: option name (UTF-8) to curve object.
 qz::platform::Json WriteMaskOptionCurves(const MaskOptionCurves& curves);
 
-// Score bytes as text: runs of (byte value, run length as unsigned LEB128),
-// then standard base64 with "=" fill. Empty bytes give an empty text.
-std::string EncodeMaskScores(std::span<const std::uint8_t> scores);
+// --- score text ----------------------------------------------------------------
+// Score bytes as text: runs of (byte value, run length as unsigned LEB128 of
+// at most 9 groups, at least 1), then standard base64 with "=" fill. Empty
+// bytes give an empty text.
+std::string EncodeScoreRuns(std::span<const std::uint8_t> scores);
+// Strict: the text must be base64 of well-formed runs adding up to exactly
+// `expected` bytes. False leaves `out` empty.
+bool DecodeScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* out);
+// DecodeScoreRuns in two halves, so that a reader can check its budgets
+// before the bytes are allocated: ParseScoreRuns checks the text against
+// `expected` and keeps the run code (never larger than the text);
+// ExpandScoreRuns then turns an accepted run code into the bytes.
+bool ParseScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* code);
+std::vector<std::uint8_t> ExpandScoreRuns(std::span<const std::uint8_t> code, std::size_t expected);
 
-// --- checks --------------------------------------------------------------------
+// The digest of tracked frames that MaskTracking::framesDigest holds: 64-bit
+// FNV-1a from 0x14650FB0739D0383 over each frame's time (8 bytes), x, y and
+// confidence (4 bytes each, little-endian), then its score bytes.
+std::uint64_t MaskTrackingHash(std::span<const MaskTrackFrame> frames);
+
+// --- reading -------------------------------------------------------------------
+// Reader: see document_values.h for the shape every reader shares. Reads one
+// element of a clip's "masks", enforcing the document limits while it reads
+// (keys, points, tracked samples and score bytes per mask, and the score data
+// budget below), then ValidateMask decides.
+bool ReadMask(const qz::platform::Json* value, Mask* out, std::string* error);
+
 // The running count of animation keys of one mask while it is read: each
 // curve adds the length of its key list before it is read.
 struct MaskKeyBudget {
@@ -129,18 +157,79 @@ struct MaskKeyBudget {
 
 inline constexpr std::string_view kMaskKeyLimitMessage = "A mask exceeds the 65536-key animation limit.";
 inline constexpr std::string_view kMaskOptionCurvesMessage = "Invalid mask option curves.";
+inline constexpr std::string_view kMaskDataBudgetMessage =
+    "The masks of this project hold more score data than a project can hold.";
 
-// Every limit of one valid mask: id, name and 1..64 contours; falloff 0..3,
-// direction 0..2; contour ids non-zero and unique, shapes and combine modes
-// in their tables; point ids non-zero and unique; at least 3 points on a
-// path and 1 on a brush contour, at most 4096 in the mask; option curves
-// (at most 5 on the mask, 2 on a contour, known names) holding whole values
-// within the option's range with hold keys; finite curves with strictly
-// increasing key times and at most 65536 keys in the mask; an object
-// contour's score image 1..1024 a side with matching bytes and a model; at
-// most 8192 tracked frames and 134217728 tracked score bytes, each frame's
-// scores empty or the score image's size. False with one sentence otherwise.
+// The curve under `key` of `object`, counted against the mask's key budget
+// first (the length of its "keys" array) and then read; an absent member
+// leaves `curve` alone and succeeds.
+bool ReadBudgetedMaskCurve(const qz::platform::Json* object, std::string_view key, qz::Curve* curve,
+                           MaskKeyBudget& budget, std::string* error);
+// The "optionCurves" of a mask or contour: absent leaves `out` alone; else an
+// object of at most `limit` members, each read with ReadBudgetedMaskCurve.
+bool ReadMaskOptionCurves(const qz::platform::Json* object, MaskOptionCurves* out, std::size_t limit,
+                          MaskKeyBudget& budget, std::string* error);
+
+// Decoded mask score data (contour score images and tracked frame scores)
+// has a budget per document, so that a small file cannot make the reader
+// allocate gigabytes: run-length text expands a few bytes into a megabyte.
+// While a scope lives, every mask read on its thread takes the bytes it is
+// about to store from it (and from any scope around it), and a read that
+// would pass a limit is refused with kMaskDataBudgetMessage before anything
+// is allocated. With no scope on the thread, each ReadMask call gets a
+// budget of kDefaultMaskDataBudget of its own. Scopes nest as locals do
+// (destroyed in reverse order) and are never shared between threads.
+inline constexpr std::uint64_t kDefaultMaskDataBudget = std::uint64_t{512} << 20;
+
+class ScopedMaskDataBudget {
+ public:
+  explicit ScopedMaskDataBudget(std::uint64_t limitBytes = kDefaultMaskDataBudget);
+  ~ScopedMaskDataBudget();
+  ScopedMaskDataBudget(const ScopedMaskDataBudget&) = delete;
+  ScopedMaskDataBudget& operator=(const ScopedMaskDataBudget&) = delete;
+
+  std::uint64_t limit() const noexcept { return limit_; }
+  std::uint64_t used() const noexcept { return used_; }
+
+  // True when the thread has a scope.
+  static bool Active() noexcept;
+  // Takes `bytes` from every scope of the thread; false, taking nothing, when
+  // that would pass any scope's limit. True with no scope.
+  static bool Take(std::uint64_t bytes) noexcept;
+
+ private:
+  ScopedMaskDataBudget* outer_;
+  std::uint64_t limit_;
+  std::uint64_t used_ = 0;
+};
+
+// --- checks --------------------------------------------------------------------
+// Every rule a stored, read or rasterised mask meets, checked in a fixed order;
+// the first failure's sentence goes to `error`:
+// - "A mask needs an id, a name, and 1-64 contours." (name 1..256 units)
+// - "The mask edge mode is invalid." (falloff 0..3, direction 0..2)
+// - "The mask edge curve is invalid." (feather, expand, opacity, threshold)
+// - "Mask option animation requires valid Hold keys."
+// - per contour: "Shape option animation requires valid Hold keys.";
+//   "A mask contour has an invalid or duplicate id or type."; "A mask contour
+//   curve is invalid or exceeds 65536 keys."; "A mask exceeds the
+//   one-megapixel score limit."; "An object mask needs a bounded score image
+//   and model identity."; "The tracked mask range is invalid."; "Tracked mask
+//   frames exceed their bounds or are invalid."; "A mask path needs 3 points,
+//   a brush needs 1, and a mask permits 4096 points."; "Mask point ids must be
+//   nonzero and unique."; "A mask point curve is invalid or exceeds 65536
+//   keys."
+// A curve is valid with a finite base value of magnitude at most 1000000, at
+// most 65536 keys in strictly increasing time order, finite key values and
+// handle values of magnitude at most 1000000 and finite handle fractions.
+// Mask, contour and point ids share one set of used ids.
 bool ValidateMask(const Mask& mask, std::string* error);
+// One option-curve map: at most 5 entries on a mask ("Enabled", "Invert",
+// "Antialias", "Falloff", "Direction"), 2 on a contour ("Enabled",
+// "Combine"); valid curves with whole values within the option's range and
+// hold keys only. Adds the keys to `runningKeys`, which must stay at most
+// kMaxMaskKeys.
+bool ValidateMaskOptionCurves(std::size_t& runningKeys, const MaskOptionCurves& curves, bool contour);
 // The limits of a clip's mask list: at most 32 masks, each valid, and the
 // mask, contour and point ids distinct within the clip.
 bool ValidateClipMasks(std::span<const Mask> masks, std::string* error);

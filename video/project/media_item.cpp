@@ -1,9 +1,13 @@
 #include "video/project/media_item.h"
 
+#include <mutex>
+#include <numeric>
 #include <system_error>
 
 #include "foundation/utf.h"
 #include "video/project/document_values.h"
+#include "video/project/media_interpretation.h"
+#include "video/project/project_paths.h"
 
 namespace pn::project {
 namespace {
@@ -20,17 +24,18 @@ bool SameSamples(const std::shared_ptr<const std::vector<T>>& a, const std::shar
   return *a == *b;
 }
 
-std::filesystem::path ToPath(std::u16string_view text) { return std::filesystem::path(qz::WideToUtf8(text)); }
-
-// The text after the last '/' (the whole text when there is none).
-std::u16string_view LastComponent(std::u16string_view path) {
-  const std::size_t slash = path.find_last_of(u'/');
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::u16string StoredOrDerivedFileName(const MediaItem& item) {
   if (!item.fileName.empty()) return item.fileName;
-  return std::u16string(LastComponent(item.path));
+  return std::u16string(StoredFileName(item.path));
+}
+
+// A stored relative path in its written form: '/' separators.
+std::string GenericRelativePath(std::u16string_view relativePath) {
+  std::string text = qz::WideToUtf8(relativePath);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
 }
 
 template <std::size_t N>
@@ -48,18 +53,6 @@ Json WriteAudioEdit(const AudioEditOrigin& origin) {
   SetMember(object, keys::kExtractStart, origin.extractStart);
   SetMember(object, keys::kHandleTicks, origin.handleTicks);
   SetMember(object, keys::kOriginStreamIndex, origin.originStreamIndex);
-  return object;
-}
-
-Json WriteInterpretation(const MediaInterpretation& interpretation) {
-  Json object = Json::Object();
-  SetMember(object, keys::kFrameRate, WriteRational(interpretation.frameRate));
-  SetMember(object, keys::kPixelAspect, WriteRational(interpretation.pixelAspect));
-  SetMember(object, keys::kFieldOrder, Word(keys::kFieldOrderWords, interpretation.fieldOrder));
-  SetMember(object, keys::kAlpha, Word(keys::kAlphaWords, interpretation.alpha));
-  SetMember(object, keys::kRotation, Word(keys::kRotationWords, interpretation.rotation));
-  SetMember(object, keys::kAudioChannels, Word(keys::kAudioChannelWords, interpretation.audioChannels));
-  SetMember(object, keys::kAudioStreamIndex, interpretation.audioStreamIndex);
   return object;
 }
 
@@ -144,15 +137,23 @@ Json WriteSceneColors(const MediaSceneColors& colors) {
 
 bool HasSamples(const TrackedTarget& target) { return target.samples && !target.samples->empty(); }
 
-bool IsRegularFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+// A file found by its name is taken for the item's file only when it has the
+// recorded size and, where one is recorded, the recorded identity.
+bool IsRecordedFile(const MediaItem& item, const std::filesystem::path& file) {
+  MediaFileFacts facts;
+  if (!ReadMediaFileFacts(file, &facts) || facts.size != item.fileSize) return false;
+  if (item.identityHigh == 0 && item.identityLow == 0) return true;
+  return facts.identityHigh == item.identityHigh && facts.identityLow == item.identityLow;
 }
 
-std::filesystem::path MadeAbsolute(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return ec ? path : absolute;
+std::mutex& BundledSoundMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+BundledSoundLookup& BundledSoundSlot() {
+  static BundledSoundLookup lookup;
+  return lookup;
 }
 
 }  // namespace
@@ -187,19 +188,6 @@ bool IsStillImagePath(const std::filesystem::path& path) {
   return false;
 }
 
-std::filesystem::path RelativeMediaPath(const std::filesystem::path& mediaPath,
-                                        const std::filesystem::path& projectFilePath) {
-  if (mediaPath.empty() || projectFilePath.empty()) return {};
-  const std::filesystem::path relative =
-      mediaPath.lexically_normal().lexically_relative(projectFilePath.parent_path().lexically_normal());
-  if (relative.empty() || relative == ".") return {};
-  int climbs = 0;
-  for (const std::filesystem::path& step : relative) {
-    if (step == ".." && ++climbs > 4) return {};
-  }
-  return relative;
-}
-
 qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesystem::path& projectFilePath) {
   Json object = Json::Object();
   if (!item.bundledSoundId.empty()) SetMember(object, keys::kBundledSoundId, Json(item.bundledSoundId));
@@ -208,9 +196,10 @@ qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesyst
   SetMember(object, keys::kName, Json(item.name));
   const std::u16string fileName = StoredOrDerivedFileName(item);
   if (!fileName.empty()) SetMember(object, keys::kFileName, Json(fileName));
-  const std::string relativePath = item.relativePath.empty()
-                                       ? RelativeMediaPath(ToPath(item.path), projectFilePath).generic_string()
-                                       : qz::WideToUtf8(item.relativePath);
+  const std::string relativePath =
+      item.relativePath.empty()
+          ? GenericRelativePath(RelativeMediaPath(item.path, qz::Utf8ToWide(projectFilePath.string())))
+          : GenericRelativePath(item.relativePath);
   if (!relativePath.empty()) SetMember(object, keys::kRelativePath, Json(relativePath));
   SetMember(object, keys::kIdentityHigh, item.identityHigh);
   SetMember(object, keys::kIdentityLow, item.identityLow);
@@ -242,22 +231,13 @@ qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesyst
     for (const std::u16string& family : item.fontFamilies) families.PushBack(Json(family));
     SetMember(object, keys::kFontFamilies, std::move(families));
   }
-  SetMember(object, keys::kColorMatrix, Word(keys::kColorMatrixWords, item.color.matrix));
-  SetMember(object, keys::kColorRange, Word(keys::kColorRangeWords, item.color.range));
-  SetMember(object, keys::kColorTransfer, Word(keys::kColorTransferWords, item.color.transfer));
-  SetMember(object, keys::kColorPrimaries, Word(keys::kColorPrimariesWords, item.color.primaries));
-  SetMember(object, keys::kColorBitDepth, static_cast<std::int64_t>(item.color.bitDepth));
-  SetMember(object, keys::kColorOverrideMatrix, Word(keys::kColorMatrixWords, item.colorOverride.matrix));
-  SetMember(object, keys::kColorOverrideRange, Word(keys::kColorRangeWords, item.colorOverride.range));
-  SetMember(object, keys::kColorOverrideTransfer, Word(keys::kColorTransferWords, item.colorOverride.transfer));
-  SetMember(object, keys::kColorOverridePrimaries, Word(keys::kColorPrimariesWords, item.colorOverride.primaries));
-  SetMember(object, keys::kColorOverrideBitDepth,
-            static_cast<std::uint64_t>(item.colorOverride.bitDepth == 0 ? 8 : item.colorOverride.bitDepth));
+  WriteColorInfo(object, color_info_keys::kFilePrefix, item.color);
+  WriteColorInfo(object, color_info_keys::kOverridePrefix, item.colorOverride);
   SetMember(object, keys::kPixelAspect, WriteRational(item.pixelAspect));
   SetMember(object, keys::kFieldOrder, Word(keys::kFieldOrderWords, item.fieldOrder));
   SetMember(object, keys::kAlphaMode, Word(keys::kAlphaWords, item.alphaMode));
   SetMember(object, keys::kRotationDegrees, item.rotationDegrees);
-  SetMember(object, keys::kInterpretation, WriteInterpretation(item.interpretation));
+  WriteMediaInterpretation(object, item.interpretation);
   SetMember(object, keys::kMetadata, WriteMetadata(item));
   SetMember(object, keys::kOffline, item.offline);
   SetMember(object, keys::kSoftwareDecodeOnly, item.softwareDecodeOnly);
@@ -281,25 +261,32 @@ qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesyst
   return object;
 }
 
+void SetBundledSoundLookup(BundledSoundLookup lookup) {
+  const std::lock_guard<std::mutex> lock(BundledSoundMutex());
+  BundledSoundSlot() = std::move(lookup);
+}
+
+BundledSoundLookup RegisteredBundledSoundLookup() {
+  const std::lock_guard<std::mutex> lock(BundledSoundMutex());
+  return BundledSoundSlot();
+}
+
 std::filesystem::path ResolveMediaPath(const MediaItem& item, const std::filesystem::path& projectFilePath,
                                        const BundledSoundLookup& findBundledSound) {
   const std::filesystem::path folder =
-      projectFilePath.empty() ? std::filesystem::path() : projectFilePath.parent_path();
-  const std::filesystem::path stored = ToPath(item.path);
-  if (IsRegularFile(stored)) return MadeAbsolute(stored);
-  if (!folder.empty() && !item.relativePath.empty()) {
-    const std::filesystem::path candidate = folder / ToPath(item.relativePath);
-    if (IsRegularFile(candidate)) return MadeAbsolute(candidate);
+      projectFilePath.is_absolute() ? projectFilePath.lexically_normal().parent_path() : std::filesystem::path();
+  std::filesystem::path found;
+  if (ResolveExistingFile(StoredAbsolutePath(item.path), &found)) return found;
+  if (!folder.empty() && ResolveExistingFile(JoinStoredRelativePath(folder, item.relativePath), &found)) return found;
+  if (!item.bundledSoundId.empty() && findBundledSound &&
+      ResolveExistingFile(findBundledSound(item.bundledSoundId), &found)) {
+    return found;
   }
-  if (!item.bundledSoundId.empty() && findBundledSound) {
-    const std::filesystem::path sound = findBundledSound(item.bundledSoundId);
-    if (IsRegularFile(sound)) return MadeAbsolute(sound);
-  }
-  std::u16string_view name = item.fileName;
-  if (name.empty()) name = LastComponent(item.path);
-  if (name.empty()) name = LastComponent(item.relativePath);
+  std::u16string_view name = StoredFileName(item.fileName);
+  if (name.empty()) name = StoredFileName(item.path);
+  if (name.empty()) name = StoredFileName(item.relativePath);
   if (name.empty() || folder.empty()) return {};
-  const std::filesystem::path file = ToPath(name);
+  const std::filesystem::path file(qz::WideToUtf8(name));
   static constexpr std::string_view kMediaFolders[] = {"media", "footage", "sources", "video", "audio"};
   std::vector<std::filesystem::path> candidates{folder / file};
   for (std::string_view sub : kMediaFolders) candidates.push_back(folder / sub / file);
@@ -308,9 +295,72 @@ std::filesystem::path ResolveMediaPath(const MediaItem& item, const std::filesys
     for (std::string_view sub : kMediaFolders) candidates.push_back(parent / sub / file);
   }
   for (const std::filesystem::path& candidate : candidates) {
-    if (IsRegularFile(candidate)) return MadeAbsolute(candidate);
+    if (ResolveExistingFile(candidate, &found) && IsRecordedFile(item, found)) return found;
   }
   return {};
+}
+
+std::optional<StabilizationAnalysis> StabilizationFromTrackedPath(const MediaItem& item,
+                                                                  const LegacyStabilization& path) {
+  const std::size_t n = path.ticks.size();
+  if (!path.present || n < 2 || path.x.size() != n || path.y.size() != n) return std::nullopt;
+  const std::int64_t first = path.ticks.front();
+  const std::int64_t last = path.ticks.back();
+  // The span in unsigned arithmetic: two far-apart ticks cannot overflow.
+  if (last <= first) return std::nullopt;
+  const std::uint64_t span = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+  const std::uint64_t wideInterval = span / (n - 1);
+  if (wideInterval == 0 || wideInterval > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    return std::nullopt;
+  const std::int64_t interval = static_cast<std::int64_t>(wideInterval);
+  constexpr std::int64_t kLongestWholeSeconds = 36310201;
+  std::int64_t g = std::gcd(qz::kTicksPerSecond, interval);
+  std::int64_t num = qz::kTicksPerSecond / g;
+  std::int64_t den = interval / g;
+  if (den > kLongestWholeSeconds) {
+    num = qz::MulDivRound(qz::kTicksPerSecond, kLongestWholeSeconds, interval);
+    if (num > 0) {
+      g = std::gcd(num, kLongestWholeSeconds);
+      den = kLongestWholeSeconds / g;
+      num /= g;
+    } else {
+      num = den = 1;
+    }
+  }
+  if (num == 0 || den == 0) return std::nullopt;
+  const std::int64_t frame = qz::MulDivRound(1, den * qz::kTicksPerSecond, num);
+  if (frame <= 0) return std::nullopt;
+  const std::int32_t width = item.width > 0 ? item.width : 1920;
+  const std::int32_t height = item.height > 0 ? item.height : 1080;
+  std::uint64_t leading = 0;
+  if (first > 0) {
+    // (first + frame / 2) / frame without overflowing near the largest tick.
+    const std::uint64_t f = static_cast<std::uint64_t>(frame);
+    const std::uint64_t t = static_cast<std::uint64_t>(first);
+    leading = t / f + ((t % f + f / 2) >= f ? 1 : 0);
+    if (leading > n) leading = 0;
+  }
+  StabilizationSample still;
+  still.flag = 255;
+  auto samples = std::make_shared<std::vector<StabilizationSample>>(leading + n, still);
+  for (std::size_t i = 1; i < n; ++i) {
+    StabilizationSample& sample = (*samples)[leading + i];
+    sample.x = (path.x[i] - path.x[i - 1]) * static_cast<float>(width);
+    sample.y = (path.y[i] - path.y[i - 1]) * static_cast<float>(height);
+  }
+  StabilizationAnalysis analysis;
+  analysis.present = true;
+  analysis.version = 1;
+  analysis.model = kStabilizeTranslation;
+  analysis.streamIndex = path.streamIndex;
+  analysis.frameRate = qz::Rational{num, den};
+  analysis.frameCount = static_cast<std::int64_t>(leading + n);
+  analysis.analyzedWidth = width;
+  analysis.analyzedHeight = height;
+  analysis.samples = std::move(samples);
+  analysis.identityHigh = item.identityHigh;
+  analysis.identityLow = item.identityLow;
+  return analysis;
 }
 
 }  // namespace pn::project

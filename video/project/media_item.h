@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -357,29 +358,50 @@ std::string_view OptimizedMediaStateName(OptimizedMediaState state);
 // .tiff .exr .bmp.
 bool IsStillImagePath(const std::filesystem::path& path);
 
-// The media path relative to the project file's folder, computed lexically;
-// empty when either path is empty, when the result is empty or ".", or when
-// it climbs more than four ".." steps.
-std::filesystem::path RelativeMediaPath(const std::filesystem::path& mediaPath,
-                                        const std::filesystem::path& projectFilePath);
-
 // The JSON object of an item. The project file path serves only for
-// "relativePath" (computed when the item stores none).
+// "relativePath" (computed when the item stores none, RelativeMediaPath of
+// project_paths.h; a stored one is written with '/' separators).
 qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesystem::path& projectFilePath);
 
-// Reader: see document_values.h for the shape every reader shares.
+// Reader: see document_values.h for the shape every reader shares. Besides
+// the members it finds the item's file again (ResolveMediaPath with the
+// registered built-in sound lookup) and so touches the file system: run it
+// off the UI thread.
 class Project;
 bool ReadMediaItem(const qz::platform::Json* value, MediaItem* out, Project& project, std::string* error);
 
 // The file of a built-in sound by its name; empty when there is none.
 using BundledSoundLookup = std::function<std::filesystem::path(std::string_view soundId)>;
 
-// The absolute path of the item's file as found now, or an empty path: the
-// stored path, the project folder with the relative path, the built-in
-// sound's file, then the file name in the project folder, in its "media",
-// "footage", "sources", "video" and "audio" folders, and in those folders of
-// the project folder's parent. Only regular files count.
+// The lookup ReadMediaItem uses for built-in sounds. The application, which
+// owns the sound files, registers it at start-up; until then built-in sounds
+// are not found. Thread-safe; the lookup itself must be callable from any
+// thread.
+void SetBundledSoundLookup(BundledSoundLookup lookup);
+BundledSoundLookup RegisteredBundledSoundLookup();
+
+// The lexically normal absolute path of the item's file as found now, or an
+// empty path. Candidates, in order: the stored path (only when it is an
+// absolute POSIX path); the project folder joined with the relative path
+// ('\' read as '/'); the built-in sound's file; then the file name (stored,
+// else the last element of the path or of the relative path) in the project
+// folder, in its "media", "footage", "sources", "video" and "audio" folders,
+// and in those folders of the project folder's parent. Only regular files
+// count, and a file found by name only when its size is the recorded size
+// and, when the item records an identity, its identity is that one: another
+// file of the same name leaves the item to be relinked by the user. Nothing
+// relative is looked up in the working folder: a project file path that is
+// not absolute gives no project folder.
 std::filesystem::path ResolveMediaPath(const MediaItem& item, const std::filesystem::path& projectFilePath,
                                        const BundledSoundLookup& findBundledSound = {});
+
+// A translation-only stabilisation path (the legacy "stabilize" block) turned
+// into the analysis form: version 1, model translation, one sample per frame
+// holding the movement since the previous frame in analysed pixels (the
+// item's picture size, 1920 x 1080 when unknown), the item's identity. None
+// when the path is absent, has fewer than two samples, x or y lists of
+// another length, covers no time or gives no frame length.
+std::optional<StabilizationAnalysis> StabilizationFromTrackedPath(const MediaItem& item,
+                                                                  const LegacyStabilization& path);
 
 }  // namespace pn::project

@@ -42,6 +42,8 @@
 
 namespace pn::project {
 
+struct RecoveryCopyInfo;
+
 // The key under which media paths are compared: the path's lexically normal
 // form ('/' separators, repeated separators collapsed, "." elements dropped,
 // "x/.." pairs resolved). Letter case is kept: paths are compared byte-exact.
@@ -229,6 +231,20 @@ class Project {
   bool CheckSequenceNesting(std::optional<std::uint64_t> parent, std::optional<std::uint64_t> child) const;
   // False when either id is 0 or they are equal; else CheckSequenceNesting.
   bool CanNestSequence(std::uint64_t parent, std::uint64_t child) const;
+
+  // --- files (project_save.cpp; on the save worker, never the UI thread) -------
+  // Writes the project's document to `path` under the file's save lock, with
+  // the changed-on-disk and newer-version checks and the ".bak" copy
+  // (`WriteProjectFile`). On success this handle has the path, the file's
+  // stem as its name, the stamp of the text written and `modified` cleared;
+  // `warning` may still hold a message. On failure the project is unchanged
+  // and `error` holds one message. Both texts may be null.
+  bool Save(const std::filesystem::path& path, std::string* error = nullptr, std::string* warning = nullptr);
+  // Writes the document with a "recovery" member into `folder` under
+  // `RecoveryCopyPath` (created with its parents when missing) and fills
+  // `info`; the project itself is not changed. `info` and `error` may be null.
+  bool WriteRecoveryCopy(const std::filesystem::path& folder, std::uint64_t documentRevision,
+                         RecoveryCopyInfo* info = nullptr, std::string* error = nullptr) const;
 
   // === sequences, removal and media item edits ================================
   // (project_sequences.cpp, project_removal.cpp, project_media_edits.cpp)

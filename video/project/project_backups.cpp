@@ -7,16 +7,13 @@
 #include <utility>
 
 #include "foundation/atomic_file.h"
+#include "video/project/project_document.h"
 
 namespace fs = std::filesystem;
 
 namespace pn::project {
 
 namespace {
-
-// The newest project document version this editor reads; the project
-// document writer stamps the same number.
-constexpr std::int64_t kNewestDocumentVersion = 15;
 
 constexpr std::string_view kDestinationRequired = "A project path and destination are required.";
 constexpr std::string_view kFileUnreadable = "The project file could not be read.";
@@ -69,8 +66,9 @@ bool IsNewerProjectDocument(const qz::platform::Json& root) {
   const Json* version = Json::Member(&root, "version");
   if (!Json::IsInteger(version)) return false;
   // An unsigned value beyond the signed range is newer than anything.
-  if (version->kind() == Json::Kind::UInt64) return Json::UInt64Or(version, 0) > kNewestDocumentVersion;
-  return Json::Int64Or(version, 0) > kNewestDocumentVersion;
+  if (version->kind() == Json::Kind::UInt64)
+    return Json::UInt64Or(version, 0) > static_cast<std::uint64_t>(kProjectDocumentVersion);
+  return Json::Int64Or(version, 0) > kProjectDocumentVersion;
 }
 
 bool LoadProjectWithBackup(const fs::path& path, const ProjectDocumentReader& reader, OpenReport* report,

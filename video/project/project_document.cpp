@@ -3,14 +3,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <unordered_set>
 
 #include "foundation/utf.h"
 #include "video/project/caption_style_document.h"
 #include "video/project/clip_document.h"
 #include "video/project/document_values.h"
+#include "video/project/effect_document.h"
 #include "video/project/graphic_document.h"
+#include "video/project/mask_document.h"
 #include "video/project/sequence_document.h"
+#include "video/project/title_document.h"
 
 namespace pn::project {
 namespace {
@@ -115,7 +119,33 @@ Json WriteProjectJson(const Project& project) {
   return root;
 }
 
-void MarkNestedAudioOnTrack(Sequence& sequence, const Project& project) {
+bool ParseTextAlignment(std::string_view word, std::int32_t* out) {
+  const std::optional<std::int32_t> value = ValueOfWord(kTextAlignWords, word);
+  if (!value || !out) return false;
+  *out = *value;
+  return true;
+}
+
+bool ParseVerticalAlignment(std::string_view word, std::int32_t* out) {
+  const std::optional<std::int32_t> value = ValueOfWord(kVerticalAlignWords, word);
+  if (!value || !out) return false;
+  *out = *value;
+  return true;
+}
+
+Json EffectParameterExtrasJson(const EffectParameter& parameter) {
+  Json object = Json::Object();
+  WriteEffectParameterExtras(object, parameter);
+  return object;
+}
+
+Json MaskJsonWithPayload(const Mask& mask) { return WriteMask(mask, true); }
+
+Json MaskJsonWithoutPayload(const Mask& mask) { return WriteMask(mask, false); }
+
+std::string_view TitleAnimationKindWord(std::int32_t kind) { return TitleAnimationKindKey(kind); }
+
+void MarkNestedAudioOnTrack(Sequence& sequence, const Project& /*project*/) {
   struct SequenceAudio {
     std::uint64_t sourceId, linkGroupId;
     std::int64_t start, end;
@@ -123,7 +153,9 @@ void MarkNestedAudioOnTrack(Sequence& sequence, const Project& project) {
   std::vector<SequenceAudio> audio;
   for (const Track& track : sequence.GetData().audioTracks) {
     for (const auto& clip : track.Clips()) {
-      if (clip->kind != ClipKind::Audio || !project.FindSequence(clip->sourceId)) continue;
+      // The nested clip's source is a sequence, so matching its id is enough;
+      // the sequence itself may come later in the document than this one.
+      if (clip->kind != ClipKind::Audio || clip->sourceId == 0) continue;
       audio.push_back({clip->sourceId, clip->linkGroupId, clip->timelineStart, clip->TimelineEnd()});
     }
   }

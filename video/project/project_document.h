@@ -7,13 +7,16 @@
 // definition, caption style, bin).
 //
 // Pure functions of their arguments; any thread (the save worker writes
-// from a snapshot).
+// from a snapshot). The readers run on the project's save worker: they read
+// files whole and build a project no one else holds yet.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "foundation/json.h"
 #include "video/project/project.h"
+#include "video/project/project_backups.h"
 #include "video/project/tick_range.h"
 
 namespace pn::project {
@@ -51,8 +54,17 @@ struct BuildStamp {
   std::int64_t editorBuildNumber = 0;
   std::string editorVersion;  // "1.1.1"
 
+  // Copies the four fields into the report and sets `savedByNewerEditor`:
+  // the product is exactly EditorProduct and the build number at least
+  // kNewerEditorBuildNumber.
+  void CopyToReport(OpenReport& report) const;
+
   friend bool operator==(const BuildStamp&, const BuildStamp&) = default;
 };
+
+// A document stamped with this build number or above by this product was
+// last saved by a newer build than this one.
+inline constexpr std::int64_t kNewerEditorBuildNumber = EditorBuildNumber + 1;
 
 // The build time from the compiler's date and time texts ("Dec  6 2026",
 // "02:09:05" gives "2026-12-06T02:09:05"); empty when either text does not
@@ -68,5 +80,67 @@ BuildStamp ReadBuildStamp(const qz::platform::Json& root);
 // The root object of the project's document. The project's path serves the
 // media items' relative paths.
 qz::platform::Json WriteProjectJson(const Project& project);
+
+// --- reading -----------------------------------------------------------------
+// The one entry through which a project enters the editor: a parsed document
+// root becomes a new project. In this order (the first failure ends it):
+// the version gate (1..kProjectDocumentVersion), the required collections,
+// media items, graphic definitions, caption styles, sequences and bins
+// through their readers, the active sequence, the migrations of older
+// versions, the clip timing repair, the graphic package check and the model
+// invariants. Every id read raises the new project's counter.
+//
+// On success the new project (named, with `path` as its path, not modified,
+// no disk stamp) replaces `*project` and the result is true. On failure the
+// result is false, one sentence goes into `error` and `*project` is left as
+// it was; the version, stamp and counts may already have been written.
+// Every out-parameter except `project` may be null.
+bool ReadProjectDocument(const qz::platform::Json& root, const std::filesystem::path& path, Project* project,
+                         std::string* error = nullptr, std::int32_t* repairedClipCount = nullptr,
+                         std::int32_t* trimmedClipCount = nullptr, std::int32_t* documentVersion = nullptr,
+                         bool* migrated = nullptr, bool* graphicAudioRemoved = nullptr, BuildStamp* stamp = nullptr);
+
+// Reads the file at `path` whole, parses it and reads it with
+// ReadProjectDocument; on success the project's disk stamp describes the
+// bytes read. A file that cannot be read gives "The project file could not
+// be read."; text that does not parse gives the parser's message. Opens no
+// ".bak" (LoadProjectWithBackup does).
+bool OpenProjectFile(const std::filesystem::path& path, Project* project, std::string* error = nullptr,
+                     std::int32_t* repairedClipCount = nullptr, std::int32_t* trimmedClipCount = nullptr,
+                     std::int32_t* documentVersion = nullptr, bool* migrated = nullptr,
+                     bool* graphicAudioRemoved = nullptr, BuildStamp* stamp = nullptr);
+
+// The document reader that LoadProjectWithBackup, ReadRecoveryCopy and
+// ScanRecoveryCopies take: ReadProjectDocument on the handed root and path;
+// on success the project gets the source's disk stamp, is marked modified
+// when the source asks for it or the read repaired clips or migrated the
+// document, and replaces `*destination`; the report gets the version,
+// counts, flags and the editor stamp. `destination` must outlive the reader.
+ProjectDocumentReader ProjectDocumentReaderInto(Project* destination);
+
+// Opens a project file with its ".bak" as the fall-back
+// (LoadProjectWithBackup with ProjectDocumentReaderInto(project)). A file
+// written by a newer editor is refused with the reader's message and its
+// backup is never read in its place.
+bool LoadProjectWithBackup(const std::filesystem::path& path, Project* project, OpenReport* report, std::string* error);
+
+// --- words shared by readers and writers ---------------------------------------
+// Exact (case-sensitive) words of the text alignments (kTextAlignWords:
+// "left", "center", "right", "justify") and vertical alignments
+// (kVerticalAlignWords: "top", "middle", "bottom"). True with the value set
+// when the word is in the table; otherwise false and `out` untouched.
+bool ParseTextAlignment(std::string_view word, std::int32_t* out);
+bool ParseVerticalAlignment(std::string_view word, std::int32_t* out);
+
+// --- small entry points for the agent tools ------------------------------------
+struct EffectParameter;
+struct Mask;
+// A new object holding only the parameter's extras (WriteEffectParameterExtras).
+qz::platform::Json EffectParameterExtrasJson(const EffectParameter& parameter);
+// The mask object with the object-mask scores and tracked frames, and without.
+qz::platform::Json MaskJsonWithPayload(const Mask& mask);
+qz::platform::Json MaskJsonWithoutPayload(const Mask& mask);
+// The document word of a title animation kind ("none" outside the table).
+std::string_view TitleAnimationKindWord(std::int32_t kind);
 
 }  // namespace pn::project

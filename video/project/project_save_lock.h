@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,11 @@ namespace pn::project {
 
 // FNV-1a 64 over bytes, standard offset basis and prime (each byte is XORed
 // in, then the hash is multiplied).
+inline constexpr std::uint64_t kFnv1a64Basis = 0xcbf29ce484222325ULL;
 std::uint64_t Fnv1a64(std::string_view bytes);
+// Continues a hash over more bytes: Fnv1a64(a + b) ==
+// Fnv1a64Update(Fnv1a64(a), b).
+std::uint64_t Fnv1a64Update(std::uint64_t hash, std::string_view bytes);
 
 // The path in the form all same-file checks use: made absolute, the existing
 // part resolved through symbolic links and "..", the rest normalised
@@ -92,21 +97,46 @@ class ProjectSaveLock {
   bool acquired_ = false;
 };
 
+// True when project file text declares a document version above the one this
+// editor writes (`kProjectDocumentVersion`): it was saved by a newer editor.
+// The sorted form every editor writes is recognised from its last bytes;
+// other text is parsed whole. Text that is not JSON declares nothing.
+bool DeclaresNewerProjectVersion(std::string_view bytes);
+
+// A document's text made in pieces: the source hands every piece to the
+// sink in order and returns false when the sink refused one or the text could
+// not be made. Pieces are valid only during the sink call.
+using DocumentTextSink = std::function<bool(std::string_view piece)>;
+using DocumentTextSource = std::function<bool(const DocumentTextSink& sink)>;
+
+// Whole-file replacement with a backup (as qz::platform::WriteFileWithBackup)
+// of text made in pieces: they go straight into the temporary sibling, so
+// the whole text is never held in memory. `written` (may be null) receives
+// the stamp of the text. False, with the target and its backup as they were,
+// when the text could not be made or written.
+bool WriteTextFileWithBackup(const std::filesystem::path& target, const DocumentTextSource& text, DiskStamp* written);
+
 // The file side of a project save, on the save worker, with the project's
-// document already written as compact text:
+// document as compact text (whole, or made in pieces while it is written):
 // 1. an empty target is refused;
 // 2. the save lock of the target is taken (none when there is no handle; a
 //    lock kept by another saver for the whole wait refuses the save);
 // 3. when `savedDocument` is valid and names the target (same lock key), the
-//    target's current stamp must be the same file, else the save is refused
-//    (a missing or unreadable target passes);
+//    target's current stamp must be the same file, else the save is refused;
+//    a target that declares a newer document version is refused too (a
+//    missing or unreadable target passes both);
 // 4. the text replaces the target whole, its previous content kept in its
 //    ".bak" (identical content leaves both untouched);
 // 5. `written` receives the stamp of the text; a missing ".bak" is made from
 //    the new file (`EnsureProjectBackup`), and when that fails the save still
 //    succeeds with a warning.
 // On failure the target is as it was and `written` is untouched. The error
-// and warning texts are cleared first; both may be null.
+// and warning texts are cleared first; both may be null. The checks read the
+// target while the new text is written to the temporary sibling, so a
+// refused save may already have made the whole text.
+bool WriteProjectFile(const std::filesystem::path& target, const DocumentTextSource& text,
+                      const DiskStamp& savedDocument, DiskStamp* written, std::string* error, std::string* warning,
+                      std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);
 bool WriteProjectFile(const std::filesystem::path& target, std::string_view text, const DiskStamp& savedDocument,
                       DiskStamp* written, std::string* error, std::string* warning,
                       std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);

@@ -1,6 +1,10 @@
 #include "video/project/recovery_copies.h"
 
+#include <sys/stat.h>
+#include <unicode/uchar.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -32,7 +36,7 @@ constexpr std::u16string_view kDefaultProjectName = u"Untitled Project";
 struct RecoveryMetadata {
   fs::path sourcePath;
   std::int64_t savedAtUtcMilliseconds = 0;
-  std::int64_t documentRevision = -1;
+  std::uint64_t documentRevision = 0;
   std::string sessionId;
 };
 
@@ -53,6 +57,21 @@ bool ReadInteger(const Json* object, std::string_view key, std::int64_t fallback
   return true;
 }
 
+// The revision is written unsigned: any integer from 0 up is valid, the
+// unsigned ones above the signed range included. Absent or negative is not.
+bool ReadRevision(const Json* object, std::uint64_t* out) {
+  const Json* value = Json::Member(object, recovery_keys::kDocumentRevision);
+  if (!Json::IsInteger(value)) return false;
+  if (value->kind() == Json::Kind::UInt64) {
+    *out = Json::UInt64Or(value, 0);
+    return true;
+  }
+  const std::int64_t revision = Json::Int64Or(value, -1);
+  if (revision < 0) return false;
+  *out = static_cast<std::uint64_t>(revision);
+  return true;
+}
+
 bool ReadMetadata(const Json& root, RecoveryMetadata* out, std::string* error) {
   const Json* recovery = Json::Member(&root, recovery_keys::kRecovery);
   std::int64_t version = 0;
@@ -63,8 +82,7 @@ bool ReadMetadata(const Json& root, RecoveryMetadata* out, std::string* error) {
   }
   RecoveryMetadata meta;
   if (!ReadInteger(recovery, recovery_keys::kSavedAtUtcMilliseconds, 0, &meta.savedAtUtcMilliseconds) ||
-      !ReadInteger(recovery, recovery_keys::kDocumentRevision, -1, &meta.documentRevision) ||
-      meta.savedAtUtcMilliseconds <= 0 || meta.documentRevision < 0) {
+      !ReadRevision(recovery, &meta.documentRevision) || meta.savedAtUtcMilliseconds <= 0) {
     if (error) error->assign(kInvalidMetadata);
     return false;
   }
@@ -162,7 +180,7 @@ bool SupersededBySave(const RecoveryMetadata& meta, StampCache& stamps) {
     if (it == Ledger().end()) return false;
     record = it->second;
   }
-  if (record.documentRevision < static_cast<std::uint64_t>(meta.documentRevision)) return false;
+  if (record.documentRevision < meta.documentRevision) return false;
   const DiskStamp& now = CachedStamp(stamps, meta.sourcePath);
   return now.valid && now.size == record.size && now.hash == record.hash;
 }
@@ -295,6 +313,50 @@ std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const fs::path& folder, std::si
   }
   if (error) error->clear();
   return result;
+}
+
+std::u16string SafeProjectFileName(std::u16string_view name) {
+  std::u16string safe;
+  safe.reserve(name.size());
+  std::size_t bytes = 0;
+  for (const char16_t unit : name) {
+    // Surrogates are no letters to a per-unit test: a pair becomes "__", so
+    // the result is always whole characters of the Basic Multilingual Plane.
+    const bool keep = unit == u' ' || unit == u'-' || unit == u'_' || u_isalnum(static_cast<UChar32>(unit));
+    const char16_t kept = keep ? unit : u'_';
+    const std::size_t width = kept < 0x80 ? 1 : kept < 0x800 ? 2 : 3;  // its UTF-8 bytes
+    if (bytes + width > kMaxSafeProjectNameBytes) break;
+    bytes += width;
+    safe.push_back(kept);
+  }
+  while (!safe.empty() && safe.back() == u' ') safe.pop_back();
+  if (safe.empty()) return std::u16string(kDefaultProjectName);
+  return safe;
+}
+
+fs::path RecoveryCopyPath(const fs::path& folder, std::u16string_view projectName, std::int64_t savedAtUtcMilliseconds,
+                          std::uint64_t documentRevision) {
+  std::string base = qz::WideToUtf8(SafeProjectFileName(projectName));
+  char digits[24];
+  base += '-';
+  base.append(digits, std::to_chars(digits, digits + sizeof digits, savedAtUtcMilliseconds).ptr);
+  base += "-r";
+  base.append(digits, std::to_chars(digits, digits + sizeof digits, documentRevision).ptr);
+  constexpr std::string_view kExtension = ".vantrel";
+  for (int n = 0; n <= 999; ++n) {
+    std::string name = base;
+    if (n > 0) {
+      name += '-';
+      name.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    }
+    name += kExtension;
+    fs::path candidate = folder / name;
+    // Free only when the system says nothing is there; a dangling link or a
+    // path whose state cannot be read is taken.
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) != 0 && errno == ENOENT) return candidate;
+  }
+  return folder / (base + "-overflow" + std::string(kExtension));
 }
 
 bool RemoveFileAndBackup(const fs::path& path) {

@@ -45,8 +45,28 @@ struct RecoveryCopyInfo {
   std::filesystem::path sourcePath;  // the project file it belongs to; empty when never saved
   std::u16string projectName;
   std::int64_t savedAtUtcMilliseconds = 0;
-  std::int64_t documentRevision = 0;
+  std::uint64_t documentRevision = 0;
 };
+
+// The most UTF-8 bytes `SafeProjectFileName` keeps, so that a recovery copy's
+// whole name (with time, revision, counter and extension) stays far below the
+// 255 bytes a Linux file name may have.
+inline constexpr std::size_t kMaxSafeProjectNameBytes = 100;
+
+// A project name made usable in a file name: letters and digits (Unicode
+// classes, per UTF-16 unit), spaces, '-' and '_' stay, every other unit
+// becomes '_'; then cut to at most kMaxSafeProjectNameBytes of UTF-8 at a
+// character boundary and trailing spaces removed. Empty gives
+// "Untitled Project".
+std::u16string SafeProjectFileName(std::u16string_view name);
+
+// Where a recovery copy of the project goes: in `folder`,
+// "<safe name>-<time>-r<revision>.vantrel"; when that exists,
+// "<...>-<n>.vantrel" for the first free n in 1..999, else
+// "<...>-overflow.vantrel" (replaced when written). A path whose state cannot
+// be read counts as taken.
+std::filesystem::path RecoveryCopyPath(const std::filesystem::path& folder, std::u16string_view projectName,
+                                       std::int64_t savedAtUtcMilliseconds, std::uint64_t documentRevision);
 
 // 16 lower-case hex digits, random, fixed for the life of the process.
 std::string_view RecoverySessionId();

@@ -98,7 +98,13 @@ qz::platform::Json WriteTranscriptGroupJson(const TranscriptGroup& group);
 qz::platform::Json WriteSequenceJson(const Sequence& sequence);
 
 // Reader: see document_values.h for the shape every reader shares.
-// `legacyTitles` (may be null) is set when the sequence carries "titleTracks".
+// `legacyTitles` (may be null) is set when the sequence carries "titleTracks"
+// (their tracks holding clips or transitions join the video tracks). Values
+// out of range are clamped; caption sources and styles, active tracks and
+// selected clips that name nothing usable are dropped or replaced; markers
+// and transcript groups without an id get new ids. Notes the sequence id and
+// marks nested clips whose sound lies on an audio track
+// (MarkNestedAudioOnTrack).
 class Project;
 bool ReadSequence(const qz::platform::Json* value, Sequence* out, Project& project, std::string* error,
                   bool* legacyTitles);

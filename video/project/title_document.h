@@ -199,9 +199,51 @@ qz::platform::Json WriteTitleUnitGroup(const TitleUnitGroup& group);
 // {"groups": [...]} in list order.
 qz::platform::Json WriteTitleUnitProgramJson(const TitleUnitProgram& program);
 
-// Reader: see document_values.h for the shape every reader shares.
+// --- reading ---------------------------------------------------------------
+// Readers: see document_values.h for the shape every reader shares. None of
+// them notes ids with a project: a title carries none (its font media id is a
+// reference, checked by the document reader).
+
+// Preset words retired from the editor and still read: each stands for the
+// current kind it was folded into when it was retired.
+inline constexpr std::array<std::string_view, 20> kRetiredTypewriterPresetWords = {
+    "inkScribbleIn",   "speechBubbleFight",   "ashReveal",       "sparkWelded",     "arcadeInsertCoin",
+    "comboCounter",    "powerUpType",         "pixelSpawn",      "corruptDecode",   "copperBarType",
+    "fractalAlphabet", "laserEtch",           "alienEggHatch",   "teethType",       "slimeAlphabet",
+    "photocopierJam",  "cardboardPuppetType", "confettiGrammar", "waveformLetters", "argumentativeSubtitle"};
+inline constexpr std::array<std::string_view, 26> kRetiredPopPresetWords = {
+    "toonBonk",          "rubberWord",           "comicShout",          "meltingCaption",
+    "flamingHeadline",   "fireExtinguisherExit", "bossTitle",           "criticalHit",
+    "lowHealthSubtitle", "voxelAvalanche",       "glitchPossession",    "rasterRibbon",
+    "plasmaFill",        "infiniteZoomTitle",    "kaleidoscopeKaraoke", "metaballLetters",
+    "chromeScroller",    "perspectiveGridCrawl", "eyeballText",         "googlyCaption",
+    "panicStamp",        "claySquish",           "drumSoloTypography",  "runawayCredits",
+    "stageFright",       "tooMuchEntrance"};
+// An older spelling of kPresetNeonPulse's word, read and never written.
+inline constexpr std::string_view kLegacyNeonPulseWord = "neonSorvel";
+
+// Exact, case-sensitive: the words of kinds 0..18, then the older spellings
+// above. False, with `kind` untouched, when nothing matches (or no `kind`).
+bool ParseTitleAnimationKind(std::string_view key, std::int32_t* kind);
+
+// The largest tick magnitude an animation time may hold: 100 days.
+inline constexpr std::int64_t kTitleAnimationTickLimit = 2'194'698'240'000'000'000;
+// A tick value (an integer; absent or another type reads 0). A value beyond
+// ±kTitleAnimationTickLimit, beyond the 64-bit range or not finite fails with
+// "A title animation " + label + " is outside the range a project can hold.".
+// `out` is written only on success.
+bool ReadTitleAnimationTicks(const qz::platform::Json* value, std::string_view label, std::int64_t* out,
+                             std::string* error);
+
 bool ReadTitleText(const qz::platform::Json* value, TitleText* out, std::string* error);
 bool ReadTitleMarquee(const qz::platform::Json* value, TitleMarquee* out, std::string* error);
+// Replaces `*out` only when the program read holds at least one group; an
+// empty group list leaves the owner's program as it was.
 bool ReadTitleUnitProgram(const qz::platform::Json* value, std::optional<TitleUnitProgram>* out, std::string* error);
+bool ReadTitleUnitGroup(const qz::platform::Json* value, TitleUnitGroup* out, std::string* error);
+bool ReadTitleUnitSegment(const qz::platform::Json* value, TitleUnitSegment* out, std::string* error);
+// Rebuilt from the defaults: its preset is always none after reading (a
+// segment reads its preset beside the motion).
+bool ReadTitleUnitMotion(const qz::platform::Json* value, TitleUnitMotion* out, std::string* error);
 
 }  // namespace pn::project

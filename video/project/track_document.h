@@ -8,11 +8,14 @@
 // and its "kind" must name that list ("title" only in the older
 // "titleTracks", whose tracks become video tracks); an omitted flag reads as
 // its default, except "targeted", which reads as false; an omitted "height"
-// reads as 0; "clips" must be an array and "transitions", when present, too.
+// reads as 0 (so does one that is no finite 32-bit float); "clips" must be an
+// array and "transitions", when present and not null, too. Clips are sorted
+// by start (stable) after reading.
 #include <string>
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "foundation/json.h"
 #include "video/project/track.h"
@@ -46,9 +49,20 @@ std::string_view TrackKindName(std::int32_t kind);
 // The track object, with every clip and transition.
 qz::platform::Json WriteTrackJson(const Track& track);
 
-// Reader: see document_values.h for the shape every reader shares.
+// The list kind of the older "titleTracks" list, beside the three track
+// kinds: its tracks are read with the word kLegacyTitleTrackKind and become
+// video tracks.
+inline constexpr TrackKind kTitleTrackList = static_cast<TrackKind>(3);
+
+// Reader: see document_values.h for the shape every reader shares. Notes the
+// track id (clip and transition readers note theirs).
 class Project;
 bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, Project& project,
                std::string* error);
+// Reads the array `member` of a sequence object with ReadTrack and appends
+// each track to `tracks`; the member must be an array ("Sequence tracks must
+// be arrays."). Stops at the first failure (tracks already appended stay).
+bool ReadTrackList(const qz::platform::Json* sequence, std::string_view member, TrackKind listKind,
+                   std::vector<Track>* tracks, Project& project, std::string* error);
 
 }  // namespace pn::project

@@ -1,6 +1,14 @@
 #include "video/project/transition_document.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "video/project/document_values.h"
+#include "video/project/project.h"
+#include "video/project/transition_packages.h"
+#include "video/project/transition_types.h"
 
 namespace pn::project {
 
@@ -45,6 +53,95 @@ Json WriteTransitionJson(const Transition& transition) {
     SetMember(out, k::kParams, std::move(params));
   }
   return out;
+}
+
+}  // namespace pn::project
+
+namespace pn::project {
+
+bool ReadTransition(const Json* value, Transition* out, Project& project, std::string* error) {
+  namespace k = transition_keys;
+  if (!value || !value->IsObject() || !out) return ReportDocumentError(error, "Expected a transition object.");
+  Transition transition;
+  if (!ReadId(Json::Member(value, k::kId), "transition", &transition.id, error)) return false;
+  const std::optional<std::int32_t> type =
+      ValueOfWord(kTransitionTypeWords, Json::StringView(Json::Member(value, k::kType)));
+  const std::string alignmentWord =
+      Json::StringOr(Json::Member(value, k::kAlignment), std::string(kTransitionAlignmentWords[kAlignCentered]));
+  const std::optional<std::int32_t> alignment = ValueOfWord(kTransitionAlignmentWords, alignmentWord);
+  if (transition.id == 0 || !type || !alignment)
+    return ReportDocumentError(error, "A transition has an invalid id, type, or alignment.");
+  transition.type = *type;
+  transition.alignment = *alignment;
+
+  // A present key must hold its own kind, null included.
+  const Json* freeze = Json::Member(value, k::kFreeze);
+  const Json* phase = Json::Member(value, k::kFreezePhase);
+  if ((Json::Contains(value, k::kFreeze) && !freeze->IsBool()) ||
+      (Json::Contains(value, k::kFreezePhase) && !Json::IsNumber(phase)))
+    return ReportDocumentError(error, "Transition freeze settings have invalid types.");
+  transition.freeze = Json::BoolOr(freeze, false);
+  transition.freezePhase = Json::DoubleOr(phase, 0.5);
+  const bool audioCrossfade = transition.type == kTransitionEqualPower || transition.type == kTransitionLinearFade;
+  if (!std::isfinite(transition.freezePhase) || transition.freezePhase < 0 || transition.freezePhase > 1 ||
+      (transition.freeze && audioCrossfade))
+    return ReportDocumentError(error, "A frozen transition needs a video transition and a phase from 0 to 1.");
+
+  transition.cutPoint = Json::Int64Or(Json::Member(value, k::kCutPoint), 0);
+  transition.duration = Json::Int64Or(Json::Member(value, k::kDuration), 0);
+  transition.outgoingClipId = Json::UInt64Or(Json::Member(value, k::kOutgoingClipId), 0);
+  transition.incomingClipId = Json::UInt64Or(Json::Member(value, k::kIncomingClipId), 0);
+  if (transition.cutPoint < 0 || transition.duration < 1)
+    return ReportDocumentError(error, "A transition contains an invalid time range.");
+
+  transition.package = Json::StringOr(Json::Member(value, k::kPackage), {});
+  if (!transition.package.empty()) {
+    // The record holds 32 bits; a version beyond them is held at the nearest end.
+    const std::int64_t version = Json::Int64Or(Json::Member(value, k::kPackageVersion), 1);
+    transition.packageVersion =
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>(version, 0, std::numeric_limits<std::uint32_t>::max()));
+  }
+  transition.packageSeed = Json::UInt64Or(Json::Member(value, k::kPackageSeed), 0);
+  transition.soundId = Json::StringOr(Json::Member(value, k::kSoundId), {});
+  transition.soundMediaId = Json::UInt64Or(Json::Member(value, k::kSoundMediaId), 0);
+  if (transition.type == kSmartTransition && transition.packageSeed == 0)
+    transition.packageSeed = TransitionPackageSeed(transition.package, transition.id, transition.cutPoint);
+
+  transition.params = TransitionParametersFor(transition.type, transition.package);
+  const Json* params = Json::Member(value, k::kParams);
+  if (transition.type == kSmartTransition && FindTransitionPackage(transition.package) == nullptr) {
+    // The package is not in this build: keep what the document stored, by
+    // name, so that saving again writes it back unchanged.
+    for (const Json& element : Json::Elements(params)) {
+      std::u16string name = Json::WideStringOr(Json::Member(&element, k::kParamName), {});
+      if (name.empty()) continue;
+      EffectParameter parameter;
+      if (!ReadCurve(Json::Member(&element, k::kParamValue), &parameter.value, error)) return false;
+      parameter.name = std::move(name);
+      parameter.kind = kParameterNumber;
+      parameter.defaultValue = parameter.value.Evaluate(0);
+      parameter.minimum = std::min(0.0, parameter.defaultValue);
+      parameter.maximum = std::max(1.0, parameter.defaultValue);
+      parameter.step = 0.01;
+      transition.params.push_back(std::move(parameter));
+    }
+  } else {
+    if (!params->IsNull() && !params->IsArray())
+      return ReportDocumentError(error, "Transition parameters must be an array.");
+    for (const Json& element : Json::Elements(params)) {
+      if (!element.IsObject()) continue;
+      const std::u16string name = Json::WideStringOr(Json::Member(&element, k::kParamName), {});
+      for (EffectParameter& parameter : transition.params) {
+        if (parameter.name != name) continue;
+        if (!ReadCurve(Json::Member(&element, k::kParamValue), &parameter.value, error)) return false;
+        break;
+      }
+    }
+  }
+
+  project.RaiseIdCounter(transition.id);
+  *out = std::move(transition);
+  return true;
 }
 
 }  // namespace pn::project

@@ -9,6 +9,7 @@
 
 #include "video/project/mask_document.h"
 #include "video/project/title_document.h"
+#include "video/project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
@@ -17,12 +18,7 @@ using qz::platform::Json;
 
 std::string Text(const Json& value) { return Json::ToString(value); }
 
-Json Parse(std::string_view text) {
-  Json value;
-  std::string error;
-  EXPECT_TRUE(Json::Parse(text, &value, &error)) << error;
-  return value;
-}
+Json Parse(std::string_view text) { return test::ParseJson(text); }
 
 // A plain video clip and its document text.
 Clip ShotClip() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "video/project/document_values.h"
+#include "video/project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
@@ -23,8 +24,7 @@ void PlantInfinity(Json* v) {
 }
 
 Json Parse(std::string_view text) {
-  Json v;
-  EXPECT_TRUE(Json::Parse(text, &v)) << text;
+  Json v = test::ParseJson(text);
   PlantInfinity(&v);
   return v;
 }

@@ -141,7 +141,7 @@ TEST(MaskDocumentTest, TrackingCountsFramesAndFramesNeedingReview) {
     (*frames)[i].confidence = i < 3 ? (i == 1 ? -0.5f : 0.0f) : 0.9f;
   }
   (*frames)[4].x = 0.1f;
-  (*frames)[4].score = {9, 9};
+  (*frames)[4].scores = {9, 9};
   contour.tracking = MaskTracking{5, 900, -1, 2, frames, 0};
   Mask mask = ValidMask();
   mask.contours = {contour};
@@ -175,7 +175,7 @@ TEST(MaskDocumentTest, ScoreTextGoldens) {
       {{1, 2, 3}, "AQECAQMB"},                      // three runs of one
       {{5}, "BQE="},
   };
-  for (const Case& c : cases) EXPECT_EQ(EncodeMaskScores(c.bytes), c.text);
+  for (const Case& c : cases) EXPECT_EQ(EncodeScoreRuns(c.bytes), c.text);
 }
 
 TEST(MaskDocumentTest, KeyBudgetHoldsExactlyTheLimit) {
@@ -195,6 +195,13 @@ qz::Curve CurveWithKeys(std::size_t count) {
   curve.keys.resize(count);
   for (std::size_t i = 0; i < count; ++i) curve.keys[i].time = static_cast<std::int64_t>(i);
   return curve;
+}
+
+// `count` frames at times 0, 10, 20, ... inside a range that holds them all.
+MaskTracking TrackingOf(std::size_t count) {
+  auto frames = std::make_shared<std::vector<MaskTrackFrame>>(count);
+  for (std::size_t i = 0; i < count; ++i) (*frames)[i].time = static_cast<std::int64_t>(i) * 10;
+  return MaskTracking{0, static_cast<std::int64_t>(count) * 10 + 1, 0, 0, frames, 0};
 }
 
 TEST(MaskDocumentTest, ValidMasksPass) {
@@ -239,6 +246,24 @@ TEST(MaskDocumentTest, ValidMasksPass) {
        }},
       {"megapixel object contour", [](Mask& m) { m.contours[0] = ObjectContour(2, 1024, 1024); }},
       {"highest id", [](Mask& m) { m.id = kMaxProjectId; }},
+      {"object contour without a model",
+       [](Mask& m) {
+         m.contours[0] = ObjectContour(2, 3, 3);
+         m.contours[0].model.clear();
+       }},
+      {"values of a million", [](Mask& m) { m.contours[0].rotation = qz::Curve(-1000000.0); }},
+      {"4096 points in one brush",
+       [](Mask& m) {
+         m.contours[0].shape = kContourBrush;
+         for (std::uint64_t i = 0; i < 4096; ++i) m.contours[0].points.push_back(Point(100 + i));
+       }},
+      {"8192 tracked frames over two contours",
+       [](Mask& m) {
+         m.contours.push_back(m.contours[0]);
+         m.contours[1].id = 3;
+         m.contours[0].tracking = TrackingOf(4096);
+         m.contours[1].tracking = TrackingOf(4096);
+       }},
   };
   for (const Case& c : cases) {
     Mask mask = ValidMask();
@@ -249,12 +274,20 @@ TEST(MaskDocumentTest, ValidMasksPass) {
 }
 
 TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
-  const std::string idNameContours = "A mask needs an id, a name and 1 to 64 contours.";
-  const std::string contourId = "The mask contour id, shape, or combine mode is invalid.";
-  const std::string options = "Invalid mask option curves.";
-  const std::string keys = "A mask exceeds the 65536-key animation limit.";
-  const std::string scores = "The object mask score image is invalid.";
-  const std::string badCurve = "A mask curve holds a value that is not finite or keys out of order.";
+  const std::string idNameContours = "A mask needs an id, a name, and 1-64 contours.";
+  const std::string edgeMode = "The mask edge mode is invalid.";
+  const std::string edgeCurve = "The mask edge curve is invalid.";
+  const std::string maskOptions = "Mask option animation requires valid Hold keys.";
+  const std::string shapeOptions = "Shape option animation requires valid Hold keys.";
+  const std::string contourId = "A mask contour has an invalid or duplicate id or type.";
+  const std::string contourCurve = "A mask contour curve is invalid or exceeds 65536 keys.";
+  const std::string megapixel = "A mask exceeds the one-megapixel score limit.";
+  const std::string objectImage = "An object mask needs a bounded score image and model identity.";
+  const std::string trackRange = "The tracked mask range is invalid.";
+  const std::string trackFrames = "Tracked mask frames exceed their bounds or are invalid.";
+  const std::string points = "A mask path needs 3 points, a brush needs 1, and a mask permits 4096 points.";
+  const std::string pointIds = "Mask point ids must be nonzero and unique.";
+  const std::string pointCurve = "A mask point curve is invalid or exceeds 65536 keys.";
   struct Case {
     const char* what;
     std::function<void(Mask&)> change;
@@ -264,6 +297,7 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
       {"no id", [](Mask& m) { m.id = 0; }, idNameContours},
       {"id above the ceiling", [](Mask& m) { m.id = kMaxProjectId + 1; }, idNameContours},
       {"no name", [](Mask& m) { m.name.clear(); }, idNameContours},
+      {"name of 257 units", [](Mask& m) { m.name.assign(257, u'n'); }, idNameContours},
       {"no contours", [](Mask& m) { m.contours.clear(); }, idNameContours},
       {"65 contours",
        [](Mask& m) {
@@ -273,123 +307,179 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
          }
        },
        idNameContours},
-      {"falloff 4", [](Mask& m) { m.falloff = 4; }, "The mask falloff or feather direction is invalid."},
-      {"direction -1", [](Mask& m) { m.direction = -1; }, "The mask falloff or feather direction is invalid."},
-      {"contour id 0", [](Mask& m) { m.contours[0].id = 0; }, contourId},
-      {"contour ids repeat", [](Mask& m) { m.contours.push_back(m.contours[0]); }, contourId},
-      {"shape 5", [](Mask& m) { m.contours[0].shape = 5; }, contourId},
-      {"combine 5", [](Mask& m) { m.contours[0].combine = 5; }, contourId},
-      {"path with two points",
+      {"falloff 4", [](Mask& m) { m.falloff = 4; }, edgeMode},
+      {"direction -1", [](Mask& m) { m.direction = -1; }, edgeMode},
+      {"keys out of order",
        [](Mask& m) {
-         m.contours[0].shape = kContourPath;
-         m.contours[0].points = {Point(10), Point(11)};
+         m.expand = CurveWithKeys(2);
+         m.expand.keys[1].time = 0;
        },
-       "A path contour needs at least 3 points and a brush contour at least 1."},
-      {"brush without points", [](Mask& m) { m.contours[0].shape = kContourBrush; },
-       "A path contour needs at least 3 points and a brush contour at least 1."},
-      {"point id 0", [](Mask& m) { m.contours[0].points = {Point(0)}; }, "The mask point id is invalid."},
-      {"point ids repeat",
+       edgeCurve},
+      {"edge value above a million", [](Mask& m) { m.feather = qz::Curve(1000000.5); }, edgeCurve},
+      {"edge handle not finite",
        [](Mask& m) {
-         m.contours[0].points = {Point(9), Point(9)};
+         m.opacity = CurveWithKeys(1);
+         m.opacity.keys[0].inHandleX = std::numeric_limits<double>::infinity();
        },
-       "The mask point id is invalid."},
-      {"4097 points",
-       [](Mask& m) {
-         m.contours.push_back(m.contours[0]);
-         m.contours[1].id = 3;
-         for (std::uint64_t i = 0; i < 4097; ++i) m.contours[i % 2].points.push_back(Point(1000 + i));
-       },
-       "A mask exceeds the 4096-point limit."},
+       edgeCurve},
       {"six mask option curves",
        [](Mask& m) {
          m.options = {{u"Enabled", {}}, {u"Invert", {}},    {u"Antialias", {}},
                       {u"Falloff", {}}, {u"Direction", {}}, {u"Other", {}}};
        },
-       options},
-      {"three contour option curves",
-       [](Mask& m) {
-         m.contours[0].options = {{u"Enabled", {}}, {u"Combine", {}}, {u"Invert", {}}};
-       },
-       options},
-      {"unknown option",
-       [](Mask& m) {
-         m.options = {{u"Opacity", {}}};
-       },
-       options},
-      {"contour option of the mask",
-       [](Mask& m) {
-         m.contours[0].options = {{u"Falloff", {}}};
-       },
-       options},
-      {"option value above its range",
-       [](Mask& m) {
-         m.options = {{u"Enabled", qz::Curve(2.0)}};
-       },
-       options},
-      {"option value not whole",
-       [](Mask& m) {
-         m.options = {{u"Falloff", qz::Curve(1.5)}};
-       },
-       options},
+       maskOptions},
+      {"unknown option", [](Mask& m) { m.options = {{u"Opacity", {}}}; }, maskOptions},
+      {"option value above its range", [](Mask& m) { m.options = {{u"Invert", qz::Curve(2.0)}}; }, maskOptions},
+      {"option value not whole", [](Mask& m) { m.options = {{u"Falloff", qz::Curve(1.5)}}; }, maskOptions},
       {"option key not hold",
        [](Mask& m) {
          qz::Curve curve;
          curve.AddKey(0, 1.0, qz::Interpolation::Linear);
          m.options = {{u"Invert", curve}};
        },
-       options},
-      {"65537 keys",
+       maskOptions},
+      {"option key at 2 for Invert",
        [](Mask& m) {
-         m.feather = CurveWithKeys(30000);
-         m.contours[0].points = {Point(9)};
-         m.contours[0].points[0].outY = CurveWithKeys(35537);
+         qz::Curve curve;
+         curve.AddKey(0, 2.0, qz::Interpolation::Hold);
+         m.options = {{u"Invert", curve}};
        },
-       keys},
-      {"option curve keys count too",
+       maskOptions},
+      {"option curve keys pass the mask's total",
        [](Mask& m) {
          qz::Curve enabled;
          enabled.AddKey(0, 1.0, qz::Interpolation::Hold);
          m.options = {{u"Enabled", enabled}};
          m.threshold = CurveWithKeys(65536);
        },
-       keys},
-      {"curve not finite", [](Mask& m) { m.contours[0].blur = qz::Curve(std::nan("")); }, badCurve},
-      {"keys out of order",
+       maskOptions},
+      {"three contour option curves",
+       [](Mask& m) { m.contours[0].options = {{u"Enabled", {}}, {u"Combine", {}}, {u"Invert", {}}}; },
+       shapeOptions},
+      {"contour option of the mask", [](Mask& m) { m.contours[0].options = {{u"Falloff", {}}}; }, shapeOptions},
+      {"combine option 5", [](Mask& m) { m.contours[0].options = {{u"Combine", qz::Curve(5.0)}}; }, shapeOptions},
+      {"contour id 0", [](Mask& m) { m.contours[0].id = 0; }, contourId},
+      {"contour id equals the mask id", [](Mask& m) { m.contours[0].id = m.id; }, contourId},
+      {"contour ids repeat", [](Mask& m) { m.contours.push_back(m.contours[0]); }, contourId},
+      {"shape 5", [](Mask& m) { m.contours[0].shape = 5; }, contourId},
+      {"combine -1", [](Mask& m) { m.contours[0].combine = -1; }, contourId},
+      {"contour curve not finite", [](Mask& m) { m.contours[0].blur = qz::Curve(std::nan("")); }, contourCurve},
+      {"contour keys pass the mask's total",
        [](Mask& m) {
-         m.expand = CurveWithKeys(2);
-         m.expand.keys[1].time = 0;
+         m.feather = CurveWithKeys(30000);
+         m.contours[0].x = CurveWithKeys(35537);
        },
-       badCurve},
-      {"score image 0 wide", [](Mask& m) { m.contours[0] = ObjectContour(2, 0, 4); }, scores},
-      {"score image 1025 high", [](Mask& m) { m.contours[0] = ObjectContour(2, 1, 1025); }, scores},
+       contourCurve},
+      {"two megapixel score images",
+       [](Mask& m) {
+         m.contours = {ObjectContour(2, 1024, 1024), ObjectContour(3, 1, 1)};
+       },
+       megapixel},
+      {"score image 0 wide", [](Mask& m) { m.contours[0] = ObjectContour(2, 0, 4); }, objectImage},
+      {"score image 1025 high", [](Mask& m) { m.contours[0] = ObjectContour(2, 1, 1025); }, objectImage},
       {"score bytes short",
        [](Mask& m) {
          m.contours[0] = ObjectContour(2, 2, 2);
          m.contours[0].scores.pop_back();
        },
-       scores},
-      {"no model",
+       objectImage},
+      {"model of 257 bytes",
        [](Mask& m) {
          m.contours[0] = ObjectContour(2, 2, 2);
-         m.contours[0].model.clear();
+         m.contours[0].model.assign(257, 'm');
        },
-       scores},
+       objectImage},
+      {"tracking without frames",
+       [](Mask& m) { m.contours[0].tracking = MaskTracking{0, 10, 0, 0, nullptr, 0}; },
+       trackRange},
+      {"tracking start not before its end",
+       [](Mask& m) {
+         m.contours[0].tracking = TrackingOf(1);
+         m.contours[0].tracking->end = 0;
+       },
+       trackRange},
       {"8193 tracked frames over two contours",
        [](Mask& m) {
          m.contours.push_back(m.contours[0]);
          m.contours[1].id = 3;
-         m.contours[0].tracking = MaskTracking{0, 0, 0, 0, std::make_shared<std::vector<MaskTrackFrame>>(4096), 0};
-         m.contours[1].tracking = MaskTracking{0, 0, 0, 0, std::make_shared<std::vector<MaskTrackFrame>>(4097), 0};
+         m.contours[0].tracking = TrackingOf(4096);
+         m.contours[1].tracking = TrackingOf(4097);
        },
-       "Tracked masks exceed the sample limit."},
+       trackFrames},
+      {"frame time at the range's end",
+       [](Mask& m) {
+         m.contours[0].tracking = TrackingOf(2);
+         m.contours[0].tracking->end = 10;
+       },
+       trackFrames},
+      {"frame times not increasing",
+       [](Mask& m) {
+         MaskTracking tracking = TrackingOf(2);
+         auto frames = std::make_shared<std::vector<MaskTrackFrame>>(*tracking.frames);
+         (*frames)[1].time = 0;
+         tracking.frames = frames;
+         m.contours[0].tracking = tracking;
+       },
+       trackFrames},
+      {"frame confidence above 1",
+       [](Mask& m) {
+         MaskTracking tracking = TrackingOf(1);
+         auto frames = std::make_shared<std::vector<MaskTrackFrame>>(*tracking.frames);
+         (*frames)[0].confidence = 1.5f;
+         tracking.frames = frames;
+         m.contours[0].tracking = tracking;
+       },
+       trackFrames},
+      {"frame x not finite",
+       [](Mask& m) {
+         MaskTracking tracking = TrackingOf(1);
+         auto frames = std::make_shared<std::vector<MaskTrackFrame>>(*tracking.frames);
+         (*frames)[0].x = std::numeric_limits<float>::infinity();
+         tracking.frames = frames;
+         m.contours[0].tracking = tracking;
+       },
+       trackFrames},
       {"frame scores of the wrong size",
        [](Mask& m) {
          m.contours[0] = ObjectContour(2, 2, 2);
-         auto frames = std::make_shared<std::vector<MaskTrackFrame>>(1);
-         (*frames)[0].score = {1, 2, 3};
-         m.contours[0].tracking = MaskTracking{0, 0, 0, 0, frames, 0};
+         MaskTracking tracking = TrackingOf(1);
+         auto frames = std::make_shared<std::vector<MaskTrackFrame>>(*tracking.frames);
+         (*frames)[0].scores = {1, 2, 3};
+         tracking.frames = frames;
+         m.contours[0].tracking = tracking;
        },
-       "Tracked masks exceed the score budget."},
+       trackFrames},
+      {"path with two points",
+       [](Mask& m) {
+         m.contours[0].shape = kContourPath;
+         m.contours[0].points = {Point(10), Point(11)};
+       },
+       points},
+      {"brush without points", [](Mask& m) { m.contours[0].shape = kContourBrush; }, points},
+      {"4097 points",
+       [](Mask& m) {
+         m.contours.push_back(m.contours[0]);
+         m.contours[1].id = 3;
+         for (std::uint64_t i = 0; i < 4097; ++i) m.contours[i % 2].points.push_back(Point(1000 + i));
+       },
+       points},
+      {"point id 0", [](Mask& m) { m.contours[0].points = {Point(0)}; }, pointIds},
+      {"point ids repeat", [](Mask& m) { m.contours[0].points = {Point(9), Point(9)}; }, pointIds},
+      {"point id equals a contour id", [](Mask& m) { m.contours[0].points = {Point(2)}; }, pointIds},
+      {"point keys pass the mask's total",
+       [](Mask& m) {
+         m.feather = CurveWithKeys(30000);
+         m.contours[0].points = {Point(9)};
+         m.contours[0].points[0].outY = CurveWithKeys(35537);
+       },
+       pointCurve},
+      {"point handle above a million",
+       [](Mask& m) {
+         m.contours[0].points = {Point(9)};
+         m.contours[0].points[0].inY = CurveWithKeys(1);
+         m.contours[0].points[0].inY.keys[0].outHandleY = -1000001;
+       },
+       pointCurve},
   };
   for (const Case& c : cases) {
     Mask mask = ValidMask();
@@ -400,17 +490,30 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
   }
 }
 
+TEST(MaskDocumentTest, FirstBrokenRuleWins) {
+  // No name (rule 1) and a bad falloff (rule 2): rule 1 is reported.
+  Mask mask = ValidMask();
+  mask.name.clear();
+  mask.falloff = 9;
+  std::string error;
+  EXPECT_FALSE(ValidateMask(mask, &error));
+  EXPECT_EQ(error, "A mask needs an id, a name, and 1-64 contours.");
+  EXPECT_FALSE(ValidateMask(mask, nullptr));
+}
+
 TEST(MaskDocumentTest, TrackedScoreBytesHaveABudget) {
   // 128 frames of a 1024 x 1024 score image fill the 128 MiB budget exactly;
   // the 129th passes it.
   Mask mask = ValidMask();
   mask.contours[0] = ObjectContour(2, 1024, 1024);
-  auto frames = std::make_shared<std::vector<MaskTrackFrame>>(129);
-  for (auto& frame : *frames) frame.score.assign(1024 * 1024, 1);
-  mask.contours[0].tracking = MaskTracking{0, 0, 0, 0, frames, 0};
+  MaskTracking tracking = TrackingOf(129);
+  auto frames = std::make_shared<std::vector<MaskTrackFrame>>(*tracking.frames);
+  for (auto& frame : *frames) frame.scores.assign(1024 * 1024, 1);
+  tracking.frames = frames;
+  mask.contours[0].tracking = tracking;
   std::string error;
   EXPECT_FALSE(ValidateMask(mask, &error));
-  EXPECT_EQ(error, "Tracked masks exceed the score budget.");
+  EXPECT_EQ(error, "Tracked mask frames exceed their bounds or are invalid.");
   frames->pop_back();
   EXPECT_TRUE(ValidateMask(mask, &error)) << error;
 }
@@ -449,7 +552,7 @@ TEST(MaskDocumentTest, ClipMaskListLimits) {
       {"point id repeats across masks",
        {maskWithIds(1, 2, 3), maskWithIds(4, 5, 3)},
        "Mask point ids must be unique within a clip."},
-      {"a mask that is itself invalid", {maskWithIds(1, 2, 0)}, "The mask point id is invalid."},
+      {"a mask that is itself invalid", {maskWithIds(1, 2, 0)}, "Mask point ids must be nonzero and unique."},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -158,7 +158,7 @@ TEST(MediaItemWriter, ColourBitDepthsAndUnknownEnumerationValues) {
   EXPECT_EQ(word(&json, "colorRange"), "limited");
   EXPECT_EQ(word(&json, "colorTransfer"), "pq");
   EXPECT_EQ(word(&json, "colorPrimaries"), "dcip3");
-  EXPECT_EQ(Json::Int64Or(Json::Member(&json, "colorBitDepth"), -1), 0);  // as held
+  EXPECT_EQ(Json::Int64Or(Json::Member(&json, "colorBitDepth"), -1), 8);  // a held 0 is written 8
   EXPECT_EQ(word(&json, "colorOverrideMatrix"), "auto");
   EXPECT_EQ(word(&json, "colorOverrideRange"), "auto");
   EXPECT_EQ(word(&json, "colorOverrideTransfer"), "auto");
@@ -347,6 +347,7 @@ TEST_F(MediaItemResolve, FindsTheFileAgainInTheOrderOfTheCandidates) {
     item.relativePath = c.relativePath;
     item.fileName = c.fileName;
     item.bundledSoundId = c.bundledSoundId;
+    item.fileSize = 1;  // every file here holds one byte
     const std::filesystem::path found = ResolveMediaPath(item, projectFile(), sounds);
     EXPECT_EQ(found, c.expected ? dir_ / c.expected : std::filesystem::path()) << c.label;
     if (!found.empty()) {

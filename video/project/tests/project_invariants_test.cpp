@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "video/project/project.h"
+#include "video/project/tests/graphic_definition_test_support.h"
 #include "video/project/tests/model_test_support.h"
 
 namespace pn::project {
@@ -198,7 +199,7 @@ TEST(ModelProjectInvariants, FreeformBoards) {
 
 TEST(ModelProjectInvariants, GraphicDefinitionsAndClipReferences) {
   const auto definition = [](Base& p, std::string presetId) {
-    GraphicDefinition d;
+    GraphicDefinition d = test::ValidGraphicDefinition();
     d.id = p.project.NewId();
     d.presetId = std::move(presetId);
     p.project.AppendGraphicDefinition(d);

@@ -327,6 +327,71 @@ TEST_F(ProjectFileWriteTest, AMissingTargetOrAnotherFileOfSimilarNamePassesTheCh
   EXPECT_EQ(ReadFileBytes(film), "again");
 }
 
+// A change that keeps the size is found by the hash of the whole content,
+// which is read alongside the new text however the pieces fall.
+TEST_F(ProjectFileWriteTest, AChangeOfTheSameSizeIsFoundWhateverThePieces) {
+  const fs::path film = dir_ / "Film.vantrel";
+  const std::string ours(300000, 'a');
+  std::string theirs = ours;
+  theirs[299999] = 'b';  // the very last byte
+  struct Case {
+    const char* what;
+    std::size_t newSize;
+    std::size_t piece;
+  };
+  const Case cases[] = {
+      {"shorter text, small pieces", 1000, 7},
+      {"same length, large pieces", 300000, 65536},
+      {"longer text, one piece", 500000, 500000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(film);
+    fs::remove(dir_ / "Film.vantrel.bak");
+    ASSERT_TRUE(Save(film, ours, DiskStamp{}));
+    const DiskStamp saved = written_;
+    const std::string text(c.newSize, 'n');
+    const DocumentTextSource source = [&](const DocumentTextSink& sink) {
+      for (std::size_t at = 0; at < text.size(); at += c.piece) {
+        if (!sink(std::string_view(text).substr(at, c.piece))) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(WriteFileBytes(film, theirs));
+    error_ = "stale";
+    EXPECT_FALSE(WriteProjectFile(film, source, saved, &written_, &error_, &warning_));
+    EXPECT_EQ(error_,
+              "The project file changed on disk since it was opened or last saved. Use Save As... to preserve both "
+              "versions.");
+    EXPECT_EQ(ReadFileBytes(film), theirs);
+    // Unchanged, the same save goes through and stamps what it wrote.
+    ASSERT_TRUE(WriteFileBytes(film, ours));
+    ASSERT_TRUE(WriteProjectFile(film, source, saved, &written_, &error_, &warning_)) << error_;
+    EXPECT_EQ(ReadFileBytes(film), text);
+    EXPECT_TRUE(DiskStamp::SameFile(written_, MakeDiskStamp(film, text)));
+    EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
+  }
+}
+
+TEST_F(ProjectFileWriteTest, TextThatCannotBeMadeLeavesEverythingAsItWas) {
+  const fs::path film = dir_ / "Film.vantrel";
+  ASSERT_TRUE(Save(film, "first", DiskStamp{}));
+  const DiskStamp saved = written_;
+  const DocumentTextSource failing = [](const DocumentTextSink& sink) {
+    sink("{\"half\":");
+    return false;
+  };
+  error_ = "stale";
+  EXPECT_FALSE(WriteProjectFile(film, failing, saved, &written_, &error_, &warning_));
+  EXPECT_EQ(error_, "The project file could not be written.");
+  EXPECT_TRUE(DiskStamp::SameFile(written_, saved));
+  EXPECT_EQ(ReadFileBytes(film), "first");
+  EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
+  // The same for a recovery copy.
+  EXPECT_FALSE(WriteTextFileWithBackup(dir_ / "Copy.vantrel", failing, nullptr));
+  EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
+}
+
 TEST_F(ProjectFileWriteTest, ABackupThatCannotBeMadeOnlyWarns) {
   const fs::path film = dir_ / "Film.vantrel";
   fs::create_directory(dir_ / "Film.vantrel.bak");

@@ -114,7 +114,7 @@ TEST_F(RecoveryCopiesTest, ReadingAValidCopy) {
   EXPECT_EQ(info.sourcePath, source);
   EXPECT_EQ(info.projectName, u"Film");
   EXPECT_EQ(info.savedAtUtcMilliseconds, 1700000000000);
-  EXPECT_EQ(info.documentRevision, 42);
+  EXPECT_EQ(info.documentRevision, 42u);
   // The report gets the copy's path and the editor stamp only.
   EXPECT_EQ(report.path, copy);
   EXPECT_EQ(report.editorProduct, "videovantrel");
@@ -185,7 +185,7 @@ TEST_F(RecoveryCopiesTest, BrokenCopiesAreRefusedAndTheDestinationKept) {
       EXPECT_EQ(error, c.error);
     }
     EXPECT_FALSE(project.loaded);
-    EXPECT_EQ(info.documentRevision, 77);
+    EXPECT_EQ(info.documentRevision, 77u);
   }
   std::string error;
   ReadProject project;
@@ -232,7 +232,7 @@ TEST_F(RecoveryCopiesTest, NewestCopiesAreKeptAndTheRestDeletedWithTheirSiblings
   EXPECT_EQ(Names(kept), (std::vector<std::string>{"Film-1700000000005-r5.vantrel", "Film-1700000000004-r4.vantrel"}));
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].projectName, u"Film");
-  EXPECT_EQ(kept[0].documentRevision, 5);
+  EXPECT_EQ(kept[0].documentRevision, 5u);
   EXPECT_EQ(SortedEntryNames(folder),
             (std::vector<std::string>{"Broken.vantrel", "Film-1700000000004-r4.tmp-0a1b.vantrel",
                                       "Film-1700000000004-r4.vantrel", "Film-1700000000004-r4.vantrel.bak",

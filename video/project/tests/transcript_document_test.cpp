@@ -61,7 +61,10 @@ TEST(TranscriptDocumentTest, ConfidenceWrittenOnlyWhenNotExactlyOne) {
     float confidence;
     const char* written;  // null: not written
   };
-  const Case cases[] = {{1.0f, nullptr}, {0.75f, "0.75"}, {0.3f, "0.3"}, {0.99999994f, "0.99999994"}, {0, "0"}};
+  // The float widened to a double: 0.3f is written as the double nearest to
+  // it, not as 0.3.
+  const Case cases[] = {
+      {1.0f, nullptr}, {0.75f, "0.75"}, {0.3f, "0.30000001192092896"}, {0.99999994f, "0.9999999403953552"}, {0, "0"}};
   for (const Case& c : cases) {
     Transcript transcript;
     transcript.words.push_back({0, 1, u"w", c.confidence, false});

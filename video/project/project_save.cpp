@@ -1,0 +1,265 @@
+// Project::Save and Project::WriteRecoveryCopy: the model side of writing a
+// project file or a recovery copy. The file side (lock, checks, replacement,
+// ".bak") is WriteProjectFile's; names and metadata of recovery copies are
+// recovery_copies'. Both run on the save worker against a snapshot.
+//
+// The document goes to the file record by record: each media item, sequence,
+// graphic definition, caption style and bin is built as a small tree, written
+// out and dropped before the next, so a save holds one record's tree (in a
+// build arena, reused from record to record) and one piece of text at a time
+// instead of the whole document twice. The text is byte for byte
+// Json::ToString(WriteProjectJson(project)); the tests hold the two together.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "foundation/json.h"
+#include "foundation/json_build.h"
+#include "foundation/utf.h"
+#include "video/project/bin.h"
+#include "video/project/caption_style_document.h"
+#include "video/project/graphic_document.h"
+#include "video/project/media_item.h"
+#include "video/project/project.h"
+#include "video/project/project_document.h"
+#include "video/project/project_save_lock.h"
+#include "video/project/recovery_copies.h"
+#include "video/project/sequence_document.h"
+
+namespace fs = std::filesystem;
+
+namespace pn::project {
+
+namespace {
+
+using qz::platform::Json;
+
+constexpr std::string_view kPathRequired = "A project path is required.";
+constexpr std::string_view kInvariants = "The project violates model invariants.";
+constexpr std::string_view kFolderRequired = "A recovery directory is required.";
+constexpr std::string_view kFolderNotCreated = "The recovery directory could not be created.";
+constexpr std::string_view kCopyNotWritten = "The recovery copy could not be written.";
+
+bool Fail(std::string* error, std::string_view message) {
+  if (error) error->assign(message);
+  return false;
+}
+
+std::int64_t NowUtcMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Gathers text into pieces of about a megabyte for the sink.
+class PieceBuffer {
+ public:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  static constexpr std::size_t kWriterWindow = std::size_t{32} << 10;
+
+  explicit PieceBuffer(const DocumentTextSink& sink) : sink_(sink) { buffer_.reserve(kPiece); }
+
+  void Append(std::string_view text) {
+    if (!ok_) return;
+    if (buffer_.size() + text.size() > kPiece) Flush();
+    if (text.size() >= kPiece) {
+      ok_ = sink_(text);
+      return;
+    }
+    buffer_.append(text);
+  }
+  // A value's compact text, gathered through the writer's small window.
+  void AppendValue(const Json& value) {
+    if (!ok_) return;
+    qz::platform::WriteJsonText(
+        value,
+        [this](std::string_view piece) {
+          Append(piece);
+          return ok_;
+        },
+        kWriterWindow);
+  }
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+
+ private:
+  void Flush() {
+    if (ok_ && !buffer_.empty()) ok_ = sink_(buffer_);
+    buffer_.clear();
+  }
+
+  const DocumentTextSink& sink_;
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+// One root member: its key and what writes its value.
+struct RootMember {
+  std::string_view key;
+  std::function<void(PieceBuffer&)> write;
+};
+
+// An array of records, each built, written and dropped in turn. A record's
+// tree is all that lives in the arena while it is written, so dropping it
+// frees the whole arena for the next one at once.
+template <typename Range, typename Writer>
+void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const Range& records, Writer&& writeOne) {
+  out.Append("[");
+  bool first = true;
+  for (const auto& record : records) {
+    if (!first) out.Append(",");
+    first = false;
+    Json tree = writeOne(record);
+    out.AppendValue(tree);
+    arena.Recycle(tree);
+  }
+  out.Append("]");
+}
+
+// The project document (WriteProjectJson's members in its order of keys),
+// with `extraKey` and `extra` as one more root member when `extra` is given.
+bool WriteProjectDocumentText(const Project& project, std::string_view extraKey, const Json* extra,
+                              const DocumentTextSink& sink) {
+  namespace keys = project_document_keys;
+  const Project::Data& data = project.GetData();
+  const BuildStamp stamp = CurrentBuildStamp();
+  const fs::path projectPath(qz::WideToUtf8(data.path));
+
+  // The records' trees come from one arena, each dropped before the next is
+  // built, so the arena stays the size of the largest record. The scalar
+  // members are made before it, on the heap.
+  std::optional<qz::platform::JsonBuildArena> arenaSlot;
+  auto scalar = [](Json value) { return [value = std::move(value)](PieceBuffer& out) { out.AppendValue(value); }; };
+  std::vector<RootMember> members;
+  members.push_back({keys::kVersion, scalar(Json(kProjectDocumentVersion))});
+  if (!stamp.editorBuild.empty()) members.push_back({keys::kEditorBuild, scalar(Json(stamp.editorBuild))});
+  members.push_back({keys::kEditorProduct, scalar(Json(stamp.editorProduct))});
+  members.push_back({keys::kEditorBuildNumber, scalar(Json(stamp.editorBuildNumber))});
+  members.push_back({keys::kEditorVersion, scalar(Json(stamp.editorVersion))});
+  members.push_back({keys::kName, scalar(Json(data.name))});
+  members.push_back({keys::kActiveSequenceId, scalar(Json(data.activeSequenceId))});
+  members.push_back({keys::kMedia, [&](PieceBuffer& out) {
+                       AppendRecords(out, *arenaSlot, project.Media(), [&](const std::shared_ptr<MediaItem>& item) {
+                         return WriteMediaItemJson(*item, projectPath);
+                       });
+                     }});
+  members.push_back({keys::kSequences, [&](PieceBuffer& out) {
+                       AppendRecords(out, *arenaSlot, project.Sequences(),
+                                     [](const Sequence& sequence) { return WriteSequenceJson(sequence); });
+                     }});
+  // Definitions no graphic clip uses are dropped on every save.
+  std::unordered_set<std::uint64_t> usedDefinitions;
+  for (const Sequence& sequence : project.Sequences()) {
+    for (const Track* track : sequence.AllTracks()) {
+      for (const auto& clip : track->Clips()) {
+        if (clip->kind == ClipKind::Graphic) usedDefinitions.insert(clip->graphic.definitionId);
+      }
+    }
+  }
+  std::vector<const GraphicDefinition*> definitions;
+  for (const GraphicDefinition& definition : project.GraphicDefinitions()) {
+    if (usedDefinitions.count(definition.id)) definitions.push_back(&definition);
+  }
+  members.push_back({keys::kGraphicDefinitions, [&](PieceBuffer& out) {
+                       AppendRecords(out, *arenaSlot, definitions, [](const GraphicDefinition* definition) {
+                         return WriteGraphicDefinition(*definition);
+                       });
+                     }});
+  if (!project.CaptionStyles().empty()) {
+    members.push_back({keys::kCaptionStyles, [&](PieceBuffer& out) {
+                         AppendRecords(out, *arenaSlot, project.CaptionStyles(),
+                                       [](const CaptionStyle& style) { return WriteCaptionStyleJson(style); });
+                       }});
+  }
+  members.push_back({keys::kBins, [&](PieceBuffer& out) {
+                       AppendRecords(out, *arenaSlot, project.Bins(), [](const Bin& bin) { return WriteBinJson(bin); });
+                     }});
+  if (extra) members.push_back({extraKey, [extra](PieceBuffer& out) { out.AppendValue(*extra); }});
+  // The JSON value keeps members in ascending byte order of their keys.
+  std::stable_sort(members.begin(), members.end(),
+                   [](const RootMember& a, const RootMember& b) { return a.key < b.key; });
+
+  arenaSlot.emplace();
+  PieceBuffer out(sink);
+  out.Append("{");
+  bool first = true;
+  for (const RootMember& member : members) {
+    if (!first) out.Append(",");
+    first = false;
+    out.AppendValue(Json(member.key));
+    out.Append(":");
+    member.write(out);
+  }
+  out.Append("}");
+  return out.Finish();
+}
+
+}  // namespace
+
+bool Project::Save(const fs::path& path, std::string* error, std::string* warning) {
+  if (warning) warning->clear();
+  if (path.empty()) return Fail(error, kPathRequired);
+  if (!CheckInvariants()) return Fail(error, kInvariants);
+
+  const std::u16string widePath = qz::Utf8ToWide(path.native());
+  const std::u16string name = qz::Utf8ToWide(path.stem().native());
+  // Written from a private copy that already carries the new path (media
+  // paths are stored relative to it) and name; this handle changes only once
+  // the file is in place.
+  Project copy = *this;
+  copy.DetachData();
+  Data& copyData = copy.MutableData();
+  copyData.path = widePath;
+  copyData.name = name;
+  const DocumentTextSource text = [&copy](const DocumentTextSink& sink) {
+    return WriteProjectDocumentText(copy, {}, nullptr, sink);
+  };
+  DiskStamp written;
+  if (!WriteProjectFile(path, text, GetData().savedDocument, &written, error, warning)) return false;
+
+  Data& data = MutableData();
+  data.path = widePath;
+  data.name = name;
+  data.savedDocument = std::move(written);
+  data.modified = false;
+  if (error) error->clear();
+  return true;
+}
+
+bool Project::WriteRecoveryCopy(const fs::path& folder, std::uint64_t documentRevision, RecoveryCopyInfo* info,
+                                std::string* error) const {
+  if (folder.empty()) return Fail(error, kFolderRequired);
+  if (!CheckInvariants()) return Fail(error, kInvariants);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  // An existing folder is fine; a file in its place is not.
+  if (!fs::is_directory(folder, ec)) return Fail(error, kFolderNotCreated);
+
+  const Data& data = GetData();
+  RecoveryCopyInfo written;
+  written.savedAtUtcMilliseconds = NowUtcMilliseconds();
+  written.documentRevision = documentRevision;
+  written.path = RecoveryCopyPath(folder, data.name, written.savedAtUtcMilliseconds, documentRevision);
+  written.sourcePath = fs::path(qz::WideToUtf8(data.path));
+  written.projectName = data.name;
+
+  // The project document with the "recovery" member among its root members.
+  const Json recovery = MakeRecoveryMetadata(written.sourcePath, written.savedAtUtcMilliseconds, documentRevision);
+  const DocumentTextSource text = [&](const DocumentTextSink& sink) {
+    return WriteProjectDocumentText(*this, recovery_keys::kRecovery, &recovery, sink);
+  };
+  if (!WriteTextFileWithBackup(written.path, text, nullptr)) return Fail(error, kCopyNotWritten);
+
+  if (info) *info = std::move(written);
+  if (error) error->clear();
+  return true;
+}
+
+}  // namespace pn::project
