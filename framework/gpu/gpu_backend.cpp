@@ -79,8 +79,11 @@ std::mutex& SharedDeviceMutex() {
   return mutex;
 }
 std::shared_ptr<qz::ui::GraphicsDevice>& SharedDeviceSlot() {
-  static std::shared_ptr<qz::ui::GraphicsDevice> device;
-  return device;
+  // Never destroyed: at exit the device's own statics (its display table)
+  // and the driver may already be gone, and tearing EGL down then corrupts
+  // the heap. The end of the process releases it.
+  static auto* device = new std::shared_ptr<qz::ui::GraphicsDevice>();
+  return *device;
 }
 
 // 8-bit colour times alpha, rounded as integer maths: (c * a + 127) / 255.
@@ -133,6 +136,11 @@ std::shared_ptr<qz::ui::GraphicsDevice> GpuBackend::AcquireSharedDevice() {
   return device;
 }
 
+std::shared_ptr<qz::ui::GraphicsDevice> GpuBackend::SharedDeviceIfCreated() {
+  std::lock_guard lock(SharedDeviceMutex());
+  return SharedDeviceSlot();
+}
+
 bool GpuBackend::MakeContextCurrent() {
   if (!device_ || !context_) return false;
   auto display = static_cast<EGLDisplay>(device_->NativeDevice());
@@ -143,11 +151,14 @@ bool GpuBackend::MakeContextCurrent() {
 
 bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device,
                             std::uint32_t width, std::uint32_t height) {
-  // A fresh state; only the coverage provider carries over.
+  // A fresh state; only the coverage provider and the bound device carry
+  // over.
   std::unique_ptr<GpuCoverageProvider> coverage = std::move(coverage_);
+  std::shared_ptr<qz::ui::GraphicsDevice> bound = std::move(boundDevice_);
   Destroy();
   *this = std::move(*Create());
   coverage_ = std::move(coverage);
+  boundDevice_ = std::move(bound);
   window_ = window;
   width_ = std::max<std::uint32_t>(1, width);
   height_ = std::max<std::uint32_t>(1, height);
@@ -156,7 +167,7 @@ bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::Graphi
     device_.reset();
     return false;
   }
-  if (width_ > device_->maxTextureDimension || height_ > device_->maxTextureDimension) {
+  if (window_ == 0 && (width_ > device_->maxTextureDimension || height_ > device_->maxTextureDimension)) {
     device_.reset();
     return false;
   }
@@ -178,6 +189,18 @@ bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::Graphi
       return false;
     }
     surface_ = surface;
+    // The surface has its window's size, whatever the caller thought it was.
+    EGLint surfaceWidth = 0, surfaceHeight = 0;
+    if (eglQuerySurface(display, surface, EGL_WIDTH, &surfaceWidth) == EGL_TRUE &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &surfaceHeight) == EGL_TRUE && surfaceWidth > 0 &&
+        surfaceHeight > 0) {
+      width_ = static_cast<std::uint32_t>(surfaceWidth);
+      height_ = static_cast<std::uint32_t>(surfaceHeight);
+    }
+    if (width_ > device_->maxTextureDimension || height_ > device_->maxTextureDimension) {
+      Destroy();
+      return false;
+    }
   }
   if (!MakeContextCurrent() || !CreatePipeline() || (window_ == 0 && !CreateOffscreenTarget())) {
     Destroy();
@@ -187,6 +210,10 @@ bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::Graphi
   subpixelEnabled_ = static_cast<Programs*>(programs_.get())->subpixel != 0 &&
                      SystemWantsClearType(device_->NativeXDisplay());
   return true;
+}
+
+bool GpuBackend::Initialize(unsigned long window, std::uint32_t width, std::uint32_t height) {
+  return Initialize(window, boundDevice_, width, height);
 }
 
 void GpuBackend::Destroy() {
@@ -345,6 +372,9 @@ bool GpuBackend::RefreshSubpixelSetting() {
 }
 
 void GpuBackend::SetCoverageProvider(std::unique_ptr<GpuCoverageProvider> provider) {
+  // The old provider frees its GL objects as it goes: with this back end's
+  // context current, so they are not leaked.
+  if (device_) MakeContextCurrent();
   coverage_ = std::move(provider);
   coverageInitialized_ = false;
   if (coverage_ && device_ && MakeContextCurrent()) coverageInitialized_ = coverage_->Initialize(*device_);
@@ -456,6 +486,29 @@ std::int32_t GpuBackend::RegisterTexture(const void* key, std::shared_ptr<qz::ui
                                          std::int32_t width, std::int32_t height, std::uint64_t version,
                                          bool halfFloat) {
   if (!IsReady() || !key || !texture || !texture->texture || width <= 0 || height <= 0) return -1;
+  if (texture->width != width || texture->height != height ||
+      (texture->format != qz::ui::kTextureFormatBgra8 && texture->format != qz::ui::kTextureFormatRgb10A2)) {
+    return -1;
+  }
+  if (static_cast<std::uint64_t>(width) > device_->maxTextureDimension ||
+      static_cast<std::uint64_t>(height) > device_->maxTextureDimension || !MakeContextCurrent()) {
+    return -1;
+  }
+  // The name must stand for a texture of this device's share group with the
+  // size and format the caller claims: a texture of another device is either
+  // no texture here or some other one.
+  texture->WaitReady();
+  const GLuint name = texture->texture;
+  if (glIsTexture(name) != GL_TRUE) return -1;
+  GLint target = 0, levelWidth = 0, levelHeight = 0, internalFormat = 0;
+  glGetTextureParameteriv(name, GL_TEXTURE_TARGET, &target);
+  glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_WIDTH, &levelWidth);
+  glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_HEIGHT, &levelHeight);
+  glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+  if (!CheckGl() || target != GL_TEXTURE_2D || levelWidth != width || levelHeight != height ||
+      (internalFormat != GL_RGBA8 && internalFormat != GL_RGB10_A2)) {
+    return -1;
+  }
   auto found = slotOfKey_.find(key);
   if (found != slotOfKey_.end()) {
     GpuImageSlot& slot = slots_[found->second];
@@ -639,13 +692,19 @@ void GpuBackend::CompositeLayer(const LayerRange& layer, float scale) {
 }
 
 bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) {
+  // A capture belongs to this frame alone: an earlier one not taken is gone,
+  // and a failed frame leaves none behind.
+  const bool captureWanted = captureRequested_;
+  captureRequested_ = false;
+  captureReady_ = false;
+  capturePixels_.clear();
   if (list != &list_) return false;
   inFrame_ = false;
-  if (!IsReady() || !MakeContextCurrent()) return false;
   const auto failFrame = [&] {
     ++failedFrames_;
     return false;
   };
+  if (!IsReady() || !MakeContextCurrent()) return failFrame();
   const auto drawStart = Clock::now();
   device_->DrainDeletions();
   Housekeeping();
@@ -663,8 +722,9 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   FlushImageUploads();
   if (coverageReady) {
     const std::uint32_t generation = coverage_->AtlasGeneration();
-    coverage_->UploadAtlas();
+    const bool uploaded = coverage_->UploadAtlas();
     if (coverage_->AtlasGeneration() != generation) ++atlasResets_;
+    if (!uploaded) return failFrame();
   }
   const auto& layers = list_.Layers();
   if (!layers.empty()) {
@@ -687,10 +747,7 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   uploadTimes_.Add(MillisecondsSince(uploadStart));
   // A frame that cannot be drawn is never shown as if it were: nothing is
   // cleared, presented or captured.
-  if (!uploaded) {
-    captureRequested_ = false;
-    return failFrame();
-  }
+  if (!uploaded) return failFrame();
 
   BindBackBuffer();
   glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
@@ -786,12 +843,10 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
     glDisable(GL_BLEND);
   }
   if (!CheckGl()) {
-    captureRequested_ = false;
     HandleDeviceError(glGetGraphicsResetStatus());
     return failFrame();
   }
-  if (captureRequested_) {
-    captureRequested_ = false;
+  if (captureWanted) {
     captureReady_ = ReadBack(&capturePixels_, &captureWidth_, &captureHeight_);
     if (!captureReady_) ++captureFailures_;
   }
@@ -814,6 +869,8 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   lastPresentMs_ = MillisecondsSince(presentStart);
   presentTimes_.Add(lastPresentMs_);
   if (!presented) {
+    captureReady_ = false;
+    capturePixels_.clear();
     const EGLint error = eglGetError();
     HandleDeviceError(error == EGL_CONTEXT_LOST ? kDeviceRemoved : static_cast<std::uint32_t>(error));
     return failFrame();

@@ -6,10 +6,14 @@
 // context opens a frame (BeginFrame), paints into the returned display list
 // and hands it back (RenderFrame), which draws it and presents.
 //
+// It is the Renderer's RenderBackend; InstallGpuBackend makes the Renderer
+// create one for each window.
+//
 // UI thread of the window only; the device behind it is shared with every
 // other window and worker (each back end has its own GL context).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -18,23 +22,9 @@
 #include "ui/render/coverage_provider.h"
 #include "ui/render/display_list.h"
 #include "ui/render/instance_builder.h"
+#include "ui/render/render_backend.h"
 
 namespace qz::ui::render {
-
-// Device-error codes kept as the back end's last error. Besides these, a
-// lost GL context reports its reset status (0x8253..0x8255).
-inline constexpr std::uint32_t kDeviceRemoved = 0x887A0005;
-inline constexpr std::uint32_t kDeviceHung = 0x887A0006;
-inline constexpr std::uint32_t kDeviceReset = 0x887A0007;
-inline constexpr std::uint32_t kDriverInternalError = 0x887A0020;
-inline constexpr std::uint32_t kOutOfMemory = 0x8007000E;
-
-struct TimingSummary {
-  double p50 = 0.0;
-  double p99 = 0.0;
-  double max = 0.0;
-  std::uint64_t count = 0;
-};
 
 // A bounded window of durations in milliseconds (the newest 4,096).
 class TimingWindow {
@@ -56,8 +46,9 @@ class GpuCoverageProvider : public CoverageProvider {
   virtual bool IsReady() = 0;
   virtual void BeginFrame() = 0;
   // Uploads the rectangles placed since the last upload; needs the back
-  // end's context current.
-  virtual void UploadAtlas() = 0;
+  // end's context current. False when the coverage could not be drawn: the
+  // frame that placed it must not be shown.
+  virtual bool UploadAtlas() = 0;
   // Raised whenever the atlas was reset.
   virtual std::uint32_t AtlasGeneration() = 0;
   // The GL texture holding the coverage (red channel), 0 when none.
@@ -77,76 +68,91 @@ struct GpuImageSlot {
   std::uint64_t releaseFrame = 0;  // 0 while the slot is live
 };
 
-class GpuBackend {
+class GpuBackend final : public RenderBackend {
  public:
   static std::unique_ptr<GpuBackend> Create();
-  ~GpuBackend();
+  ~GpuBackend() override;
   GpuBackend(const GpuBackend&) = delete;
   GpuBackend& operator=(const GpuBackend&) = delete;
 
   // Draws into X11 window `window` (0: an offscreen target of the same
   // size, for tests and captures) with `device`, or the shared device when
   // null. Sizes below 1 count as 1. False, and no device kept, on failure.
+  // A window surface takes the window's size.
   bool Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device, std::uint32_t width,
                   std::uint32_t height);
+  // The same with the device chosen by BindDevice (the shared device when
+  // none was bound).
+  bool Initialize(unsigned long window, std::uint32_t width, std::uint32_t height) override;
+  void BindDevice(std::shared_ptr<qz::ui::GraphicsDevice> device) { boundDevice_ = std::move(device); }
   void Destroy();
 
   // The process-wide device every window draws with, created on first use
   // and replaced once it reports loss.
   static std::shared_ptr<qz::ui::GraphicsDevice> AcquireSharedDevice();
+  // That device when it exists, without creating one.
+  static std::shared_ptr<qz::ui::GraphicsDevice> SharedDeviceIfCreated();
 
-  bool Resize(std::uint32_t width, std::uint32_t height);
+  bool Resize(std::uint32_t width, std::uint32_t height) override;
   // True when the subpixel text setting changed.
-  bool RefreshSubpixelSetting();
+  bool RefreshSubpixelSetting() override;
   // The desktop asks for subpixel (RGB) text: the X resource Xft.rgba is rgb.
   static bool SystemWantsClearType(void* xDisplay);
-  void SetSyncInterval(std::uint32_t interval) { syncInterval_ = interval > 4 ? 4 : interval; }
+  void SetSyncInterval(std::uint32_t interval) override { syncInterval_ = interval > 4 ? 4 : interval; }
   // The coverage provider (owned); initialised with the device when the back
   // end is (or at once when it already is).
   void SetCoverageProvider(std::unique_ptr<GpuCoverageProvider> provider);
   GpuCoverageProvider* CoverageProviderOrNull() { return coverage_.get(); }
-  void ResetCoverageAtlas();
+  void ResetCoverageAtlas() override;
 
   // ---- Images: keys are the caller's; results are slot indices, -1 on
   // failure. 8-bit pixels are B, G, R, A; half-float pixels R, G, B, A
   // halves (linear light). Rows tightly packed, top row first.
   std::int32_t UploadImage(const void* key, const void* pixels, std::int32_t width, std::int32_t height,
-                           std::uint64_t version, bool premultiplied, bool halfFloat);
-  std::int32_t RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture,
-                               std::int32_t width, std::int32_t height, std::uint64_t version, bool halfFloat);
-  void ReleaseImage(const void* key);
+                           std::uint64_t version, bool premultiplied, bool halfFloat) override;
+  // The texture must be a 2D texture of this device's share group of exactly
+  // width x height, BGRA8 or RGB10A2.
+  std::int32_t RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture, std::int32_t width,
+                               std::int32_t height, std::uint64_t version, bool halfFloat) override;
+  void ReleaseImage(const void* key) override;
   void ReleaseTexture(const void* key) { ReleaseImage(key); }
 
   // ---- Frames.
   // The display list to paint into, or null when the back end is not ready,
   // a frame is open or the previous frame is still on the GPU after 50 ms
   // (the frame is skipped).
-  DisplayList* BeginFrame();
-  void AbandonFrame(DisplayList* list);
+  DisplayList* BeginFrame() override;
+  void AbandonFrame(DisplayList* list) override;
   // Draws `list` and presents. False (the frame counted as failed, nothing
   // presented, nothing captured) when anything on the way failed.
-  bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale);
+  bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) override;
 
-  // ---- Capture and read-back (B, G, R, A rows, top row first).
-  void RequestCapture() { captureRequested_ = true; }
-  bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height);
-  bool ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height);
+  // ---- Capture and read-back (B, G, R, A rows, top row first). A capture
+  // belongs to the frame that asked for it: the next frame drops it.
+  void RequestCapture() override { captureRequested_ = true; }
+  bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) override;
+  bool ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) override;
 
   // ---- Status.
-  bool IsReady() const;
-  bool IsDeviceLost() const { return deviceLost_; }
-  std::uint32_t LastError() const { return lastError_; }
-  void MarkDeviceLost() {
+  bool IsReady() const override;
+  bool IsDeviceLost() const override { return deviceLost_; }
+  std::uint32_t LastError() const override { return lastError_; }
+  void MarkDeviceLost() override {
     deviceLost_ = true;
     lastError_ = kDeviceRemoved;
   }
+  std::uint32_t DeviceRemovedReason() override;
+  VideoMemoryStatus QueryVideoMemory() override;
+  bool BeginDeviceUse(std::int64_t timeoutMicroseconds) override;
+  void EndDeviceUse() override;
+  std::uint32_t MaxTextureDimension() const override;
   // Device-removal codes mark the back end lost (last error: the device's
   // removal reason, else `code`); other failures change nothing.
   void HandleDeviceError(std::uint32_t code);
-  std::uint32_t Width() const { return width_; }
-  std::uint32_t Height() const { return height_; }
+  std::uint32_t Width() const override { return width_; }
+  std::uint32_t Height() const override { return height_; }
   bool SubpixelTextEnabled() const { return subpixelEnabled_; }
-  std::uint64_t FrameCounter() const { return frameCounter_; }
+  std::uint64_t FrameCounter() const override { return frameCounter_; }
   std::uint32_t SkippedFrameCount() const { return skippedFrames_; }
   std::uint32_t PresentedFrameCount() const { return presentedFrames_; }
   std::uint32_t FailedFrameCount() const { return failedFrames_; }
@@ -157,11 +163,12 @@ class GpuBackend {
   std::uint32_t LastDroppedInstances() const { return lastDropped_; }
   std::uint64_t DroppedInstanceSum() const { return droppedSum_; }
   std::uint64_t DroppedDrawSum() const { return droppedDrawSum_; }
-  double LastPresentMs() const { return lastPresentMs_; }
-  TimingSummary BuildTimings() const { return buildTimes_.Summary(); }
-  TimingSummary UploadTimings() const { return uploadTimes_.Summary(); }
-  TimingSummary DrawTimings() const { return drawTimes_.Summary(); }
-  TimingSummary PresentTimings() const { return presentTimes_.Summary(); }
+  double LastPresentMs() const override { return lastPresentMs_; }
+  RenderBackendStatistics Statistics() const override;
+  TimingSummary BuildTimings() const override { return buildTimes_.Summary(); }
+  TimingSummary UploadTimings() const override { return uploadTimes_.Summary(); }
+  TimingSummary DrawTimings() const override { return drawTimes_.Summary(); }
+  TimingSummary PresentTimings() const override { return presentTimes_.Summary(); }
   const std::vector<GpuImageSlot>& ImageSlots() const { return slots_; }
   // Textures made for images since creation (to tell uploads from copies).
   std::uint64_t ImageTexturesCreated() const { return texturesCreated_; }
@@ -188,6 +195,7 @@ class GpuBackend {
   bool CheckGl();
 
   std::shared_ptr<qz::ui::GraphicsDevice> device_;
+  std::shared_ptr<qz::ui::GraphicsDevice> boundDevice_;  // kept across Initialize
   unsigned long window_ = 0;
   void* surface_ = nullptr;  // EGLSurface; none when offscreen
   void* context_ = nullptr;  // EGLContext, owned
@@ -256,5 +264,21 @@ class GpuBackend {
   TimingWindow drawTimes_, buildTimes_, uploadTimes_, presentTimes_;
   bool failNextUpload_ = false;
 };
+
+// What InstallGpuBackend builds the Renderer's back ends with.
+struct GpuBackendOptions {
+  // The application's device, which a device provider may hand to a
+  // Renderer (the process's shared device is found without it).
+  std::shared_ptr<qz::ui::GraphicsDevice> device;
+  // Makes the glyph and icon coverage provider of each new back end; none
+  // when empty.
+  std::function<std::unique_ptr<GpuCoverageProvider>()> makeCoverage;
+};
+
+// Installs the Renderer's back-end factory, which makes a GpuBackend for the
+// provider's device (one of the devices above) or for the shared device, and
+// the PNG writer of frame captures (SavePngFile). Once at start-up (the
+// window layer does it), any thread.
+void InstallGpuBackend(GpuBackendOptions options = {});
 
 }  // namespace qz::ui::render

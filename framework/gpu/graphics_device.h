@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "ui/render/graphics_device_provider.h"
+
 namespace qz::ui {
 
 class GraphicsDevice;
@@ -181,16 +183,6 @@ class GraphicsDevice {
   std::mutex readbackMutex_;
   std::mutex sharedObjectsMutex_;
   std::map<std::string, std::shared_ptr<void>> sharedObjects_;
-};
-
-// How UI code reaches the device without owning it.
-class GraphicsDeviceProvider {
- public:
-  virtual ~GraphicsDeviceProvider() = default;
-  virtual void* NativeDevice() = 0;
-  virtual bool TryBeginExclusiveUse(int timeoutMicroseconds) = 0;
-  virtual bool TryBeginExclusiveUseNow() = 0;
-  virtual void EndExclusiveUse() = 0;
 };
 
 // Forwards to a device the application owns (a plain pointer); with no

@@ -9,6 +9,7 @@
 // Each UI thread installs its own measurer (implementations need not be
 // thread-safe); code on that thread reaches it through CurrentTextMeasurer.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,9 @@ struct ClusterStops {
   float ellipsisWidth = 0.0f;      // width of "…" in the same font
 };
 
-// One line of a wrapped paragraph.
+// One line of a wrapped paragraph. A line separator (line feed, carriage
+// return, U+2028, ...) that ends a line may belong to it, counted as
+// trailing white space; code walking lines uses `start`.
 struct TextLine {
   std::uint32_t start = 0;               // first UTF-16 unit
   std::uint32_t length = 0;              // units, including the trailing white space
@@ -54,8 +57,11 @@ class TextMeasurer {
   // Lays the text out on one line and fills `out`. False (and `out` left
   // unspecified) when the text cannot be measured.
   virtual bool MeasureClusters(std::u16string_view text, const TextStyle& font, ClusterStops& out) = 0;
-  // Breaks the text into lines no wider than `wrapWidth` (a word wider than
-  // that gets a line of its own) and replaces `out` with them.
+  // Breaks the text into lines no wider than `wrapWidth` (0 or less: only
+  // line separators break) and replaces `out` with them; trailing white
+  // space does not count against the width. A word wider than `wrapWidth`
+  // starts a line of its own (the text layout service then breaks it
+  // between clusters). An empty text is one empty line.
   virtual bool BreakLines(std::u16string_view text, const TextStyle& font, float wrapWidth,
                           std::vector<TextLine>& out) = 0;
 };
@@ -65,5 +71,27 @@ TextMeasurer* CurrentTextMeasurer();
 // Installs `measurer` (not owned; null removes it) for this thread and
 // returns the previous one.
 TextMeasurer* SetTextMeasurer(TextMeasurer* measurer);
+
+// ---- Measuring without a renderer (measure passes, tooltips), through this
+// thread's measurer and a per-thread cache of 2,048 measurements (oldest
+// first out; emptied when the theme or the thread's measurer changes).
+
+// Width (including trailing white space) and height of the text. A size of
+// 0 or less is the theme's size for the family; the maximum width is
+// clamped to 1..1,000,000 and below 100,000 the text wraps at it. With
+// `translate` the text is first looked up in the UI language. (0, 0) for an
+// empty text or without a measurer.
+Size MeasureText(std::u16string_view text, float size, bool bold, float maxWidth, std::uint16_t family, bool translate,
+                 bool italic);
+// The height of "Mg" measured on one line (translated as any text would be).
+float TextLineHeight(float size, bool bold = false, std::uint16_t family = 0, bool italic = false);
+// Breaks a paragraph into lines that fit `maxWidth` (measured on one line
+// each, untranslated): line feeds end lines, runs of spaces and tabs become
+// one space and vanish at line starts, words break after "-", "/", U+2010,
+// U+2013 and U+2014, and a word wider than the line is broken between
+// characters. No lines for an empty text; the whole text as one line when
+// `maxWidth` is not above 0.
+std::vector<std::u16string> WrapText(std::u16string_view text, float maxWidth, float size, bool bold,
+                                     std::uint16_t family, bool italic);
 
 }  // namespace qz::ui

@@ -208,6 +208,36 @@ TEST_F(GpuBackendTest, AFailedUploadIsNeitherPresentedNorCaptured) {
   EXPECT_FALSE(backend->TakeCapture(&pixels, nullptr, nullptr));
 }
 
+// A coverage provider whose atlas upload fails.
+class FailingCoverage final : public GpuCoverageProvider {
+ public:
+  bool Initialize(qz::ui::GraphicsDevice&) override { return true; }
+  bool IsReady() override { return true; }
+  void BeginFrame() override {}
+  bool UploadAtlas() override { return false; }
+  std::uint32_t AtlasGeneration() override { return 0; }
+  unsigned int AtlasTexture() override { return 0; }
+  const LaidTextData* LaidText(const DisplayList&, const TextRun&) override { return nullptr; }
+  bool GlyphCoverage(const void*, std::uint16_t, float, int, std::uint32_t, GlyphEntry&) override { return false; }
+  bool AtlasRect(std::uint32_t, UvRect&) override { return false; }
+  IconEntry TextFallbackImage(const DisplayList&, const TextRun&, float) override { return {}; }
+  IconEntry IconCoverage(std::string_view, float, float) override { return {}; }
+  bool IsAtlasFull() override { return false; }
+  void ResetAtlas() override {}
+};
+
+TEST_F(GpuBackendTest, AFailedAtlasUploadFailsTheFrame) {
+  backend->SetCoverageProvider(std::make_unique<FailingCoverage>());
+  backend->RequestCapture();
+  DisplayList* list = backend->BeginFrame();
+  ASSERT_NE(list, nullptr);
+  list->AddFillRect({0, 0, 4, 4}, 0xFFFFFFFFu);
+  EXPECT_FALSE(backend->RenderFrame(list, {0, 0, 0, 1}, 1.0f));
+  EXPECT_EQ(backend->PresentedFrameCount(), 0u);
+  std::vector<std::uint8_t> pixels;
+  EXPECT_FALSE(backend->TakeCapture(&pixels, nullptr, nullptr));
+}
+
 TEST_F(GpuBackendTest, CapturesTheDrawnFrame) {
   backend->RequestCapture();
   const auto drawn = Draw([](DisplayList& list) { list.AddFillRect({0, 0, 3, 3}, 0xFF102030u); });

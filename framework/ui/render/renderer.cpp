@@ -6,6 +6,7 @@
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
+#include "ui/chrome_painter.h"
 
 namespace qz::ui {
 
@@ -14,26 +15,6 @@ namespace {
 // Enough for every label of a busy window; texts that change from frame to
 // frame (which should be drawn raw) only make the map start over.
 constexpr std::size_t kTranslationCacheLimit = 4096;
-
-// Bytes the text takes as UTF-8 (a lone surrogate becomes U+FFFD, 3 bytes).
-std::uint64_t Utf8Length(std::u16string_view text) {
-  std::uint64_t bytes = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit < 0x80) {
-      bytes += 1;
-    } else if (unit < 0x800) {
-      bytes += 2;
-    } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-               text[i + 1] < 0xE000) {
-      bytes += 4;
-      ++i;
-    } else {
-      bytes += 3;
-    }
-  }
-  return bytes;
-}
 
 }  // namespace
 
@@ -52,7 +33,9 @@ bool IsConvexPolygon(const Point* points, std::size_t count) {
   return !(left && right);
 }
 
-Renderer::Renderer() : transforms_(1), opacities_(1, 1.0f) {}
+// Widgets paint through the current chrome painter from their first frame:
+// the default one is made with the first renderer.
+Renderer::Renderer() : transforms_(1), opacities_(1, 1.0f) { ChromePainters(); }
 
 void Renderer::BeginRecording(render::DisplayList* list) {
   list_ = list;
@@ -130,29 +113,6 @@ void Renderer::DrawIcon(const char* svg, const Rect& rect, const Color& color) {
   list_->AddIcon(rect, PackColor(color), std::string_view(svg, std::strlen(svg)));
 }
 
-void Renderer::DrawText(std::u16string_view text, const Rect& box, const Color& color, float size, bool bold,
-                        int horizontalAlignment, int verticalAlignment, bool ellipsis, std::uint16_t family,
-                        bool italic, bool raw) {
-  TextMeasurer* measurer = CurrentTextMeasurer();
-  if (!measurer || text.empty() || !(box.width > 0.0f) || !(box.height > 0.0f)) return;
-  ++textCounters_.draws;
-  textCounters_.characters += Utf8Length(text);
-  if (statisticsEnabled_) ++counters_.text;
-  if (!list_) return;
-
-  std::u16string_view shown = text;
-  if (!raw && translateTexts_) shown = Translated(text);
-  if (!(size > 0.0f)) {
-    const Theme& theme = CurrentTheme();
-    size = family == 1 ? theme.monoFontSize : theme.fontSize;
-  }
-  if (ellipsis && ElideToWidth(*measurer, shown, box.width, TextStyle{size, family, bold, italic})) {
-    shown = trimmedBuffer_;
-  }
-  list_->AddTextRun(box, PackColor(color), shown, size, family,
-                    render::TextRunFlags(bold, italic, ellipsis, horizontalAlignment, verticalAlignment));
-}
-
 std::u16string_view Renderer::Translated(std::u16string_view text) {
   // Asking for the language also keeps the periodic system-language poll
   // going, one step per drawn text, as a Translate call would. English
@@ -167,22 +127,6 @@ std::u16string_view Renderer::Translated(std::u16string_view text) {
   auto found = translations_.find(text);
   if (found == translations_.end()) found = translations_.emplace(std::u16string(text), i18n::Translate(text)).first;
   return found->second;
-}
-
-bool Renderer::ElideToWidth(TextMeasurer& measurer, std::u16string_view text, float maxWidth, const TextStyle& font) {
-  if (text.empty() || !(maxWidth > 0.0f) || text.find(u'\n') != std::u16string_view::npos) return false;
-  if (!measurer.MeasureClusters(text, font, clusters_)) return false;
-  if (clusters_.totalWidth <= maxWidth + 0.5f || clusters_.stops.empty()) return false;
-
-  const float available = maxWidth - clusters_.ellipsisWidth;
-  const auto firstOver = std::upper_bound(clusters_.stops.begin(), clusters_.stops.end(), available,
-                                          [](float limit, const ClusterStop& stop) { return limit < stop.x; });
-  std::size_t kept = firstOver == clusters_.stops.begin() ? 0 : std::prev(firstOver)->units;
-  kept = std::min(kept, text.size());
-  while (kept > 0 && (text[kept - 1] == u' ' || text[kept - 1] == u'\t')) --kept;
-  trimmedBuffer_.assign(text.substr(0, kept));
-  trimmedBuffer_.push_back(u'\u2026');
-  return true;
 }
 
 void Renderer::PushClip(const Rect& rect, bool transformed) {

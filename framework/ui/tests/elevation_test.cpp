@@ -207,7 +207,7 @@ TEST_F(DrawingElevation, FillKeepsRoundedCornersInItsEndStrips) {
 TEST_F(DrawingElevation, FillGrainAndItsConditions) {
   SurfaceMaterial grainy;
   grainy.grain = 0.01f;
-  renderer.SetDpiScale(2);
+  renderer.SetDpi(192);
   DrawElevatedFill(renderer, {0, 0, 100, 50}, 10, {0.2f, 0.2f, 0.2f, 1}, grainy, AtRest());
   // Two patterns over transparent bases, inset by 0.7 of the radius.
   ASSERT_EQ(list.Commands().size(), 4u);

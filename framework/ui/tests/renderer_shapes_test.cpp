@@ -437,7 +437,7 @@ TEST_F(DrawingShapes, WaveformColumnsDrawPeakAndRmsBars) {
   // On a 2x display the minimum is half a unit.
   list.Clear();
   renderer.BeginRecording(&list);
-  renderer.SetDpiScale(2.0f);
+  renderer.SetDpi(192.0f);
   renderer.DrawWaveformColumns({0, 0, 100, 100}, columns + 4, 1, kInk);
   ASSERT_EQ(list.Commands().size(), 1u);
   EXPECT_EQ(list.Commands()[0].rect, (Rect{18, 50, 2.5f, 0.5f}));

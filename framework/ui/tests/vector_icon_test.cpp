@@ -89,7 +89,9 @@ TEST(VectorIconTest, BasicShapes) {
     VectorIcon icon;
     ASSERT_TRUE(ParseVectorIcon(std::string("<svg>") + c.element + "</svg>", icon)) << c.element;
     ASSERT_EQ(icon.shapes.size(), c.shapes) << c.element;
-    if (c.shapes) EXPECT_EQ(icon.shapes[0].path.verbs.size(), c.verbs) << c.element;
+    if (c.shapes) {
+      EXPECT_EQ(icon.shapes[0].path.verbs.size(), c.verbs) << c.element;
+    }
   }
   VectorIcon before;
   ParseVectorIcon(R"(<path d="M0 0L4 4"/><svg><path d="M0 0L5 5"/></svg>)", before);

@@ -1,0 +1,327 @@
+#include "platform/message_loop.h"
+
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/top_level_window.h"
+#include "ui/motion.h"
+// Xlib last.
+#include <X11/extensions/Xrandr.h>
+
+#include "platform/x11_thread.h"
+
+namespace qz::ui {
+
+namespace {
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+thread_local FrameDriver* tFrameDriver = nullptr;
+
+struct QuitRequest {
+  bool requested = false;
+  int code = 0;
+};
+thread_local QuitRequest tQuit;
+
+// Snapshots of the window list taken by ticks; a tick may run inside a
+// frame callback of an outer tick (a modal loop), so each depth has its own.
+struct TickSnapshot {
+  TopLevelWindow* window;
+  std::uint64_t serial;
+};
+thread_local std::vector<std::vector<TickSnapshot>> tSnapshots;
+thread_local std::size_t tTickDepth = 0;
+
+}  // namespace
+
+FrameDriver* CurrentFrameDriver() { return tFrameDriver; }
+void SetFrameDriver(FrameDriver* driver) { tFrameDriver = driver; }
+
+double ThreadFrameRate(bool anyFrameCallback, double highestRequested, double highestRefresh, bool inputOrMotion) {
+  double wanted = anyFrameCallback ? std::max(1.0, highestRequested) : 60.0;
+  if (inputOrMotion) wanted = std::max(wanted, std::max(60.0, highestRefresh));
+  return wanted;
+}
+
+std::int64_t FramePeriodNanoseconds(double rate) {
+  if (!(rate >= 1.0)) rate = 1.0;
+  return static_cast<std::int64_t>(1e9 / rate);
+}
+
+std::int64_t NextFrameDeadline(std::int64_t now, std::int64_t deadline, std::int64_t period,
+                               std::int64_t previousPeriod, bool driverInstalled) {
+  if (driverInstalled) return now;
+  if (period <= 0) period = 1;
+  std::int64_t next = period == previousPeriod ? deadline + period : now + period;
+  if (next <= now) next = now + period - ((now - next) % period);
+  return next;
+}
+
+double FrameStepSeconds(double elapsedSeconds) {
+  if (!(elapsedSeconds > 0.0)) return 0.0;
+  return std::min(elapsedSeconds, 0.1);
+}
+
+// ---- Ticks
+
+void TickThreadWindows(double frameSeconds, double motionSeconds) {
+  AdvanceAllMotion(motionSeconds);
+  // Tooltip upkeep of the thread's windows runs here once tooltips exist.
+
+  if (tSnapshots.size() <= tTickDepth) tSnapshots.resize(tTickDepth + 1);
+  std::vector<TickSnapshot>& snapshot = tSnapshots[tTickDepth];
+  snapshot.clear();
+  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) snapshot.push_back({window, window->serial_});
+  ++tTickDepth;
+  const auto live = [](const TickSnapshot& entry) {
+    return TopLevelWindow::IsLive(entry.window) && entry.window->serial_ == entry.serial;
+  };
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    const TickSnapshot entry = snapshot[i];
+    if (live(entry) && entry.window->HasFrameCallback()) entry.window->RunFrameCallback(frameSeconds);
+  }
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    const TickSnapshot entry = snapshot[i];
+    if (!live(entry)) continue;
+    TopLevelWindow* window = entry.window;
+    if (window->repaintPending_ && window->native_ != 0 && window->mapped_) window->Paint();
+  }
+  --tTickDepth;
+}
+
+// ---- The loop
+
+int TopLevelWindow::RunMessageLoop() {
+  MessageLoop loop;
+  return loop.Run();
+}
+
+void TopLevelWindow::QuitMessageLoop(int code) {
+  tQuit.requested = true;
+  tQuit.code = code;
+}
+
+MessageLoop::MessageLoop() {
+  valid_ = platform::ThreadX11() != nullptr;
+  timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  const std::int64_t start = NowNs();
+  deadline_ = start;
+  lastFrame_ = start;
+  for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) inputSum_ += window->InputCounter();
+  motionWasActive_ = ActiveMotionCount() > 0;
+}
+
+MessageLoop::~MessageLoop() {
+  if (timerFd_ >= 0) close(timerFd_);
+}
+
+int MessageLoop::Run() {
+  if (!valid_) return -1;
+  while (!Turn()) {
+  }
+  return quitCode_;
+}
+
+double MessageLoop::EvaluateFrameRate() {
+  bool anyFrameCallback = false;
+  double requested = 1.0;
+  double refresh = 60.0;
+  std::uint64_t sum = 0;
+  for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+    sum += window->InputCounter();
+    if (window->HasFrameCallback()) {
+      anyFrameCallback = true;
+      requested = std::max(requested, window->FrameRate());
+    }
+    if (window->IsVisible()) refresh = std::max(refresh, window->DisplayRefreshRate());
+  }
+  if (sum != inputSum_) inputSeen_ = true;
+  inputSum_ = sum;
+  return ThreadFrameRate(anyFrameCallback, requested, refresh, inputSeen_ || ActiveMotionCount() > 0);
+}
+
+bool MessageLoop::FrameWanted() const {
+  if (tFrameDriver || ActiveMotionCount() > 0) return true;
+  for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+    if (window->HasFrameCallback()) return true;
+    if (window->repaintPending_ && window->IsVisible()) return true;
+  }
+  return false;
+}
+
+bool MessageLoop::DispatchOne() {
+  platform::X11Thread* x11 = platform::ThreadX11();
+  if (!x11) return false;
+  Display* display = x11->display;
+  // X events first: they carry input and structure changes.
+  if (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    // The input method takes its share of the key events here.
+    if (XFilterEvent(&event, None)) return true;
+    const ::Window target = event.xany.window;
+    const bool randrEvent = x11->randr && (event.type == x11->randrEventBase + RRScreenChangeNotify ||
+                                           event.type == x11->randrEventBase + RRNotify);
+    if (randrEvent) XRRUpdateConfiguration(&event);
+    if (randrEvent || target == DefaultRootWindow(display)) {
+      const bool resources = event.type == PropertyNotify && event.xproperty.atom == x11->atoms.resourceManager;
+      if (!resources && !randrEvent) return true;
+      std::vector<TopLevelWindow*> windows = TopLevelWindow::ThreadWindows();
+      std::vector<std::uint64_t> serials;
+      for (TopLevelWindow* window : windows) serials.push_back(window->serial_);
+      for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (TopLevelWindow::IsLive(windows[i]) && windows[i]->serial_ == serials[i]) {
+          windows[i]->HandleRootChange(resources, randrEvent);
+        }
+      }
+      return true;
+    }
+    for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+      if (window->native_ != 0 && window->native_ == target) {
+        window->HandleEvent(event);
+        break;
+      }
+    }
+    return true;
+  }
+  // A wake: every window whose wake is pending takes it.
+  if (x11->waker->Drain()) {
+    std::vector<TickSnapshot> windows;
+    for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) windows.push_back({window, window->serial_});
+    for (const TickSnapshot& entry : windows) {
+      if (TopLevelWindow::IsLive(entry.window) && entry.window->serial_ == entry.serial) entry.window->OnWake();
+    }
+    return true;
+  }
+  // The earliest due window timer.
+  const std::int64_t now = NowNs();
+  TopLevelWindow* owner = nullptr;
+  std::size_t index = 0;
+  std::int64_t due = std::numeric_limits<std::int64_t>::max();
+  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+    for (std::size_t i = 0; i < window->timers_.size(); ++i) {
+      if (window->timers_[i].dueNs <= now && window->timers_[i].dueNs < due) {
+        due = window->timers_[i].dueNs;
+        owner = window;
+        index = i;
+      }
+    }
+  }
+  if (owner) {
+    TopLevelWindow::WindowTimer& timer = owner->timers_[index];
+    // Periodic until killed, like the desktop's window timers; a late timer
+    // fires once, not once per missed interval.
+    timer.dueNs = std::max(timer.dueNs + timer.intervalNs, now + 1);
+    owner->OnTimer(timer.id);
+    return true;
+  }
+  return false;
+}
+
+void MessageLoop::RunFrame(std::int64_t now) {
+  const double elapsed = static_cast<double>(now - lastFrame_) / 1e9;
+  lastFrame_ = now;
+  FrameDriver* driver = tFrameDriver;
+  const double frameStep = driver ? driver->NextStep() : FrameStepSeconds(elapsed);
+  double motionStep = frameStep;
+  if (!driver && ActiveMotionCount() > 0 && !motionWasActive_) {
+    // An animation that just started must not jump by the idle interval.
+    motionStep = std::min(static_cast<double>(FramePeriodNanoseconds(EvaluateFrameRate())) / 1e9, frameStep);
+  }
+  TickThreadWindows(frameStep, motionStep);
+  ++framesRun_;
+  motionWasActive_ = ActiveMotionCount() > 0;
+  if (driver && tFrameDriver == driver && !driver->Continue()) SetFrameDriver(nullptr);
+
+  std::uint64_t sum = 0;
+  for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) sum += window->InputCounter();
+  inputSeen_ = sum != inputSum_;
+  inputSum_ = sum;
+  const std::int64_t period = FramePeriodNanoseconds(EvaluateFrameRate());
+  deadline_ = NextFrameDeadline(now, deadline_, period, period_, tFrameDriver != nullptr);
+  period_ = period;
+}
+
+bool MessageLoop::Turn(int maxWaitMs) {
+  const auto quitRequested = [this] {
+    if (!tQuit.requested) return false;
+    quitCode_ = tQuit.code;
+    tQuit = {};
+    return true;
+  };
+  if (!valid_) return true;
+  int burst = 0;
+  for (;;) {
+    if (quitRequested()) return true;
+    if (!DispatchOne()) break;
+    if (quitRequested()) return true;
+    const double rate = EvaluateFrameRate();
+    // A faster rate can only pull the next frame closer.
+    deadline_ = std::min(deadline_, lastFrame_ + FramePeriodNanoseconds(rate));
+    // While nothing wants a frame the burst simply drains the queue.
+    if (NowNs() >= deadline_ && FrameWanted()) break;
+    if (++burst >= 256) break;
+  }
+  const std::int64_t now = NowNs();
+  if (now >= deadline_ && FrameWanted()) RunFrame(now);
+  if (quitRequested()) return true;
+  Wait(maxWaitMs);
+  return quitRequested();
+}
+
+void MessageLoop::Wait(int maxWaitMs) {
+  platform::X11Thread* x11 = platform::ThreadX11();
+  if (!x11) return;
+  const std::int64_t now = NowNs();
+  std::int64_t wakeAt = std::numeric_limits<std::int64_t>::max();
+  if (FrameWanted()) wakeAt = deadline_;
+  for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+    for (const TopLevelWindow::WindowTimer& timer : window->timers_) wakeAt = std::min(wakeAt, timer.dueNs);
+  }
+  if (wakeAt <= now) return;
+  // Events Xlib already read into its queue would not wake poll.
+  XFlush(x11->display);
+  if (XEventsQueued(x11->display, QueuedAlready) > 0) return;
+
+  const bool timed = wakeAt != std::numeric_limits<std::int64_t>::max();
+  int timeoutMs = -1;
+  bool armed = false;
+  if (timed && timerFd_ >= 0) {
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(wakeAt / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(wakeAt % 1'000'000'000);
+    armed = timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+  }
+  if (timed && !armed) {
+    // Without the timer: whole milliseconds, rounded up.
+    const std::int64_t ms = (wakeAt - now + 999'999) / 1'000'000;
+    timeoutMs = static_cast<int>(std::clamp<std::int64_t>(ms, 1, std::numeric_limits<int>::max()));
+  }
+  if (maxWaitMs >= 0) timeoutMs = timeoutMs < 0 ? maxWaitMs : std::min(timeoutMs, maxWaitMs);
+
+  pollfd fds[3] = {{x11->connectionFd, POLLIN, 0}, {x11->waker->Descriptor(), POLLIN, 0}, {timerFd_, POLLIN, 0}};
+  const nfds_t count = armed ? 3 : 2;
+  poll(fds, count, timeoutMs);
+  if (armed) {
+    std::uint64_t expirations = 0;
+    if (fds[2].revents & POLLIN) {
+      [[maybe_unused]] const ssize_t ignored = read(timerFd_, &expirations, sizeof expirations);
+    }
+    itimerspec off{};
+    timerfd_settime(timerFd_, 0, &off, nullptr);
+  }
+}
+
+}  // namespace qz::ui

@@ -1,0 +1,94 @@
+#pragma once
+// The paced message loop of a UI thread. It dispatches X events, wakes and
+// window timers in bursts, decides when the next frame is due from the frame
+// rates the windows ask for and the refresh rates of their displays, runs
+// one frame of all windows of the thread (TickThreadWindows), and sleeps in
+// poll() on the X connection, a timerfd (the deadline) and the thread's wake
+// eventfd.
+//
+// Frames run only while something wants them: a window with a frame
+// callback, a running motion, a frame driver, or a shown window whose
+// repaint is pending. Otherwise the loop sleeps until an event, a wake or a
+// window timer arrives, and draws nothing.
+//
+// UI thread only; one loop per thread.
+#include <cstdint>
+
+namespace qz::ui {
+
+// Drives frames at its own time step instead of the clock (a choreography
+// being recorded). While one is installed, frames follow each other without
+// waiting.
+class FrameDriver {
+ public:
+  virtual ~FrameDriver() = default;
+  // The frame step in seconds for the frame about to run.
+  virtual double NextStep() = 0;
+  // Asked after each frame; false removes the driver.
+  virtual bool Continue() = 0;
+};
+
+// The calling thread's frame driver (not owned), or null.
+FrameDriver* CurrentFrameDriver();
+void SetFrameDriver(FrameDriver* driver);
+
+// ---- Pacing rules (pure).
+// The frame rate of a thread: the highest rate asked for by windows with a
+// frame callback (60 when none has one), raised to the highest refresh rate
+// of the visible windows' displays (never below 60) while input arrives or a
+// motion runs.
+double ThreadFrameRate(bool anyFrameCallback, double highestRequested, double highestRefresh, bool inputOrMotion);
+// trunc(1e9 / rate) nanoseconds.
+std::int64_t FramePeriodNanoseconds(double rate);
+// The deadline after a frame that ran at `now`: with a driver, now; else
+// the old grid continued when the period is unchanged, or a new grid from
+// now; a deadline that already passed moves to the next boundary of its
+// grid (missed frames are skipped, never caught up).
+std::int64_t NextFrameDeadline(std::int64_t now, std::int64_t deadline, std::int64_t period,
+                               std::int64_t previousPeriod, bool driverInstalled);
+// The frame step for `elapsed` seconds: clamped to 0..0.1.
+double FrameStepSeconds(double elapsedSeconds);
+
+class MessageLoop {
+ public:
+  // Reads the start state (clock, input counters, motions) and opens the
+  // deadline timer. Without an X server the loop is not valid.
+  MessageLoop();
+  ~MessageLoop();
+  MessageLoop(const MessageLoop&) = delete;
+  MessageLoop& operator=(const MessageLoop&) = delete;
+
+  bool Valid() const { return valid_; }
+  // One turn: a burst of at most 256 messages (ended early when the next
+  // frame is due), the frame when it is due and wanted, then the wait for
+  // the next frame, event, wake or timer, at most `maxWaitMs` when that is
+  // 0 or more. True when the loop was told to quit (QuitCode()).
+  bool Turn(int maxWaitMs = -1);
+  // Turns until told to quit; returns the quit code (-1 when not valid).
+  int Run();
+  int QuitCode() const { return quitCode_; }
+  // Frames run (TickThreadWindows calls) by this loop.
+  std::uint64_t FramesRun() const { return framesRun_; }
+
+  // The rate rule over the thread's windows; updates the input-seen state.
+  double EvaluateFrameRate();
+
+ private:
+  bool DispatchOne();
+  void RunFrame(std::int64_t now);
+  void Wait(int maxWaitMs);
+  bool FrameWanted() const;
+
+  bool valid_ = false;
+  int timerFd_ = -1;
+  std::int64_t deadline_ = 0;
+  std::int64_t lastFrame_ = 0;
+  std::int64_t period_ = 0;
+  std::uint64_t inputSum_ = 0;
+  bool inputSeen_ = false;
+  bool motionWasActive_ = false;
+  std::uint64_t framesRun_ = 0;
+  int quitCode_ = 0;
+};
+
+}  // namespace qz::ui

@@ -1,0 +1,332 @@
+// The top-level window and its loop on a real X server (the test script
+// runs CTest under a virtual one). Each test skips only when no X server
+// can be reached.
+#include "platform/top_level_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "foundation/color.h"
+#include "platform/message_loop.h"
+#include "ui/element.h"
+#include "ui/render/renderer.h"
+// Xlib last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace qz::ui {
+namespace {
+
+// Fills its bounds with one colour.
+class SolidElement : public Element {
+ public:
+  explicit SolidElement(Color color) : color_(color) {}
+  void Paint(Renderer& renderer) override { renderer.FillRect(bounds, color_); }
+  int gained = 0;
+  int lost = 0;
+  void OnFocusGained() override { ++gained; }
+  void OnFocusLost() override { ++lost; }
+
+ private:
+  Color color_;
+};
+
+// A second connection of the test: it plays the desktop (close requests,
+// resizes, focus) and reads the window's pixels back.
+class TopLevelWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) GTEST_SKIP() << "no X server";
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
+  }
+
+  // Turns the loop until `done` holds; false after `turns` turns. Each turn
+  // waits at most 10 ms, so nothing here depends on how fast frames come.
+  static bool PumpUntil(MessageLoop& loop, const std::function<bool()>& done, int turns = 500) {
+    for (int i = 0; i < turns; ++i) {
+      if (done()) return true;
+      loop.Turn(10);
+    }
+    return done();
+  }
+
+  static void Pump(MessageLoop& loop, int turns) {
+    for (int i = 0; i < turns; ++i) loop.Turn(10);
+  }
+
+  // Renders and presents one frame and reads it back from the renderer
+  // (windows of tests running beside this one may cover it on the screen).
+  static bool CaptureFrame(TopLevelWindow& window, FrameCapture* capture) {
+    return window.RenderFrameWithRetry(nullptr, capture) && capture->valid &&
+           capture->pixels.size() >= std::size_t{capture->width} * capture->height * 4;
+  }
+
+  // 0xRRGGBB of a captured pixel (the colours here are opaque).
+  static std::uint32_t PixelAt(const FrameCapture& capture, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = capture.pixels.data() + (std::size_t{y} * capture.width + x) * 4;
+    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+  }
+
+  void SendCloseRequest(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+  // Creates, fills with `color` and shows a window, and turns the loop until
+  // it has presented its first frame.
+  std::unique_ptr<TopLevelWindow> ShowSolidWindow(MessageLoop& loop, Color color,
+                                                  std::shared_ptr<SolidElement>* contentOut = nullptr,
+                                                  WindowOptions options = {}) {
+    auto window = std::make_unique<TopLevelWindow>();
+    if (!window->Create(u"qz window test", 64, 48, options)) {
+      ADD_FAILURE() << "Create failed";
+      return nullptr;
+    }
+    auto content = std::make_shared<SolidElement>(color);
+    window->SetContent(content);
+    if (contentOut) *contentOut = content;
+    window->ShowAndActivate();
+    EXPECT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->PresentedFrameCount() > 0; }));
+    return window;
+  }
+
+  Display* display_ = nullptr;
+};
+
+TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  std::shared_ptr<SolidElement> content;
+  auto window = ShowSolidWindow(loop, Color{0.0f, 1.0f, 0.0f, 1.0f}, &content);
+  ASSERT_TRUE(window);
+  const float scale = window->DpiScale();
+  EXPECT_EQ(window->ClientWidth(), static_cast<int>(64 * scale));
+  EXPECT_EQ(content->bounds.width, static_cast<float>(window->ClientWidth()) / scale);
+  FrameCapture capture;
+  ASSERT_TRUE(CaptureFrame(*window, &capture));
+  ASSERT_EQ(capture.width, static_cast<std::uint32_t>(window->ClientWidth()));
+  ASSERT_EQ(capture.height, static_cast<std::uint32_t>(window->ClientHeight()));
+  EXPECT_EQ(PixelAt(capture, 0, 0), 0x00FF00u);
+  EXPECT_EQ(PixelAt(capture, capture.width - 1, capture.height - 1), 0x00FF00u);
+
+  // The desktop resizes it: the content is laid out and painted again at
+  // the new size.
+  XResizeWindow(display_, window->NativeWindow(), 120, 90);
+  XFlush(display_);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == 120 && window->ClientHeight() == 90; }));
+  EXPECT_EQ(content->bounds.width, 120.0f / scale);
+  EXPECT_EQ(content->bounds.height, 90.0f / scale);
+  ASSERT_TRUE(CaptureFrame(*window, &capture));
+  ASSERT_EQ(capture.width, 120u);
+  ASSERT_EQ(capture.height, 90u);
+  EXPECT_EQ(PixelAt(capture, 119, 89), 0x00FF00u);
+}
+
+TEST_F(TopLevelWindowTest, RendersNoFrameWhileNothingChanges) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  // A popup off the screen: windows of tests running beside this one can
+  // neither cover it (exposures are changes) nor take its focus.
+  WindowOptions options;
+  options.popup = true;
+  options.x = -4000.0f;
+  options.y = -4000.0f;
+  auto window = ShowSolidWindow(loop, Color{0.0f, 0.0f, 1.0f, 1.0f}, nullptr, options);
+  ASSERT_TRUE(window);
+  // Let the map and exposure events settle.
+  Pump(loop, 20);
+  ASSERT_FALSE(window->RepaintPending());
+  const std::uint64_t presented = window->PresentedFrameCount();
+  const std::uint64_t frames = loop.FramesRun();
+  Pump(loop, 10);
+  EXPECT_EQ(window->PresentedFrameCount(), presented);
+  EXPECT_EQ(loop.FramesRun(), frames);
+
+  // One change, one frame; then idle again.
+  window->RequestRedraw(nullptr);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window->PresentedFrameCount() == presented + 1; }));
+  Pump(loop, 10);
+  EXPECT_EQ(window->PresentedFrameCount(), presented + 1);
+}
+
+TEST_F(TopLevelWindowTest, FocusLeavesAndReturnsToTheFocusedElement) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  std::shared_ptr<SolidElement> content;
+  auto window = ShowSolidWindow(loop, Color{1.0f, 0.0f, 0.0f, 1.0f}, &content);
+  ASSERT_TRUE(window);
+  std::vector<bool> activations;
+  window->activationCallback = [&activations](bool active) { activations.push_back(active); };
+  content->focusable = true;
+  window->SetFocusedElement(content.get());
+  ASSERT_EQ(window->focusedElement, content.get());
+
+  // Another window takes the keyboard focus.
+  const ::Window other = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display_, other);
+  XSync(display_, False);
+  XWindowAttributes attributes{};
+  for (int i = 0; i < 500; ++i) {
+    XGetWindowAttributes(display_, other, &attributes);
+    if (attributes.map_state == IsViewable) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // (Counters, not momentary states: tests beside this one may move the
+  // server's focus too.)
+  XSetInputFocus(display_, other, RevertToParent, CurrentTime);
+  XFlush(display_);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return content->lost == 1; }));
+  EXPECT_EQ(window->focusedElement, nullptr);
+  ASSERT_FALSE(activations.empty());
+  EXPECT_FALSE(activations.back());
+
+  // And gives it back: the element that had focus has it again.
+  XSetInputFocus(display_, window->NativeWindow(), RevertToParent, CurrentTime);
+  XFlush(display_);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return content->gained == 2; }));
+  EXPECT_TRUE(std::find(activations.begin(), activations.end(), true) != activations.end());
+  XDestroyWindow(display_, other);
+}
+
+TEST_F(TopLevelWindowTest, CloseRequestAsksTheCallbackThenEndsTheLoop) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  auto window = ShowSolidWindow(loop, Color{1.0f, 1.0f, 0.0f, 1.0f});
+  ASSERT_TRUE(window);
+  int asked = 0;
+  bool allow = false;
+  window->closeCallback = [&] {
+    ++asked;
+    return allow;
+  };
+  const unsigned long native = window->NativeWindow();
+  SendCloseRequest(native);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return asked == 1; }));
+  Pump(loop, 3);
+  EXPECT_NE(window->NativeWindow(), 0u);
+
+  allow = true;
+  SendCloseRequest(native);
+  bool quit = false;
+  for (int i = 0; i < 500 && !quit; ++i) quit = loop.Turn(10);
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(loop.QuitCode(), 0);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(window->NativeWindow(), 0u);
+  EXPECT_GT(window->LastNormalBounds().width, 0);
+  // The object stays usable without its native window.
+  window->RequestRedraw(nullptr);
+  EXPECT_FALSE(window->RepaintPending());
+}
+
+TEST_F(TopLevelWindowTest, WindowDeletedByItsCloseCallbackIsNotTouchedAgain) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  WindowOptions options;
+  options.secondary = true;
+  std::unique_ptr<TopLevelWindow> window = ShowSolidWindow(loop, Color{0.5f, 0.5f, 0.5f, 1.0f}, nullptr, options);
+  ASSERT_TRUE(window);
+  window->closeCallback = [&window] {
+    window.reset();
+    return true;  // would destroy the native window of a deleted object
+  };
+  window->Close();
+  EXPECT_TRUE(PumpUntil(loop, [&] { return window == nullptr; }));
+  Pump(loop, 3);
+}
+
+TEST_F(TopLevelWindowTest, ClosingASecondaryWindowKeepsTheLoopRunning) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  WindowOptions options;
+  options.secondary = true;
+  auto window = ShowSolidWindow(loop, Color{0.0f, 1.0f, 1.0f, 1.0f}, nullptr, options);
+  ASSERT_TRUE(window);
+  window->Close();
+  bool quit = false;
+  for (int i = 0; i < 50 && window->NativeWindow() != 0; ++i) quit = loop.Turn(10) || quit;
+  EXPECT_EQ(window->NativeWindow(), 0u);
+  for (int i = 0; i < 5; ++i) quit = loop.Turn(10) || quit;
+  EXPECT_FALSE(quit);
+}
+
+TEST_F(TopLevelWindowTest, TwoWakesFromAnotherThreadRunTheFrameCallbackOnce) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  auto window = ShowSolidWindow(loop, Color{1.0f, 0.0f, 1.0f, 1.0f});
+  ASSERT_TRUE(window);
+  Pump(loop, 10);
+  int wakes = 0;
+  window->SetFrameCallback([&wakes](double seconds) {
+    if (seconds == 0.0) ++wakes;
+  });
+  std::thread worker([wake = window->Wake()] {
+    wake.Request();
+    wake.Request();
+  });
+  worker.join();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return wakes > 0; }));
+  Pump(loop, 10);
+  EXPECT_EQ(wakes, 1);
+}
+
+TEST_F(TopLevelWindowTest, WakeRaisedBeforeCreateIsDeliveredAfterIt) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  TopLevelWindow window;
+  int wakes = 0;
+  window.SetFrameCallback([&wakes](double seconds) {
+    if (seconds == 0.0) ++wakes;
+  });
+  window.Wake().Request();
+  Pump(loop, 3);
+  EXPECT_EQ(wakes, 0);
+  ASSERT_TRUE(window.Create(u"", 32, 32));
+  EXPECT_TRUE(PumpUntil(loop, [&] { return wakes == 1; }));
+}
+
+TEST_F(TopLevelWindowTest, WindowDestroyedInItsOwnFrameCallbackIsNotCalledOrPaintedAgain) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  std::unique_ptr<TopLevelWindow> doomed = ShowSolidWindow(loop, Color{1.0f, 1.0f, 1.0f, 1.0f});
+  ASSERT_TRUE(doomed);
+  WindowOptions options;
+  options.secondary = true;
+  auto survivor = std::make_unique<TopLevelWindow>();
+  ASSERT_TRUE(survivor->Create(u"survivor", 16, 16, options));
+  int doomedCalls = 0;
+  int survivorCalls = 0;
+  doomed->SetFrameCallback([&](double) {
+    ++doomedCalls;
+    doomed->RequestRedraw(nullptr);  // would be painted later in this tick
+    doomed.reset();
+  });
+  survivor->SetFrameCallback([&](double) { ++survivorCalls; });
+  TickThreadWindows(1.0 / 60.0);
+  TickThreadWindows(1.0 / 60.0);
+  EXPECT_EQ(doomedCalls, 1);
+  EXPECT_EQ(survivorCalls, 2);
+  EXPECT_EQ(doomed, nullptr);
+  EXPECT_EQ(TopLevelWindow::ThreadWindows().size(), 1u);
+  // The main window went: the loop ends.
+  EXPECT_TRUE(loop.Turn(0));
+}
+
+}  // namespace
+}  // namespace qz::ui

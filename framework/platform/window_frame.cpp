@@ -1,0 +1,336 @@
+// Redraw requests, layout, frame rendering with its partial redraw
+// (playback mode), and the display refresh rate.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "foundation/theme_state.h"
+#include "platform/top_level_window.h"
+#include "ui/cursor.h"
+#include "ui/element.h"
+#include "ui/focus.h"
+#include "ui/render/renderer.h"
+// Xlib last.
+#include <X11/extensions/Xrandr.h>
+
+#include "platform/x11_thread.h"
+
+namespace qz::ui {
+
+namespace {
+
+// Hz of a CRTC's current mode; 0 when off or unknown.
+double CrtcRefreshRate(const XRRScreenResources& resources, RRMode mode) {
+  for (int i = 0; i < resources.nmode; ++i) {
+    const XRRModeInfo& info = resources.modes[i];
+    if (info.id != mode) continue;
+    if (info.hTotal == 0 || info.vTotal == 0) return 0.0;
+    double rate = static_cast<double>(info.dotClock) / (static_cast<double>(info.hTotal) * info.vTotal);
+    if (info.modeFlags & RR_DoubleScan) rate /= 2.0;
+    if (info.modeFlags & RR_Interlace) rate *= 2.0;
+    return rate;
+  }
+  return 0.0;
+}
+
+bool UsableRate(double rate) { return rate > 1.0 && rate < 1000.0; }
+
+}  // namespace
+
+// ---- Frame callback and wake
+
+void TopLevelWindow::SetFrameCallback(std::function<void(double)> callback) {
+  frameCallback_ = std::move(callback);
+  ++frameCallbackEpoch_;
+}
+
+bool TopLevelWindow::RunFrameCallback(double seconds) {
+  if (!frameCallback_) return true;
+  // Taken out while it runs, so that a callback that destroys the window
+  // (and with it the member) does not destroy itself mid-call.
+  std::function<void(double)> callback = std::move(frameCallback_);
+  frameCallback_ = nullptr;
+  const std::uint64_t epoch = frameCallbackEpoch_;
+  const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
+  callback(seconds);
+  if (lifetime->window != this) return false;
+  if (frameCallbackEpoch_ == epoch) frameCallback_ = std::move(callback);
+  return true;
+}
+
+void TopLevelWindow::OnWake() {
+  if (!wake_.TakePending()) return;
+  RequestRedraw(nullptr);
+  RunFrameCallback(0.0);
+}
+
+// ---- Redraw and layout
+
+void TopLevelWindow::RequestRedraw(Element* origin) {
+  dirty_ = true;
+  NoteRedrawSource(origin);
+  if (native_ == 0 || repaintPending_) return;
+  // The loop paints the window at its next frame.
+  repaintPending_ = true;
+}
+
+void TopLevelWindow::Relayout() {
+  const std::shared_ptr<Element> root = Root();
+  if (!root) return;
+  if (layoutGuard_) {
+    root->Invalidate(kDirtyMeasure | kDirtyArrange);
+    return;
+  }
+  if (clientWidth_ <= 0 || clientHeight_ <= 0) return;
+  layoutGuard_ = true;
+  if (playbackMode_) frameStale_ = true;
+  const float width = static_cast<float>(clientWidth_) / dpiScale_;
+  const float height = static_cast<float>(clientHeight_) / dpiScale_;
+  root->Measure(SizeConstraints{0.0f, width, 0.0f, height});
+  if (Root() == root) root->Arrange(Rect{0.0f, 0.0f, width, height});
+  layoutGuard_ = false;
+}
+
+void TopLevelWindow::RelayoutAllWindows() {
+  const std::vector<TopLevelWindow*> windows = ThreadWindows();
+  for (TopLevelWindow* window : windows) {
+    if (!IsLive(window)) continue;
+    if (const std::shared_ptr<Element> root = window->Root()) root->Invalidate(kDirtyAll);
+    window->Relayout();
+    window->RequestRedraw(nullptr);
+  }
+}
+
+void TopLevelWindow::SetFrameRate(double framesPerSecond) {
+  if (!std::isfinite(framesPerSecond) || framesPerSecond <= 0.0) {
+    frameRate_ = 60.0;
+  } else {
+    frameRate_ = std::clamp(framesPerSecond, 1.0, 1000.0);
+  }
+}
+
+// ---- Painting
+
+void TopLevelWindow::Paint() {
+  repaintPending_ = false;
+  const bool presented = RenderFrame();
+  if (presented) {
+    if (paintRetryArmed_) {
+      KillTimer(kPaintRetryTimer);
+      paintRetryArmed_ = false;
+    }
+  } else if (!paintRetryArmed_ && native_ != 0) {
+    // The device may be busy or recovering: try again shortly.
+    paintRetryArmed_ = true;
+    SetTimer(kPaintRetryTimer, 10);
+  }
+}
+
+bool TopLevelWindow::RenderFrame(const std::filesystem::path* snapshotPath, FrameCapture* capture) {
+  if (layoutGuard_ || !rendererAttached_) return false;
+  const std::shared_ptr<Element> root = Root();
+  if (root && ((root->dirtyFlags & (kDirtyMeasure | kDirtyArrange)) != 0 ||
+               root->bounds.width != static_cast<float>(clientWidth_) / dpiScale_)) {
+    Relayout();
+    if (Root() != root) return false;
+  }
+  if (!renderer.BeginFrame()) return false;
+  const bool transformed = !viewTransform.IsIdentity();
+  if (transformed) renderer.PushTransform(viewTransform);
+
+  Element* modal = root ? LastModalScope(root.get()) : nullptr;
+  if (modal == root.get()) modal = nullptr;
+  bool partial = false;
+  forcedFullFrame_ = false;
+  if (playbackMode_) {
+    if (overlayPainter || transformed || (frameStale_ && modal)) {
+      forcedFullFrame_ = true;
+    } else if (!frameStale_ && root && (root->dirtyFlags & (kDirtyMeasure | kDirtyArrange)) == 0 &&
+               renderer.CanReuseSavedFrame() && renderer.ReuseSavedFrame()) {
+      PaintLiveRegions();
+      partial = true;
+    } else {
+      frameStale_ = false;
+      CollectLiveRegions();
+    }
+  }
+  if (!partial) {
+    if (!backgroundPainter || !backgroundPainter(renderer)) {
+      renderer.Clear(CurrentTheme().background);
+    }
+    if (root) PaintElement(*root, renderer);
+    if (playbackMode_ && !forcedFullFrame_) {
+      for (const std::shared_ptr<Element>& element : markedLiveElements_) element->paintSuppressed = false;
+      markedLiveElements_.clear();
+      if (!overlayPainter && !transformed && !renderer.SaveFrame()) frameStale_ = true;
+      PaintLiveRegions();
+    }
+  }
+  dragSession.PaintGhost(renderer);
+  if (overlayPainter) {
+    overlayPainter(renderer);
+    // An open modal element stays above the overlay.
+    if (modal) PaintElement(*modal, renderer);
+  }
+  if (transformed) renderer.PopTransform();
+  if (largePointer && pointerInside) DrawCursor(renderer, CursorKindUnderPointer(), pointerPosition, 48.0f);
+  ++renderedFrames_;
+  const bool presented = renderer.EndFrame(snapshotPath, capture);
+  if (presented) ++presentedFrames_;
+  return presented;
+}
+
+bool TopLevelWindow::RenderFrameWithRetry(const std::filesystem::path* snapshotPath, FrameCapture* capture) {
+  for (int attempt = 0; attempt < 120; ++attempt) {
+    if (RenderFrame(snapshotPath, capture)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  return false;
+}
+
+// ---- Playback mode
+
+void TopLevelWindow::EnterPlaybackMode() {
+  if (playbackMode_) return;
+  playbackMode_ = true;
+  frameStale_ = true;
+  RequestRedraw(nullptr);
+}
+
+void TopLevelWindow::LeavePlaybackMode() {
+  playbackMode_ = false;
+  for (const std::shared_ptr<Element>& element : markedLiveElements_) element->paintSuppressed = false;
+  markedLiveElements_.clear();
+  liveRegions_.clear();
+  frameStale_ = true;
+  if (rendererAttached_) renderer.DiscardSavedFrame();
+  RequestRedraw(nullptr);
+}
+
+void TopLevelWindow::AddLiveRegion(const std::shared_ptr<Element>& element) {
+  if (!element) return;
+  liveRegions_.push_back(element);
+  frameStale_ = true;
+}
+
+void TopLevelWindow::NoteRedrawSource(Element* element) {
+  if (!playbackMode_) return;
+  // A live region repaints every frame anyway.
+  for (Element* e = element; e; e = e->parent) {
+    for (const std::weak_ptr<Element>& weak : liveRegions_) {
+      if (const std::shared_ptr<Element> live = weak.lock(); live.get() == e) return;
+    }
+  }
+  frameStale_ = true;
+}
+
+void TopLevelWindow::MarkStaleFromHost() {
+  if (playbackMode_) frameStale_ = true;
+}
+
+void TopLevelWindow::CollectLiveRegions() {
+  for (const std::shared_ptr<Element>& element : markedLiveElements_) element->paintSuppressed = false;
+  markedLiveElements_.clear();
+  for (const std::weak_ptr<Element>& weak : liveRegions_) {
+    std::shared_ptr<Element> element = weak.lock();
+    if (!element || !element->IsVisibleInTree() || !ContainsElement(element.get())) continue;
+    // Left out of the full paint; painted on its own afterwards.
+    element->paintSuppressed = true;
+    markedLiveElements_.push_back(std::move(element));
+  }
+}
+
+void TopLevelWindow::PaintLiveRegions() {
+  for (const std::weak_ptr<Element>& weak : liveRegions_) {
+    const std::shared_ptr<Element> element = weak.lock();
+    if (!element || !element->IsVisibleInTree() || !ContainsElement(element.get())) continue;
+    Rect visible = element->bounds;
+    for (const Element* ancestor = element->parent; ancestor; ancestor = ancestor->parent) {
+      if (!ancestor->clipsChildren) continue;
+      const Rect& clip = ancestor->bounds;
+      const float left = std::max(visible.x, clip.x);
+      const float top = std::max(visible.y, clip.y);
+      const float right = std::min(visible.Right(), clip.Right());
+      const float bottom = std::min(visible.Bottom(), clip.Bottom());
+      visible = Rect{left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
+    if (visible.width <= 0.0f || visible.height <= 0.0f) continue;
+    renderer.PushClip(visible);
+    PaintElement(*element, renderer);
+    renderer.PopClip();
+  }
+}
+
+// ---- Display refresh rate
+
+void TopLevelWindow::UpdateRefreshRate() {
+  platform::X11Thread* x11 = platform::ThreadX11();
+  if (native_ == 0 || !x11 || !x11->randr) {
+    cachedMonitor_ = 0;
+    displayRefreshRate_ = 0.0;
+    return;
+  }
+  Display* display = x11->display;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!resources) {
+    cachedMonitor_ = 0;
+    displayRefreshRate_ = 0.0;
+    return;
+  }
+  // The display nearest to the window's centre.
+  const double cx = screenX_ + clientWidth_ / 2.0;
+  const double cy = screenY_ + clientHeight_ / 2.0;
+  RRCrtc nearest = 0;
+  RRMode nearestMode = 0;
+  double nearestDistance = 0.0;
+  for (int i = 0; i < resources->ncrtc; ++i) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+    if (!crtc) continue;
+    if (crtc->mode != None && crtc->width > 0 && crtc->height > 0) {
+      const double dx = std::max({0.0, crtc->x - cx, cx - (crtc->x + static_cast<double>(crtc->width))});
+      const double dy = std::max({0.0, crtc->y - cy, cy - (crtc->y + static_cast<double>(crtc->height))});
+      const double distance = dx * dx + dy * dy;
+      if (nearest == 0 || distance < nearestDistance) {
+        nearest = resources->crtcs[i];
+        nearestMode = crtc->mode;
+        nearestDistance = distance;
+      }
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  if (nearest == 0) {
+    cachedMonitor_ = 0;
+    displayRefreshRate_ = 0.0;
+  } else if (nearest != cachedMonitor_ || displayRefreshRate_ <= 0.0) {
+    cachedMonitor_ = nearest;
+    const double rate = CrtcRefreshRate(*resources, nearestMode);
+    displayRefreshRate_ = UsableRate(rate) ? rate : 0.0;
+  }
+  XRRFreeScreenResources(resources);
+}
+
+double QueryDisplayRefreshRate(std::string_view outputName) {
+  platform::X11Thread* x11 = platform::ThreadX11();
+  if (!x11 || !x11->randr || outputName.empty()) return 0.0;
+  Display* display = x11->display;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!resources) return 0.0;
+  double rate = 0.0;
+  for (int i = 0; i < resources->noutput && rate == 0.0; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+    if (!output) continue;
+    const std::string_view name(output->name, static_cast<std::size_t>(std::max(0, output->nameLen)));
+    if (name == outputName && output->crtc != 0) {
+      if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
+        if (crtc->mode != None) rate = CrtcRefreshRate(*resources, crtc->mode);
+        XRRFreeCrtcInfo(crtc);
+      }
+    }
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(resources);
+  return UsableRate(rate) ? rate : 0.0;
+}
+
+}  // namespace qz::ui
