@@ -582,6 +582,13 @@ void BM_OpenProject(benchmark::State& state) {
   }
   ReportHeap(state, use);
   ReportFile(state, std::filesystem::file_size(file), use);
+  // The heap the opened model keeps: the floor of the open's peak.
+  {
+    Project kept;
+    const HeapUse model = MeasureHeap([&] { opened = OpenProjectFile(file, &kept, &error); });
+    state.counters["model_heap"] = benchmark::Counter(static_cast<double>(model.retained),
+                                                      benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  }
   for (auto _ : state) {
     Project project;
     if (!OpenProjectFile(file, &project, &error)) {

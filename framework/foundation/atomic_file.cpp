@@ -309,6 +309,57 @@ bool CopyFileCreatingFolders(const fs::path& source, const fs::path& destination
   return FlushFileToDisk(destination);
 }
 
+namespace {
+
+// Makes `backup` another name of the target's current file, so that the
+// rename that follows leaves the previous content there: no bytes copied, no
+// second flush (the content is the file that was already there). Taken only
+// when that name is the file's only one (else the backup would change with
+// the other names) and the backup is absent or a plain file; the link is
+// made under a temporary name and renamed over the backup, so the backup is
+// always one complete file. False when no link could be made (another file
+// system, or one without hard links): the caller copies instead.
+bool LinkPreviousAsBackup(const fs::path& target, const fs::path& backup) {
+  const fs::path resolved = ResolveLinkTarget(target);
+  struct stat st {};
+  if (::stat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct stat old {};
+  const bool backupPresent = ::lstat(backup.c_str(), &old) == 0;
+  if (backupPresent ? !S_ISREG(old.st_mode) : errno != ENOENT) return false;
+  // Already that file (a save that linked and then failed to move): it holds
+  // the current content, and a copy onto itself would be refused.
+  if (backupPresent && old.st_dev == st.st_dev && old.st_ino == st.st_ino) return true;
+  if (st.st_nlink != 1) return false;
+  const fs::path linkTemp = TempSiblingPath(backup);
+  if (linkTemp.empty()) return false;
+  RemoveFileIfPresent(linkTemp);
+  if (::link(resolved.c_str(), linkTemp.c_str()) != 0) return false;
+  const bool renamed = ::rename(linkTemp.c_str(), backup.c_str()) == 0;
+  // A rename between two names of one file (a save running at the same time
+  // linked the same file there) does nothing and leaves the temporary name.
+  RemoveFileIfPresent(linkTemp);
+  return renamed;
+}
+
+// The copy taken where no second name can be: made under a temporary name
+// and renamed over the backup, so the backup is never a half-written file
+// (and a save running at the same time that just linked the target there is
+// not copied onto itself). A backup name that is not a plain file (a link, a
+// folder) is written the direct way, as ever.
+bool CopyPreviousAsBackup(const fs::path& target, const fs::path& backup) {
+  struct stat old {};
+  const bool backupPresent = ::lstat(backup.c_str(), &old) == 0;
+  if (backupPresent ? !S_ISREG(old.st_mode) : errno != ENOENT) return CopyFileCreatingFolders(target, backup);
+  const fs::path copyTemp = TempSiblingPath(backup);
+  if (copyTemp.empty()) return false;
+  RemoveFileIfPresent(copyTemp);
+  if (CopyFileCreatingFolders(target, copyTemp) && ::rename(copyTemp.c_str(), backup.c_str()) == 0) return true;
+  RemoveFileIfPresent(copyTemp);
+  return false;
+}
+
+}  // namespace
+
 bool CommitTempFile(const fs::path& temp, const fs::path& target, const fs::path& backup) {
   if (!FlushFileToDisk(temp)) {
     RemoveFileIfPresent(temp);
@@ -318,8 +369,17 @@ bool CommitTempFile(const fs::path& temp, const fs::path& target, const fs::path
     RemoveFileIfPresent(temp);
     return true;
   }
-  if (StateOf(target) == PathState::Absent || CopyFileCreatingFolders(target, backup)) {
-    if (MoveFileIntoPlace(temp, target)) return true;
+  bool linked = false;
+  if (StateOf(target) == PathState::Absent || (linked = LinkPreviousAsBackup(target, backup)) ||
+      CopyPreviousAsBackup(target, backup)) {
+    if (MoveFileIntoPlace(temp, target)) {
+      // The linked backup's name lives in the target's folder, which the
+      // move flushed, unless the target is a link into another folder.
+      if (linked && FolderKey(backup.parent_path()) != FolderKey(ResolveLinkTarget(target).parent_path())) {
+        SyncFolderOf(backup);
+      }
+      return true;
+    }
     RemoveFileIfPresent(temp);
     return false;
   }

@@ -300,16 +300,74 @@ inline int CompareKeyBytes(std::string_view a, std::string_view b) noexcept {
   return a.compare(b);
 }
 
-// Index of the first member whose key is not below `key`.
-std::size_t LowerBound(const JsonMember* items, std::size_t n, std::string_view key) noexcept {
-  std::size_t lo = 0;
-  std::size_t hi = n;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (CompareKeyBytes(items[mid].Key(), key) < 0) lo = mid + 1;
-    else hi = mid;
+// Member keys against one search key, with no call and no data-dependent
+// branch for the short keys that readers and writers use in hot loops.
+//
+// A key of up to 14 bytes is compared as the two big-endian words of its
+// zero-padded bytes, then by length: that order is the byte order. A short
+// member key is read from its inline bytes (unused ones are zero, see
+// AssignString; the length and kind bytes are masked off); a long one (15
+// bytes or more) from the first 16 bytes of its block (its text and NUL),
+// which order it correctly against any short key: where the padded words are
+// equal, the short key is a prefix and so below. A long search key compares
+// the general way.
+class SearchKey {
+ public:
+  explicit SearchKey(std::string_view key) noexcept : key_(key), short_(key.size() <= kInlineBytes) {
+    if (!short_) return;
+    char padded[16] = {};
+    if (!key.empty()) std::memcpy(padded, key.data(), key.size());
+    std::memcpy(&k0_, padded, 8);
+    std::memcpy(&k1_, padded + 8, 8);
+    k0_ = __builtin_bswap64(k0_);
+    k1_ = __builtin_bswap64(k1_);
+    length_ = static_cast<std::uint8_t>(key.size());
   }
-  return lo;
+
+  // The member's key sorts before the search key.
+  bool Below(const JsonMember& member) const noexcept {
+    if (!short_) return CompareKeyBytes(member.Key(), key_) < 0;
+    // The member's key value is the first 16 bytes of the member.
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(&member);
+    const std::uint8_t length = raw[kLengthByte];
+    const bool isLong = length == kLongLength;
+    std::uintptr_t block;
+    std::memcpy(&block, raw, sizeof block);
+    const std::uintptr_t text = isLong ? block + offsetof(JsonStringRep, data) : reinterpret_cast<std::uintptr_t>(raw);
+    std::uint64_t a0, a1;
+    std::memcpy(&a0, reinterpret_cast<const unsigned char*>(text), 8);
+    std::memcpy(&a1, reinterpret_cast<const unsigned char*>(text) + 8, 8);
+    a0 = __builtin_bswap64(a0);
+    a1 = __builtin_bswap64(a1) & (isLong ? ~std::uint64_t{0} : ~std::uint64_t{0xFFFF});
+    return (a0 < k0_) | ((a0 == k0_) & ((a1 < k1_) | ((a1 == k1_) & (length < length_))));
+  }
+
+ private:
+  static constexpr std::size_t kInlineBytes = 14;    // Json::kInlineMax
+  static constexpr std::uint8_t kLongLength = 0xFF;  // Json::kLongMark
+  static constexpr std::size_t kLengthByte = 14;     // where a string value keeps its inline length
+  std::string_view key_;
+  bool short_;
+  std::uint64_t k0_ = 0;
+  std::uint64_t k1_ = 0;
+  std::uint8_t length_ = 0;
+};
+
+// Index of the first member whose key is not below the search key.
+std::size_t LowerBound(const JsonMember* items, std::size_t n, const SearchKey& key) noexcept {
+  if (n == 0) return 0;
+  std::size_t base = 0;
+  std::size_t length = n;
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    base = key.Below(items[base + half]) ? base + half : base;
+    length -= half;
+  }
+  return base + static_cast<std::size_t>(key.Below(items[base]));
+}
+
+std::size_t LowerBound(const JsonMember* items, std::size_t n, std::string_view key) noexcept {
+  return LowerBound(items, n, SearchKey(key));
 }
 
 }  // namespace
@@ -474,10 +532,11 @@ Json& Json::Set(std::string_view key, Json member) {
   std::size_t i = n;
   // Appending in key order (what builders and the reader usually do) skips
   // the search.
-  if (n == 0 || CompareKeyBytes(obj_->items()[n - 1].Key(), key) < 0) {
+  const SearchKey search(key);
+  if (n == 0 || search.Below(obj_->items()[n - 1])) {
     i = n;
   } else {
-    i = LowerBound(obj_->items(), n, key);
+    i = LowerBound(obj_->items(), n, search);
     if (i < n && obj_->items()[i].Key() == key) {
       obj_->items()[i].value_ = std::move(member);
       return *this;

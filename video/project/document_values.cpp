@@ -15,14 +15,16 @@ std::string_view CurveInterpolationName(qz::Interpolation interpolation) {
 Json WriteCurve(const qz::Curve& curve) {
   Json keys = Json::Array();
   for (const qz::CurveKey& key : curve.keys) {
+    // Set in key order: each member is then appended, not inserted (the
+    // object is kept sorted whatever the order; the text is the same).
     Json k = Json::Object();
-    SetMember(k, curve_keys::kTime, key.time);
-    SetMember(k, curve_keys::kValue, key.value);
+    SetMember(k, curve_keys::kInHandleX, key.inHandleX);
+    SetMember(k, curve_keys::kInHandleY, key.inHandleY);
     SetMember(k, curve_keys::kInterpolation, CurveInterpolationName(key.interpolation));
     SetMember(k, curve_keys::kOutHandleX, key.outHandleX);
     SetMember(k, curve_keys::kOutHandleY, key.outHandleY);
-    SetMember(k, curve_keys::kInHandleX, key.inHandleX);
-    SetMember(k, curve_keys::kInHandleY, key.inHandleY);
+    SetMember(k, curve_keys::kTime, key.time);
+    SetMember(k, curve_keys::kValue, key.value);
     keys.PushBack(std::move(k));
   }
   Json out = Json::Object();
@@ -33,10 +35,10 @@ Json WriteCurve(const qz::Curve& curve) {
 
 Json WriteColor(const qz::Color& color) {
   Json out = Json::Object();
-  SetMember(out, color_keys::kRed, color.r);
-  SetMember(out, color_keys::kGreen, color.g);
+  SetMember(out, color_keys::kAlpha, color.a);  // in key order: appended
   SetMember(out, color_keys::kBlue, color.b);
-  SetMember(out, color_keys::kAlpha, color.a);
+  SetMember(out, color_keys::kGreen, color.g);
+  SetMember(out, color_keys::kRed, color.r);
   return out;
 }
 

@@ -3,12 +3,16 @@
 // parameters a document does not name keep their defaults and names the type
 // no longer has are skipped.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <string_view>
 
 #include "video/project/document_values.h"
 #include "video/project/effect_catalog.h"
 #include "video/project/effect_document.h"
+#include "video/project/effect_types.h"
 #include "video/project/gradient_ramp_document.h"
 #include "video/project/title_document.h"
 
@@ -51,6 +55,43 @@ bool ReadDenoiseProfile(const Json* value, std::shared_ptr<const qz::dsp::Denois
     profile->magnitude[i] = static_cast<float>(v);
   }
   *out = std::move(profile);
+  return true;
+}
+
+// The default effect of a type, made once: a document holds thousands of
+// effects of a few types, and copying a made list costs less than making it.
+// `selfFinding`: looking each parameter up by its own name finds that very
+// parameter (names unique, no alias leading elsewhere), so a name equal to
+// the one at the expected position may take it without the search.
+struct EffectPrototype {
+  Effect effect;
+  bool selfFinding = true;
+};
+
+const EffectPrototype& PrototypeOf(EffectType type) {
+  static std::mutex mutex;
+  static std::array<std::unique_ptr<const EffectPrototype>, kLastEffectType + 1> prototypes;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::unique_ptr<const EffectPrototype>& slot = prototypes[static_cast<std::size_t>(type)];
+  if (!slot) {
+    auto made = std::make_unique<EffectPrototype>();
+    made->effect = MakeEffect(type, 0);
+    for (const EffectParameter& parameter : made->effect.params) {
+      if (made->effect.FindParameter(parameter.name) != &parameter) made->selfFinding = false;
+    }
+    slot = std::move(made);
+  }
+  return *slot;
+}
+
+// True when the UTF-8 name is plain ASCII equal to `wide`; false when it
+// differs or holds other characters (the caller then compares the slow way).
+bool SameAsciiName(std::u16string_view wide, std::string_view utf8) {
+  if (wide.size() != utf8.size()) return false;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x80 || wide[i] != c) return false;
+  }
   return true;
 }
 
@@ -107,7 +148,10 @@ bool ReadEffect(const Json* value, Effect* out, std::string* error) {
   if (id == 0 || !ParseEffectTypeName(typeWord && typeWord->IsString() ? Json::StringView(typeWord) : "", type))
     return ReportDocumentError(error, "An effect has an invalid id or type.");
 
-  Effect effect = MakeEffect(type, id);
+  const bool knownType = type >= 0 && type <= kLastEffectType;
+  const EffectPrototype* prototype = knownType ? &PrototypeOf(type) : nullptr;
+  Effect effect = prototype ? prototype->effect : MakeEffect(type, id);
+  effect.id = id;
   effect.enabled = Json::BoolOr(Json::Member(value, k::kEnabled), true);
   effect.maskId = Json::UInt64Or(Json::Member(value, k::kMaskId), 0);
   effect.maskInverted = Json::BoolOr(Json::Member(value, k::kMaskInverted), false);
@@ -120,11 +164,23 @@ bool ReadEffect(const Json* value, Effect* out, std::string* error) {
   const Json* params = Json::Member(value, k::kParams);
   if (!params->IsNull()) {
     if (!params->IsArray()) return ReportDocumentError(error, "Effect parameters must be an array.");
+    // The writer lists the parameters in the type's order: the entry after a
+    // match is tried first.
+    const bool hinted = prototype && prototype->selfFinding && type != kAnalogFinishEffectType;
+    std::size_t expected = 0;
     for (const Json& entry : Json::Elements(params)) {
-      std::u16string name = Json::WideStringOr(Json::Member(&entry, effect_parameter_keys::kName), std::u16string());
-      if (type == kAnalogFinishEffectType) name = std::u16string(CurrentAnalogFinishParameterName(name));
-      EffectParameter* parameter = effect.FindParameter(name);
+      const Json* nameValue = Json::Member(&entry, effect_parameter_keys::kName);
+      EffectParameter* parameter = nullptr;
+      if (hinted && nameValue->IsString() && expected < effect.params.size() &&
+          SameAsciiName(effect.params[expected].name, Json::StringView(nameValue))) {
+        parameter = &effect.params[expected];
+      } else {
+        std::u16string name = Json::WideStringOr(nameValue, std::u16string());
+        if (type == kAnalogFinishEffectType) name = std::u16string(CurrentAnalogFinishParameterName(name));
+        parameter = effect.FindParameter(name);
+      }
       if (!parameter) continue;
+      expected = static_cast<std::size_t>(parameter - effect.params.data()) + 1;
       if (!ReadParameterEntry(entry, *parameter, error)) return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/app_folders.h"
+#include "foundation/json_build.h"
 #include "foundation/utf.h"
 #include "video/project/bin.h"
 #include "video/project/caption_style_document.h"
@@ -204,18 +205,31 @@ bool ReadProjectDocument(const Json& root, const fs::path& path, Project* projec
 bool OpenProjectFile(const fs::path& path, Project* project, std::string* error, std::int32_t* repairedClipCount,
                      std::int32_t* trimmedClipCount, std::int32_t* documentVersion, bool* migrated,
                      bool* graphicAudioRemoved, BuildStamp* stamp) {
-  std::string bytes;
-  if (!ReadFileBytes(path, &bytes)) return ReportDocumentError(error, kFileUnreadable);
-  Json root;
-  std::string parseError;
-  if (!Json::Parse(bytes, &root, &parseError)) {
-    return ReportDocumentError(error, parseError.empty() ? kFileUnreadable : std::string_view(parseError));
+  // The stamp of the bytes read, taken first so that the text can go as
+  // soon as it is parsed: the model is built without it.
+  DiskStamp saved;
+  Project read;
+  {
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes)) return ReportDocumentError(error, kFileUnreadable);
+    saved = MakeDiskStamp(path, bytes);
+    // The tree lives only while the model is read (the model keeps no JSON),
+    // so its blocks come from a build arena: laid out in reading order, and
+    // dropped at once at the end instead of block by block.
+    qz::platform::JsonBuildArena arena;
+    Json root;
+    std::string parseError;
+    if (!Json::Parse(bytes, &root, &parseError)) {
+      return ReportDocumentError(error, parseError.empty() ? kFileUnreadable : std::string_view(parseError));
+    }
+    std::string().swap(bytes);
+    const bool ok = ReadProjectDocument(root, path, &read, error, repairedClipCount, trimmedClipCount,
+                                        documentVersion, migrated, graphicAudioRemoved, stamp);
+    arena.Recycle(root);
+    if (!ok) return false;
   }
-  if (!ReadProjectDocument(root, path, project, error, repairedClipCount, trimmedClipCount, documentVersion, migrated,
-                           graphicAudioRemoved, stamp)) {
-    return false;
-  }
-  project->MutableData().savedDocument = MakeDiskStamp(path, bytes);
+  read.MutableData().savedDocument = std::move(saved);
+  *project = std::move(read);
   return true;
 }
 

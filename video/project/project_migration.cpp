@@ -126,6 +126,28 @@ bool RepairClip(Clip& clip, const std::int64_t* next, qz::Rational frameRate, st
   return changed;
 }
 
+// Whether RepairClip would change the clip, without copying it: most clips
+// of a sound document need nothing, and a clip copy is its whole parameter
+// tree. The fades are put through ClampFades itself on a probe that carries
+// only what it reads.
+bool ClipNeedsRepair(const Clip& clip, qz::Rational frameRate) {
+  const qz::Rational rate = clip.speed.rate;
+  if (rate.denominator < 0) return true;
+  if (rate.numerator < 0 && rate.denominator > 0) return true;
+  if (rate.numerator > 0 && rate.denominator > 0) {
+    const std::int64_t expected = SourceRangeDuration(clip, frameRate);
+    if (expected > 0 && expected != clip.timelineDuration) return true;
+  }
+  thread_local Clip probe;
+  probe.timelineDuration = clip.timelineDuration;
+  probe.fadeInOffset = clip.fadeInOffset;
+  probe.fadeOutBeyond = clip.fadeOutBeyond;
+  probe.fadeIn = clip.fadeIn;
+  probe.fadeOut = clip.fadeOut;
+  ClampFades(probe);
+  return probe.fadeIn != clip.fadeIn || probe.fadeOut != clip.fadeOut;
+}
+
 }  // namespace
 
 bool RemoveLegacyGraphicAudio(Project& project) {
@@ -178,6 +200,7 @@ std::int32_t RepairClipTiming(Project& project, std::int32_t* trimmedClipCount) 
           const Track& track = trackList(kind)[t];
           const bool hasNext = i + 1 < clipCount;
           const std::int64_t nextStart = hasNext ? track.ClipAt(i + 1).timelineStart : 0;
+          if (!ClipNeedsRepair(track.ClipAt(i), frameRate)) continue;
           Clip clip = track.ClipAt(i);
           if (!RepairClip(clip, hasNext ? &nextStart : nullptr, frameRate, trimmed)) continue;
           ++repaired;

@@ -127,6 +127,13 @@ void Track::AppendClip(const Clip& clip) {
   data_->clips->push_back(std::make_shared<Clip>(clip));
 }
 
+void Track::AppendClip(Clip&& clip) {
+  DetachClips();
+  DetachShared(data_->clipIndex);
+  (*data_->clipIndex)[clip.id] = static_cast<std::uint32_t>(data_->clips->size());
+  data_->clips->push_back(std::make_shared<Clip>(std::move(clip)));
+}
+
 void Track::SortClipsByStart() {
   DetachClips();
   std::stable_sort(data_->clips->begin(), data_->clips->end(),

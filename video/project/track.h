@@ -111,6 +111,7 @@ class Track {
   // Appends a copy of the clip and indexes it at the end, without order or
   // overlap checks (a document reader sorts and checks afterwards).
   void AppendClip(const Clip& clip);
+  void AppendClip(Clip&& clip);
   // Sorts the clips by start (stable) and rebuilds the index.
   void SortClipsByStart();
   // Installs a fresh index of every clip id to its position; the old map,

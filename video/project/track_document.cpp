@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "video/project/clip_document.h"
 #include "video/project/document_values.h"
@@ -79,7 +80,7 @@ bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, 
   for (const Json& element : Json::Elements(clips)) {
     Clip clip;
     if (!ReadClip(&element, &clip, project, error)) return false;
-    track.AppendClip(clip);
+    track.AppendClip(std::move(clip));
   }
   track.SortClipsByStart();
 
