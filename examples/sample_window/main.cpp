@@ -1,4 +1,6 @@
-// A top-level window showing an element tree of filled and rounded shapes.
+// A top-level window showing an element tree of filled and rounded shapes,
+// with a menu bar (File > Quit, View > Show footer) and a context menu on
+// the footer strip.
 //
 //   qz_sample_window [--exit-after-frames N]
 //
@@ -9,10 +11,16 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
+#include "gpu/gpu_text_coverage.h"
 #include "platform/top_level_window.h"
+#include "platform/window_graphics.h"
 #include "sample_content.h"
+#include "text/text_layout.h"
+#include "ui/element.h"
+#include "ui/text_measurer.h"
 
 namespace {
 
@@ -40,13 +48,42 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Text (menus, labels) through the text layout service and the glyph
+  // atlas.
+  qz::platform::InstallWindowGraphics({nullptr, [] { return std::make_unique<qz::ui::render::GpuTextCoverage>(); }});
+  qz::text::TextLayoutService textService;
+  qz::ui::SetTextMeasurer(&textService);
+
   qz::ui::TopLevelWindow window;
   if (!window.Create(u"qz sample window", 720, 420)) {
     std::fprintf(stderr, "qz_sample_window: the window could not be created (is DISPLAY set?)\n");
     return 1;
   }
-  window.SetContent(qz::sample::BuildSampleContent());
-  // The menu bar and the content's context menu join here once menus exist.
+  const std::shared_ptr<qz::ui::Element> content = qz::sample::BuildSampleContent();
+  window.SetContent(content);
+  // The menu bar: File > Quit, View > Show footer (checked while shown).
+  // The footer strip has a context menu of its own (sample_content.cpp).
+  enum Command : std::int32_t { kQuit = 1, kShowFooter = 2 };
+  {
+    qz::ui::MenuItem quit(kQuit, u"&Quit\tCtrl+Q", {}, false);
+    qz::ui::MenuItem footer(kShowFooter, u"Show &footer", {}, true);
+    window.SetMenuBar({qz::ui::MenuSpec{u"&File", {quit}}, qz::ui::MenuSpec{u"&View", {footer}}},
+                      [&window, content](std::int32_t id) {
+                        if (id == kQuit) {
+                          window.Close();
+                        } else if (id == kShowFooter) {
+                          if (const std::shared_ptr<qz::ui::Element> strip = content->FindByAutomationId(u"footer")) {
+                            strip->SetVisible(!strip->visible);
+                            window.SetMenuChecked(kShowFooter, strip->visible);
+                          }
+                        }
+                      });
+  }
+  window.keyHook = [&window](const qz::ui::KeyEvent& event, bool down) {
+    if (!down || event.virtualKey != 'Q' || event.modifiers != qz::ui::kModCtrl) return false;
+    window.RouteMenuCommand(kQuit);
+    return true;
+  };
   if (exitAfterFrames > 0) {
     window.SetFrameCallback([&window, exitAfterFrames](double) {
       if (window.PresentedFrameCount() >= static_cast<std::uint64_t>(exitAfterFrames)) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "foundation/theme_state.h"
+#include "ui/context_menu.h"
 #include "ui/panels.h"
 #include "ui/render/renderer.h"
 
@@ -21,7 +24,18 @@ class Card : public Element {
   using Fill = std::function<Color(const ui::Theme&)>;
   Card(Fill fill, float radius) : fill_(std::move(fill)), radius_(radius) {}
 
-  void Paint(Renderer& renderer) override { renderer.FillRoundedRect(bounds, radius_, fill_(ui::CurrentTheme())); }
+  void Paint(Renderer& renderer) override {
+    const ui::Theme& theme = ui::CurrentTheme();
+    // The pointer over the card lights it up (input reaching the elements).
+    renderer.FillRoundedRect(bounds, radius_, highlightOnHover && hovered ? theme.hoverBackground : fill_(theme));
+  }
+  void SetFill(Fill fill) {
+    fill_ = std::move(fill);
+    Invalidate(ui::kDirtyRepaint);
+  }
+  // The footer's colour choice (its context menu).
+  int chosen = 1;
+  bool highlightOnHover = false;
 
  private:
   Fill fill_;
@@ -63,11 +77,52 @@ class Shape : public Element {
   Kind kind_;
 };
 
+// The footer's colours, offered by its context menu.
+enum FooterColor { kFooterControl = 1, kFooterAccent = 2, kFooterSurface = 3 };
+
+Color FooterFill(const ui::Theme& theme, int choice) {
+  switch (choice) {
+    case kFooterAccent:
+      return theme.accentSubtle;
+    case kFooterSurface:
+      return theme.surface;
+    default:
+      return theme.controlBackground;
+  }
+}
+
+// Adds the footer's entries to the context menu being assembled: a submenu
+// of colours, the current one checked. The card is held weakly: the menu
+// may outlive it.
+void AddFooterMenu(Element& element, ui::ContextMenuBuilder& builder) {
+  auto* card = dynamic_cast<Card*>(&element);
+  if (!card) return;
+  std::weak_ptr<Element> weak = card->weak_from_this();
+  const std::pair<int, const char16_t*> choices[] = {
+      {kFooterControl, u"&Control"}, {kFooterAccent, u"&Accent"}, {kFooterSurface, u"&Surface"}};
+  std::vector<ui::MenuItem> colors;
+  for (const auto& [choice, label] : choices) {
+    builder.handlers.emplace_back([weak, choice = choice] {
+      if (const std::shared_ptr<Element> alive = weak.lock()) {
+        auto& footer = static_cast<Card&>(*alive);
+        footer.SetFill([choice](const ui::Theme& theme) { return FooterFill(theme, choice); });
+        footer.chosen = choice;
+      }
+    });
+    colors.emplace_back(static_cast<int>(builder.handlers.size()), label, std::vector<ui::MenuItem>{},
+                        card->chosen == choice);
+  }
+  builder.items.emplace_back(0, u"Footer &colour", std::move(colors), false);
+}
+
 std::shared_ptr<Element> MakeCard(Shape::Kind kind) {
   auto card = std::make_shared<Card>([](const ui::Theme& theme) { return theme.surface; }, 12.0f);
   card->SetFlex(1.0f, 1.0f, -1.0f);
   card->SetPadding({16.0f, 16.0f, 16.0f, 16.0f});
+  card->highlightOnHover = true;
   auto shape = std::make_shared<Shape>(kind);
+  // The card, not its shape, is what the pointer hovers.
+  shape->pointerTarget = false;
   ui::AnchorPlacement fill;
   fill.enabled = true;  // stretched over the card's content
   shape->SetAnchors(fill);
@@ -95,10 +150,14 @@ std::shared_ptr<Element> BuildSampleContent() {
   }
   root->AddChild(row);
 
-  // The footer strip: the SVG icon and the context menu's target go here
-  // once icons and popup menus exist.
+  // The footer strip: the SVG icon goes here once icons exist. A right
+  // click on it offers a menu that recolours it.
   auto footer = std::make_shared<Card>([](const ui::Theme& theme) { return theme.controlBackground; }, 8.0f);
   footer->SetFixedSize(0.0f, 40.0f);
+  footer->SetAutomationId(u"footer");
+  footer->contextMenuProvider = [](Element& element, const ui::ContextMenuRequest&, ui::ContextMenuBuilder& builder) {
+    AddFooterMenu(element, builder);
+  };
   root->AddChild(footer);
   return root;
 }

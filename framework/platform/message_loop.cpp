@@ -16,7 +16,7 @@
 // Xlib last.
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/x11_thread.h"
+#include "platform/x11_input.h"
 
 namespace qz::ui {
 
@@ -78,7 +78,8 @@ double FrameStepSeconds(double elapsedSeconds) {
 
 void TickThreadWindows(double frameSeconds, double motionSeconds) {
   AdvanceAllMotion(motionSeconds);
-  // Tooltip upkeep of the thread's windows runs here once tooltips exist.
+  // Tooltip upkeep: one tooltip per thread, none without the focus.
+  TopLevelWindow::UpdateTooltips();
 
   if (tSnapshots.size() <= tTickDepth) tSnapshots.resize(tTickDepth + 1);
   std::vector<TickSnapshot>& snapshot = tSnapshots[tTickDepth];
@@ -171,7 +172,10 @@ bool MessageLoop::DispatchOne() {
     XNextEvent(display, &event);
     // The input method takes its share of the key events here.
     if (XFilterEvent(&event, None)) return true;
-    const ::Window target = event.xany.window;
+    // XInput2 events name their window in their data (read here, freed
+    // after the dispatch); keyboard mapping changes are taken here.
+    platform::X11Input* input = platform::ThreadInput();
+    const ::Window target = input ? platform::XInputEventWindow(*input, event) : event.xany.window;
     const bool randrEvent = x11->randr && (event.type == x11->randrEventBase + RRScreenChangeNotify ||
                                            event.type == x11->randrEventBase + RRNotify);
     if (randrEvent) XRRUpdateConfiguration(&event);
@@ -194,6 +198,7 @@ bool MessageLoop::DispatchOne() {
         break;
       }
     }
+    if (event.type == GenericEvent) XFreeEventData(display, &event.xcookie);
     return true;
   }
   // A wake: every window whose wake is pending takes it.

@@ -14,6 +14,7 @@
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "foundation/utf.h"
+#include "platform/menu_bar.h"
 #include "platform/window_graphics.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
@@ -86,7 +87,7 @@ TopLevelWindow::TopLevelWindow() {
 
 TopLevelWindow::~TopLevelWindow() {
   wake_.Close();
-  // The owned tooltip window is hidden here once tooltips exist.
+  HideTooltip();
   std::unique_lock<std::recursive_mutex> accessibility = lifetime_->LockAndBumpGeneration();
   lifetime_->DetachWindow();
   DetachContent();
@@ -208,6 +209,8 @@ bool TopLevelWindow::Create(std::u16string_view title, int width, int height, co
   clientWidth_ = pixelWidth;
   clientHeight_ = pixelHeight;
   UpdateRefreshRate();
+  // Pointer selection (XInput2) and the input context (window_input.cpp).
+  SetUpInput();
   if (options.owner && !deviceProvider_) deviceProvider_ = options.owner->deviceProvider_;
   // The renderer's connection must see the window before it makes a
   // surface for it.
@@ -225,6 +228,8 @@ bool TopLevelWindow::AttachRenderer() {
   renderer.SetDeviceProvider(deviceProvider_);
   if (!renderer.Initialize(native_)) return false;
   rendererAttached_ = true;
+  // Per-operation drawing counters feed the statistics files of UI tests.
+  if (UiTestMode()) renderer.SetStatisticsEnabled(true);
   renderer.SetDpi(dpi_);
   if (clientWidth_ > 0 && clientHeight_ > 0) {
     renderer.Resize(static_cast<std::uint32_t>(clientWidth_), static_cast<std::uint32_t>(clientHeight_));
@@ -298,17 +303,11 @@ void TopLevelWindow::DestroyNativeWindow() {
 }
 
 void TopLevelWindow::RecordNormalBounds() {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || native_ == 0) return;
-  ::Window child = 0;
-  int left = 0, top = 0;
-  if (!XTranslateCoordinates(x11->display, native_, DefaultRootWindow(x11->display), 0, 0, &left, &top, &child)) {
-    return;
-  }
-  lastNormalBounds_.left = left;
-  lastNormalBounds_.top = top;
-  lastNormalBounds_.width = clientWidth_;
-  lastNormalBounds_.height = clientHeight_;
+  if (native_ == 0) return;
+  // The normal bounds and state of the placement (window_show.cpp).
+  const WindowPlacement placement = Placement();
+  if (placement.width <= 0 || placement.height <= 0) return;
+  lastNormalBounds_ = {placement.x, placement.y, placement.width, placement.height, placement.maximized};
 }
 
 // ---- Content
@@ -331,9 +330,12 @@ void TopLevelWindow::RebuildRoot() {
   hoveredElement = nullptr;
   captureElement = nullptr;
   captureState = 0;
-  // The hosted menu bar joins the content here once the menu bar exists;
-  // until then the root is the content itself.
+  // With a menu bar shown the root stacks it above the content; otherwise
+  // the root is the content itself.
   std::shared_ptr<Element> root = content_;
+  if (menuBar_ && menuBarShown && !fullScreen_ && !UsesNativeMenu()) {
+    root = std::make_shared<HostedWindowRoot>(menuBar_, content_);
+  }
   Window::SetContent(root);
   if (root) {
     Relayout();
@@ -355,6 +357,7 @@ void TopLevelWindow::DetachContent() {
   regainFocusElement = nullptr;
   content_.reset();
   extraElement.reset();
+  menuBar_.reset();
   for (const std::shared_ptr<Element>& element : markedLiveElements_) element->paintSuppressed = false;
   markedLiveElements_.clear();
   liveRegions_.clear();
@@ -383,17 +386,7 @@ bool TopLevelWindow::IsCaptionPoint(Point point) {
   return caption;
 }
 
-// ---- Menus: the menu bar and popup menus are built on these.
-
-void TopLevelWindow::SetMenuChecked(int /*commandId*/, bool /*checked*/) {}
-void TopLevelWindow::SetMenuEnabled(int /*commandId*/, bool /*enabled*/) {}
-
-void TopLevelWindow::PresentContextMenu(Point /*position*/, std::vector<MenuItem> /*items*/,
-                                        std::function<void(int)> /*onChosen*/, int /*placement*/,
-                                        const Rect& /*anchor*/, std::function<void()> onDismiss) {
-  // No popup menu can be shown yet: the menu closes at once without a
-  // choice.
-  if (onDismiss) onDismiss();
-}
+// Menus: window_menu_bar.cpp and context_menus.cpp; tooltips:
+// window_tooltips.cpp.
 
 }  // namespace qz::ui

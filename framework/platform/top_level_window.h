@@ -24,11 +24,17 @@
 
 #include "platform/accessibility_lifetime.h"
 #include "platform/coalesced_wake.h"
+#include "platform/test_messages.h"
+#include "platform/window_menus.h"
+#include "platform/window_statistics.h"
 #include "ui/geometry.h"
+#include "ui/input_events.h"
 #include "ui/window.h"
 
 // Xlib's event record; only the platform's .cpp files see its definition.
 union _XEvent;
+// Xlib's input context of the input method.
+struct _XIC;
 
 namespace qz::platform {
 // Prepares Xlib for several UI threads (XInitThreads). Programs call it
@@ -41,6 +47,9 @@ namespace qz::ui {
 
 class Element;
 class GraphicsDeviceProvider;
+// The pre-edit text of a window's input method composition.
+struct ImePreeditSession;
+class MenuBar;
 class MessageLoop;
 class TopLevelWindow;
 // The pixels of a captured frame (defined with the renderer).
@@ -74,6 +83,39 @@ struct NormalBounds {
   std::int32_t height = 0;
   bool maximized = false;
 };
+
+// ---- Records of the input routing and the showing services.
+
+// A saved window placement: the client area's top-left corner in screen
+// pixels and its size in pixels. All zeros means none was stored.
+struct WindowPlacement {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool maximized = false;
+  bool valid = false;
+};
+// Valid only when (x, y) is not (0, 0) and both sizes are above 0.
+WindowPlacement MakeWindowPlacement(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                    bool maximized);
+
+// A rectangle in screen pixels.
+struct PixelRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The X cursor of the calling thread's connection that shows `kind` at
+// `scale` (window pixels per DIP): the desktop's cursors for the system
+// kinds, our own pictures (BuildCursorImage) for the others, cached per
+// kind and quarter-scale; the arrow whenever a picture is missing or cannot
+// be made. Kind 0 and a thread without an X server give 0 (none).
+unsigned long LoadCursorForKind(int kind, float scale);
 
 class TopLevelWindow : public Window, public WindowMenus {
  public:
@@ -143,8 +185,9 @@ class TopLevelWindow : public Window, public WindowMenus {
   // Reads the refresh rate of the display the window is on (0 unknown).
   void UpdateRefreshRate();
   double DisplayRefreshRate() const { return displayRefreshRate_; }
-  // Counts one input event; the loop paces faster while input arrives.
-  void NoteInput() { ++inputCounter_; }
+  // Counts one input event and notes its time (LatestInputMs); the loop
+  // paces faster while input arrives.
+  void NoteInput();
   std::uint64_t InputCounter() const { return inputCounter_; }
   bool RepaintPending() const { return repaintPending_; }
   // Frames begun and drawn, and frames presented, since creation.
@@ -220,9 +263,299 @@ class TopLevelWindow : public Window, public WindowMenus {
   // Applied to the whole frame (zoomed presentation views).
   Matrix3x2 viewTransform;
 
-  // ---- Menus (the menu bar and popup menus build on these).
+  // ---- Statistics and UI test instrumentation (window_statistics.h,
+  // window_instrumentation.cpp, window_test_messages.cpp). UI thread only.
+  const WindowStatistics& Statistics() const { return statistics_; }
+  // Named test values; nothing outside UI test mode or for an empty name.
+  void SetTestMetric(std::string_view name, double value) { statistics_.SetTestMetric(name, value); }
+  // Keeps the larger of the stored and the new value.
+  void SetTestMetricMax(std::string_view name, double value) { statistics_.SetTestMetricMax(name, value); }
+  // Starts a new measurement period (see WindowStatistics::Reset).
+  void ResetStatistics();
+  // Writes the statistics file; false on any failure.
+  bool WriteStatisticsFile(const std::filesystem::path& path);
+  // Renders until a frame is captured with valid pixels: up to 120
+  // attempts at least 4 ms apart. The capture's size and flags are reset
+  // first. CaptureTestFrame refuses outside UI test mode.
+  bool CaptureFrame(FrameCapture& capture);
+  bool CaptureTestFrame(FrameCapture& capture);
+  // UI test mode: renders at `scale` (0.5..4) with a client area of about
+  // widthPx x heightPx pixels, centred on the screen; the first call keeps
+  // the state that RestoreTestViewport puts back. False, and nothing
+  // changes, for arguments or a window state out of range.
+  bool SetTestViewport(std::int32_t widthPx, std::int32_t heightPx, float scale);
+  void RestoreTestViewport();
+  bool TestViewportActive() const { return testViewport_.active; }
+  // The client size in DIPs.
+  Size LogicalClientSize() const;
+  // Steady-clock milliseconds of the latest NoteInput (0: none yet).
+  std::uint64_t LatestInputMs() const { return latestInputMs_; }
+  float TestScaleOverride() const { return testScaleOverride_; }
+  // Handles one UI test message (test_messages.h) and answers its result.
+  // Outside UI test mode nothing happens: injected keys and characters are
+  // refused (-1, counted), everything else answers 0.
+  std::int32_t HandleTestMessage(const platform::TestRequest& request);
+  // In-process senders of the injection messages; false unless UI test
+  // mode is on and the native window exists. Points are in DIPs.
+  bool InjectTestKey(std::int32_t virtualKey, std::uint32_t modifiers, bool down, bool repeat);
+  bool InjectTestChar(char16_t unit, std::uint32_t modifiers);
+  bool InjectTestPointer(platform::TestPointerKind kind, Point point);
+  bool InjectTestWheel(Point point, float notches, std::uint32_t modifiers);
+  // Called by the test command message with its two parameters.
+  std::function<void(std::int64_t, std::int64_t)> testCommandCallback;
+  // The paths of the file drag simulated by test messages.
+  const std::vector<std::u16string>& TestFilePaths() const { return testFilePaths_; }
+
+  // ---- Input routing (window_input.cpp, window_keyboard.cpp, window_ime.cpp;
+  // the key table in window_keys.h).
+  // The native X events are translated into these calls at the edge; UI
+  // tests inject through the same entry points. Elements receive positions
+  // in DIPs mapped into the content (MapPointToContent). Every call
+  // tolerates a missing root, focused element or native window.
+  enum class PointerAction : std::uint8_t {
+    Move,
+    LeftDown,
+    LeftUp,
+    LeftDoubleClick,
+    RightDown,
+    RightUp,
+    MiddleDown,
+    MiddleUp,
+    MiddleDoubleClick,
+    Wheel,
+  };
+  struct PointerInput {
+    PointerAction action = PointerAction::Move;
+    // Client pixels (fractions allowed).
+    Point position;
+    // Wheel turns in notches: vertical positive away from the user,
+    // horizontal positive to the right.
+    float wheelY = 0.0f;
+    float wheelX = 0.0f;
+    // A touchpad, or a wheel that turns in fractions of a notch: elements
+    // also get pixel deltas (48 per notch).
+    bool precise = false;
+    // Milliseconds on the event's clock, for triple clicks; 0: the steady
+    // clock now.
+    std::uint32_t timeMs = 0;
+  };
+  // One pointer message: hover, drag following, press, release, double and
+  // triple click, wheel (see window_input.cpp for the order).
+  void RoutePointer(const PointerInput& input);
+  // The pointer left the client area: hover and the tooltip end.
+  void RoutePointerLeave();
+  // Another window (`newCaptureWindow`, 0 none) took the pointer: the
+  // captured element and a running drag are cancelled.
+  void RouteCaptureLost(unsigned long newCaptureWindow);
+  // A key went down or up. `event.modifiers` are the modifiers held
+  // (CurrentModifiers for native keys). `menuBarKeys`: the menu bar's
+  // keyboard handling applies (native keys; injected keys skip it). True
+  // when an element, the key hook or the window handled the key.
+  bool RouteKey(const KeyEvent& event, bool down, bool menuBarKeys = true);
+  // One typed UTF-16 unit (virtualKey 0): the focused element's OnChar,
+  // then the roots unless it types into the focused element.
+  void RouteChar(const KeyEvent& event);
+  // Typed text: each UTF-16 unit through RouteChar.
+  void RouteText(std::u16string_view text, std::uint32_t modifiers);
+  // Input method composition for a focused text input client (others get
+  // nothing, except a commit, which is typed as text): the pre-edit text
+  // with its caret (UTF-16 index), the committed result, the end.
+  void RouteCompositionStart();
+  void RouteComposition(std::u16string_view text, std::int32_t caret);
+  void RouteCompositionCommit(std::u16string_view text);
+  void RouteCompositionEnd();
+
+  // Clears focus, hover and capture references that left the tree or were
+  // disabled or hidden; a captured element that can no longer hold the
+  // pointer gets OnPointerCancel.
+  void DropStaleReferences();
+  // OnKeyDown / OnKeyUp / OnChar of the root, then of the content element
+  // when it is not the root and not on the focused element's chain.
+  bool DispatchKeyDownToRoots(const KeyEvent& event);
+  bool DispatchKeyUpToRoots(const KeyEvent& event);
+  bool DispatchCharToRoots(const KeyEvent& event);
+  // Tab (without Ctrl) moves focus; Escape hides a visible tooltip.
+  bool HandleNavigationKey(const KeyEvent& event);
+  // Tab navigation of the window: lays a dirty root out first, moves focus
+  // (Window::MoveFocus) and shows the new focus's tooltip. True when focus
+  // moved.
+  bool NavigateFocus(bool backward);
+  // Window DIPs to content DIPs: the inverse view transform (not for
+  // injected input), then the point filter.
+  Point MapPointToContent(Point point);
+  // Publishes the pointer for surface light and repaints the lit element.
+  void NotePointerMoved(Point point, bool inside);
+  // Records the pointer for the cursor and the painted pointer.
+  void SetCursorPoint(Point point, std::uint32_t modifiers, bool inside);
+  // The modifier keys changed: the captured element and a running drag are
+  // told.
+  void NoteModifiersChanged(std::uint32_t modifiers);
+  // The screen pixel belongs to this window: it is the topmost of the
+  // thread's windows under the point.
+  bool PointBelongsToWindow(float screenX, float screenY) const;
+  // The modifier bits held: injected ones while injected input runs, else
+  // the keyboard's state as the latest input event reported it.
+  std::uint32_t CurrentModifiers() const;
+  // Puts the input method's candidate window under the focused text input
+  // client's caret.
+  void PlaceImeWindows();
+  // The input method serves the window only while a text input client has
+  // focus.
+  void UpdateImeAssociation();
+  bool InputMethodOff() const { return inputMethodOff_; }
+  // The last non-modifier key pressed with Ctrl or Alt (0 none).
+  std::int32_t ChordKey() const { return chordKey_; }
+  // The cursor kind shown over the client area (-1 before the first).
+  int ShownCursorKind() const { return shownCursorKind_; }
+
+  // Input state shared with the menus, drags and UI tests.
+  // Raised while a test feeds input: the injected modifiers replace the
+  // keyboard's, and the pointer is neither grabbed nor mapped through the
+  // view transform.
+  bool injectedInputActive = false;
+  std::uint32_t injectedModifiers = 0;
+  // Raised for every menu bar menu and context menu opened from this window.
+  std::uint64_t menuSessionCounter = 0;
+  // Raised by a popup menu's loop around each message it dispatches here:
+  // presses do not capture while it is above 0.
+  std::int32_t captureSuppression = 0;
+  // Optional last step of MapPointToContent; may change the point.
+  std::function<bool(Point&)> pointFilter;
+  // Window-level key handler (application shortcuts), called with the key
+  // event and true for key down; true when handled.
+  std::function<bool(const KeyEvent&, bool)> keyHook;
+
+  // ---- Showing, full screen and placement (window_show.cpp). Placements
+  // and screen rectangles are the client area's pixels; nothing happens
+  // without a native window.
+  // The first show of a main window: in UI test mode centred on the primary
+  // work area at `width` x `height` DIPs; else the saved placement, or
+  // maximized without one.
+  void Show(int width, int height, const WindowPlacement* saved);
+  void ShowMaximized();
+  // Maps the window without taking keyboard focus.
+  void ShowNoActivate();
+  // Shows it normal at `width` x `height` DIPs, centred on the primary work
+  // area.
+  void ShowCentered(int width, int height);
+  // Full screen on the window's monitor; leaving restores the placement
+  // saved on entry. Nothing when the state does not change.
+  void SetFullScreen(bool on);
+  // Taskbar progress has no desktop counterpart here: the state (0 none,
+  // 1 normal, 2 paused, 3 error, 4 indeterminate) and value are kept.
+  void SetTaskbarProgress(std::int32_t state, float value);
+  std::int32_t TaskbarProgressState() const { return taskbarState_; }
+  float TaskbarProgressValue() const { return taskbarValue_; }
+  void SetTitle(std::u16string_view title);
+  // The normal (not maximized, not full screen) bounds and whether the
+  // window is maximized; the last normal bounds after the native window is
+  // gone.
+  WindowPlacement Placement() const;
+  bool IsMaximized() const { return maximized_; }
+  // The outer size in DIPs (frame included); 1400 x 900 when unknown.
+  Size OuterSize() const;
+  // The element's bounds in screen pixels; zeros for an element of another
+  // window or without a native window.
+  PixelRect ElementScreenRect(const Element* element) const;
+  Point ScreenToClientDips(Point screen) const;
+  Point PixelsToDips(Point pixels) const;
+  bool IsForeground() const;
+  bool IsHidden() const;
+
+  // ---- Placement, cursor, UI scale and utilities (window_services.cpp).
+  // Applies a saved placement; bounds on no monitor are moved, centred and
+  // shrunk, onto the primary work area. Nothing for a size of 0 or less.
+  void RestorePlacement(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximized);
+  // Re-reads the client size after a placement change.
+  void SyncClientSize();
+  // Shows the cursor of the element under the pointer.
+  void UpdateCursor();
+  // Makes `scale` the UI scale of the thread's windows, lays them out again
+  // and announces the interface size.
+  void ApplyUiScale(float scale);
+  // Called with the new UI scale by ApplyUiScale.
+  std::function<void(float)> uiScaleChangedCallback;
+  PixelRect ClientRectToScreen(const Rect& rect) const;
+  // Renders a frame into a PNG file (up to 120 attempts); false for an
+  // empty path or when every attempt failed.
+  bool CaptureToFile(const std::filesystem::path& path);
+  // Hides this window's tooltip and destroys the native windows of the
+  // thread's tooltip windows that no window owns.
+  void CloseStrayTooltips();
+
+  // ---- Menus and tooltips (window_menu_bar.cpp, context_menus.cpp,
+  // window_tooltips.cpp, window_popups.cpp). UI thread only.
+  // The menu bar: `menus` is drawn as the framework's own menu bar above
+  // the content (this platform has no native menu) and every chosen
+  // command goes to `callback` (it becomes menuCommandCallback). Without a
+  // native window the callback is dropped and nothing else happens.
+  void SetMenuBar(std::vector<MenuSpec> menus, std::function<void(std::int32_t)> callback);
+  const std::vector<MenuSpec>& MenuBarModel() const { return menuModel_; }
+  const std::shared_ptr<MenuBar>& MenuBarElement() const { return menuBar_; }
+  // The checked or enabled flag of the first entry with `commandId` in
+  // each top-level menu; nothing happens when no flag changes.
   void SetMenuChecked(int commandId, bool checked) override;
   void SetMenuEnabled(int commandId, bool enabled) override;
+  // Always false: menus are drawn by the framework on this platform.
+  bool UsesNativeMenu() const { return false; }
+  // The hosted menu bar is part of the root (RebuildRoot applies a change).
+  bool menuBarShown = true;
+  // Runs menu `index` of the menu bar modally (raising menuSessionCounter);
+  // the chosen id, 0 for none or without a native window.
+  int TrackMenuBarMenu(MenuBar& menuBar, int index, int openedWithButtonDown);
+  // A menu command: a non-zero id goes to menuCommandCallback.
+  void RouteMenuCommand(std::int32_t commandId);
+  // The menu bar's keyboard (Alt alone, F10, Alt+letter) for a key going
+  // down or up; true when it took the key. Applies while the window shows
+  // its menu bar and is not full screen.
+  bool HandleMenuBarKey(const KeyEvent& event, bool down);
+  // Alt went down alone and may toggle the menu bar on its release.
+  bool AltMenuArmed() const { return altMenuArmed_; }
+  void ClearAltMenuState() { altMenuArmed_ = false; }
+
+  // Tooltips: one at a time per UI thread, shown after a short delay in a
+  // popup window of its own below `anchor` (DIPs). Scheduling the same text
+  // again changes nothing; `keepOnKey` (keyboard focus) survives key
+  // presses but not a focus change.
+  void ScheduleTooltip(std::u16string text, Point anchor, bool keepOnKey, std::int32_t placement);
+  void ShowTooltip(std::u16string_view text, Point anchor, std::int32_t placement);
+  void HideTooltip();
+  // Hides the tooltip when it was scheduled for keyboard focus.
+  void HideKeyboardTooltip();
+  // Every other window of the thread with a visible or pending tooltip
+  // hides it.
+  static void HideOtherTooltips(const TopLevelWindow* keep);
+  // Per frame: windows that may not show a tooltip hide theirs, and only
+  // the most recently shown tooltip of the thread stays.
+  static void UpdateTooltips();
+  // Visible, not iconified, not blocked by a modal window, and the program
+  // has the keyboard focus.
+  bool CanShowTooltip() const;
+  bool TooltipVisible() const { return tooltipVisible_; }
+  bool TooltipPending() const { return tooltipTimerPending_; }
+  bool TooltipKeepsOnKey() const { return tooltipKeepOnKey_; }
+  const std::u16string& ShownTooltipText() const { return tooltipShownText_; }
+  TopLevelWindow* TooltipWindow() const { return ownedTooltip_.get(); }
+  // The delay the pending tooltip waits for, in milliseconds.
+  std::int64_t TooltipDelayMs() const { return tooltipDelayMs_; }
+  // What the tooltip timer does when it fires (tests run it directly).
+  void RunTooltipTimer();
+
+  // Popup geometry in screen pixels: the client area, and moving and
+  // sizing a popup (its layout follows at once).
+  PixelRect ClientAreaOnScreen() const;
+  void SetPopupGeometry(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+  // Delivers a press or release (1 left, 2 right, 3 middle) at a screen
+  // point as if it had come from the X server (the click that dismissed a
+  // menu).
+  void ReplayPointerButton(int button, bool press, Point screen, std::uint32_t modifiers);
+  // Unique among the windows the thread ever had.
+  std::uint64_t ThreadSerial() const { return serial_; }
+  // Makes the thread's loop turn once more at once instead of sleeping
+  // until the next event (a modal menu that ended inside a burst of
+  // events). Needs a native window.
+  static constexpr std::uint32_t kLoopWakeTimer = 4;
+  void WakeLoopSoon();
 
  protected:
   void PresentContextMenu(Point position, std::vector<MenuItem> items, std::function<void(int)> onChosen, int placement,
@@ -263,10 +596,104 @@ class TopLevelWindow : public Window, public WindowMenus {
   void KillTimer(std::uint32_t id);
   void MarkStaleFromHost();
   void ApplyLanguageOrThemeChange(bool language);
-  void TooltipCleanup() {}
+  // Hides this window's tooltip (tooltip windows are owned, so none can
+  // outlive its owner).
+  void TooltipCleanup();
   void RecordNormalBounds();
   bool AttachRenderer();
   void DetachRenderer();
+
+  // ---- Statistics and UI test instrumentation.
+  // The ClientMessage of a test driver (QZ_TEST); false when the event is
+  // not one.
+  bool HandleTestClientMessage(const _XEvent& event);
+  // Hands one decoded injected event to the input routing.
+  bool Inject(const InjectedInput& input);
+  std::int32_t HandleTestScale(std::int32_t percent);
+  std::int32_t HandleTestFileDrop(std::int32_t action, std::int32_t packedPoint);
+  std::int32_t HandleTestPointer(std::int32_t first, std::int32_t packedPoint);
+  std::int32_t HandleTestWheel(std::int32_t first, std::int32_t packedPoint);
+  // Applies a scale pinned by a test (the DPI override) to the window and
+  // its renderer.
+  void ApplyTestScale(float scale);
+  // Counts the first cause of a stale frame in playback mode (UI test mode):
+  // `cause` when given, else the element's requester name.
+  void CountStaleCause(const char* cause, const Element* element);
+  WindowStatistics statistics_;
+  std::uint64_t latestInputMs_ = 0;
+  TestViewportState testViewport_;
+  std::vector<std::u16string> testFilePaths_;
+
+  // ---- Input routing, showing and services.
+  // The X edge: core pointer and crossing events, XInput2 events, keys.
+  void HandlePointerEvent(const _XEvent& event);
+  void HandleXInputEvent(const _XEvent& event);
+  void HandleKeyEvent(const _XEvent& event);
+  // After the native window exists: pointer selection (XInput2) and the
+  // input context. Before it goes: the input context is destroyed.
+  void SetUpInput();
+  void TearDownInput();
+  // Keyboard focus of the native window came or went.
+  void InputFocusChanged(bool gained);
+  // The window's desktop state (maximized, full screen) changed.
+  void OnWindowStateChanged();
+  // Records the normal bounds after a move or resize.
+  void NoteNormalBounds();
+  void PressPointer(const std::shared_ptr<Element>& target, PointerEvent& event, std::int32_t button,
+                    bool focusOnPress);
+  void ReleasePointer(const std::shared_ptr<Element>& target, PointerEvent& event, std::int32_t button);
+  void ReleaseNativeCapture();
+  void ShowCursorKind(int kind);
+  void FocusMoved(Element* focused) override;
+  // Adds or removes the maximized state (the window covers the work area
+  // itself where no window manager does it).
+  void SetMaximizedState(bool on);
+
+  Point pressPoint_;
+  bool pressPointValid_ = false;
+  std::uint32_t lastDoubleClickTime_ = 0;
+  Point lastDoubleClickPoint_;
+  // Double clicks made from X presses: the previous press.
+  std::uint32_t lastPressTime_ = 0;
+  std::int32_t lastPressButton_ = 0;
+  Point lastPressPoint_;
+  std::int32_t chordKey_ = 0;
+  // X key codes held down (auto-repeat detection).
+  std::array<std::uint64_t, 4> keysDown_{};
+  _XIC* inputContext_ = nullptr;
+  // The input method the context belongs to (X11Input::imGeneration).
+  std::uint64_t inputContextGeneration_ = 0;
+  std::shared_ptr<ImePreeditSession> preedit_;
+  bool windowFocused_ = false;
+  bool inputMethodOff_ = false;
+  bool placingImeWindows_ = false;
+  bool composing_ = false;
+  unsigned long shownCursor_ = 0;
+  int shownCursorKind_ = -1;
+  PixelRect normalBounds_;
+  bool normalBoundsKnown_ = false;
+  bool maximized_ = false;
+  WindowPlacement savedPlacement_;
+  std::int32_t taskbarState_ = 0;
+  float taskbarValue_ = 0.0f;
+
+  // ---- Menus and tooltips.
+  std::vector<MenuSpec> menuModel_;
+  std::shared_ptr<MenuBar> menuBar_;
+  bool altMenuArmed_ = false;
+  void ToggleMenuBarKeyboard();
+  std::function<void(int)> MenuForwarder();
+  std::unique_ptr<TopLevelWindow> ownedTooltip_;
+  std::u16string tooltipShownText_;
+  std::int32_t tooltipShownPlacement_ = 0;
+  bool tooltipVisible_ = false;
+  std::u16string tooltipPendingText_;
+  std::int32_t tooltipPendingPlacement_ = 0;
+  Point tooltipPendingAnchor_;
+  bool tooltipTimerPending_ = false;
+  std::int64_t tooltipDelayMs_ = 0;
+  bool tooltipKeepOnKey_ = false;
+  std::uint64_t tooltipActivationStamp_ = 0;
 
   // Unique per thread, so that a snapshot of the window list can tell a
   // window from a new one at the same address.

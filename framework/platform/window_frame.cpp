@@ -36,6 +36,11 @@ double CrtcRefreshRate(const XRRScreenResources& resources, RRMode mode) {
 
 bool UsableRate(double rate) { return rate > 1.0 && rate < 1000.0; }
 
+// Steady-clock milliseconds, for the frame statistics.
+double StatisticsClockMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 // ---- Frame callback and wake
@@ -73,6 +78,8 @@ void TopLevelWindow::RequestRedraw(Element* origin) {
   if (native_ == 0 || repaintPending_) return;
   // The loop paints the window at its next frame.
   repaintPending_ = true;
+  // Only the request that set the repaint pending is counted.
+  if (UiTestMode()) statistics_.CountRedrawRequester(RedrawRequesterName(origin));
 }
 
 void TopLevelWindow::Relayout() {
@@ -84,7 +91,10 @@ void TopLevelWindow::Relayout() {
   }
   if (clientWidth_ <= 0 || clientHeight_ <= 0) return;
   layoutGuard_ = true;
-  if (playbackMode_) frameStale_ = true;
+  if (playbackMode_) {
+    CountStaleCause("(relayout)", nullptr);
+    frameStale_ = true;
+  }
   const float width = static_cast<float>(clientWidth_) / dpiScale_;
   const float height = static_cast<float>(clientHeight_) / dpiScale_;
   root->Measure(SizeConstraints{0.0f, width, 0.0f, height});
@@ -130,12 +140,16 @@ void TopLevelWindow::Paint() {
 bool TopLevelWindow::RenderFrame(const std::filesystem::path* snapshotPath, FrameCapture* capture) {
   if (layoutGuard_ || !rendererAttached_) return false;
   const std::shared_ptr<Element> root = Root();
+  const double layoutStart = StatisticsClockMs();
   if (root && ((root->dirtyFlags & (kDirtyMeasure | kDirtyArrange)) != 0 ||
                root->bounds.width != static_cast<float>(clientWidth_) / dpiScale_)) {
     Relayout();
     if (Root() != root) return false;
   }
+  const double layoutEnd = StatisticsClockMs();
+  statistics_.AddLayoutTime(layoutEnd - layoutStart);
   if (!renderer.BeginFrame()) return false;
+  const double beginEnd = StatisticsClockMs();
   const bool transformed = !viewTransform.IsIdentity();
   if (transformed) renderer.PushTransform(viewTransform);
 
@@ -167,6 +181,7 @@ bool TopLevelWindow::RenderFrame(const std::filesystem::path* snapshotPath, Fram
       PaintLiveRegions();
     }
   }
+  const double paintEnd = StatisticsClockMs();
   dragSession.PaintGhost(renderer);
   if (overlayPainter) {
     overlayPainter(renderer);
@@ -177,7 +192,13 @@ bool TopLevelWindow::RenderFrame(const std::filesystem::path* snapshotPath, Fram
   if (largePointer && pointerInside) DrawCursor(renderer, CursorKindUnderPointer(), pointerPosition, 48.0f);
   ++renderedFrames_;
   const bool presented = renderer.EndFrame(snapshotPath, capture);
-  if (presented) ++presentedFrames_;
+  const double endEnd = StatisticsClockMs();
+  statistics_.RecordFrame(layoutEnd - layoutStart, beginEnd - layoutEnd, paintEnd - beginEnd, endEnd - paintEnd,
+                          renderer.LastGpuMs());
+  if (presented) {
+    ++presentedFrames_;
+    statistics_.NotePresented();
+  }
   return presented;
 }
 
@@ -222,11 +243,14 @@ void TopLevelWindow::NoteRedrawSource(Element* element) {
       if (const std::shared_ptr<Element> live = weak.lock(); live.get() == e) return;
     }
   }
+  CountStaleCause(nullptr, element);
   frameStale_ = true;
 }
 
 void TopLevelWindow::MarkStaleFromHost() {
-  if (playbackMode_) frameStale_ = true;
+  if (!playbackMode_) return;
+  CountStaleCause("(host message)", nullptr);
+  frameStale_ = true;
 }
 
 void TopLevelWindow::CollectLiveRegions() {

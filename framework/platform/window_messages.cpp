@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/menu_session.h"
 #include "platform/top_level_window.h"
 #include "ui/element.h"
 #include "ui/motion.h"
@@ -21,9 +22,6 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-// _NET_WM_MOVERESIZE: the desktop moves the window with the pointer.
-constexpr long kMoveResizeMove = 8;
 
 void SendToRoot(Display* display, ::Window window, Atom type, long a, long b, long c, long d, long e) {
   XEvent event{};
@@ -55,6 +53,10 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
   const platform::X11Atoms& atoms = x11->atoms;
   const bool closeRequest = event.type == ClientMessage && event.xclient.message_type == atoms.wmProtocols &&
                             static_cast<Atom>(event.xclient.data.l[0]) == atoms.wmDeleteWindow;
+
+  // While a popup menu runs, the pointer and keys of every window of the
+  // thread belong to it.
+  if (RouteMenuSessionEvent(*this, event)) return;
 
   // A window blocked by a modal window elsewhere sends the user there.
   if (modalBlocker && IsLive(modalBlocker)) {
@@ -107,6 +109,7 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
       screenX_ = x;
       screenY_ = y;
       OnConfigure(configure.width, configure.height, moved);
+      NoteNormalBounds();
       break;
     }
     case Expose:
@@ -115,7 +118,8 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
       break;
     case MapNotify:
       mapped_ = true;
-      // Showing a popup menu hides the thread's tooltips once they exist.
+      // Showing a popup menu hides the thread's tooltips.
+      if (popup_ && !tooltipWindow_) HideOtherTooltips(nullptr);
       if (activateWhenMapped_) {
         activateWhenMapped_ = false;
         XSetInputFocus(x11->display, native_, RevertToParent, CurrentTime);
@@ -127,6 +131,8 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
     case UnmapNotify:
       mapped_ = false;
       TooltipCleanup();
+      // A hidden window holds no pointer.
+      if (captureElement || dragSession.IsActive()) RouteCaptureLost(0);
       break;
     case FocusIn:
       if (IsWindowFocusChange(event.xfocus)) {
@@ -143,36 +149,32 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
       }
       break;
     case ClientMessage:
-      if (closeRequest) OnCloseRequest();
-      break;
-    case ButtonPress: {
-      NoteInput();
-      // A drawn title bar drags a frameless window.
-      const XButtonEvent& button = event.xbutton;
-      if (button.button == Button1 && frameless_ && !popup_ && !fullScreen_ && Root() &&
-          IsCaptionPoint(Point{static_cast<float>(button.x) / dpiScale_, static_cast<float>(button.y) / dpiScale_})) {
-        XUngrabPointer(x11->display, CurrentTime);
-        SendToRoot(x11->display, native_, atoms.netWmMoveResize, button.x_root, button.y_root, kMoveResizeMove,
-                   static_cast<long>(button.button), 1);
-        XFlush(x11->display);
-        break;
+      if (closeRequest) {
+        OnCloseRequest();
+      } else {
+        // A test driver's message (refused outside UI test mode).
+        HandleTestClientMessage(event);
       }
-      // Pointer presses reach the elements through the input layer.
       break;
-    }
+    case ButtonPress:
     case ButtonRelease:
     case MotionNotify:
     case EnterNotify:
     case LeaveNotify:
+      // Pointer input (a drawn title bar drags a frameless window).
+      HandlePointerEvent(event);
+      break;
+    case GenericEvent:
+      // XInput2 pointer events (smooth scrolling, sub-pixel positions).
+      HandleXInputEvent(event);
+      break;
     case KeyPress:
     case KeyRelease:
-      // Pointer, key and text input reach the elements through the input
-      // layer; the loop paces faster while input arrives.
-      NoteInput();
+      HandleKeyEvent(event);
       break;
     case PropertyNotify:
-      // The desktop's window states (maximized, full screen) are read by the
-      // showing services.
+      // The desktop's window states (maximized, full screen).
+      if (event.xproperty.atom == atoms.netWmState) OnWindowStateChanged();
       break;
     default:
       break;
@@ -198,6 +200,8 @@ void TopLevelWindow::OnNativeDestroyed() {
   wake_.Close();
   TooltipCleanup();
   RecordNormalBounds();
+  // The input context goes before its window.
+  TearDownInput();
   // Drop registration and the native menu go here once they exist.
   if (!secondary_) QuitMessageLoop(0);
 }
@@ -241,6 +245,7 @@ void TopLevelWindow::OnActivate(bool active) {
 }
 
 void TopLevelWindow::OnFocusGained() {
+  InputFocusChanged(true);
   if (!focusedElement) {
     KeyboardFocusGained();
   }
@@ -250,8 +255,9 @@ void TopLevelWindow::OnFocusGained() {
 
 void TopLevelWindow::OnFocusLost() {
   TooltipCleanup();
-  // The Alt-key menu state, the chord key and the input method's
-  // association are reset here once keyboard input exists.
+  ClearAltMenuState();
+  // The chord key, the keys held and the input method's focus.
+  InputFocusChanged(false);
   if (focusedElement) KeyboardFocusLost();
 }
 
@@ -266,8 +272,13 @@ void TopLevelWindow::OnTimer(std::uint32_t id) {
       AdvanceAllMotion(1.0 / 60.0);
       RunFrameCallback(1.0 / 60.0);
       break;
+    case kTooltipTimer:
+      RunTooltipTimer();
+      break;
+    case kLoopWakeTimer:
+      KillTimer(kLoopWakeTimer);
+      break;
     default:
-      // The tooltip delay is handled with the tooltips.
       break;
   }
 }

@@ -165,8 +165,8 @@ class WindowMenus {
 
   // Shows a menu of `items` at `position` (window coordinates), or against
   // `anchor` when that has a size; `placement` is handed on to the popup
-  // unchanged. Later calls `onChosen` with the chosen entry's id, or
-  // `onDismiss` once when the menu closes without a choice. While a context
+  // unchanged. When the menu closes, `onDismiss` runs once, and then, when
+  // an entry was chosen, `onChosen` with its id. While a context
   // menu is being assembled on this thread (DispatchContextMenu), the items
   // and both callbacks are appended to it instead and nothing is shown.
   // Defined with the context menus (context_menu.cpp).
