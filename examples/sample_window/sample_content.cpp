@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,52 @@ class Shape : public Element {
   Kind kind_;
 };
 
+// One line of text, left-aligned and centred vertically in its bounds.
+class Label : public Element {
+ public:
+  Label(std::u16string text, float size, std::uint16_t family, bool bold)
+      : text_(std::move(text)), size_(size), family_(family), bold_(bold) {
+    pointerTarget = false;
+  }
+
+  void Paint(Renderer& renderer) override {
+    renderer.DrawText(text_, bounds, ui::CurrentTheme().text, size_, bold_, 0, 1, true, family_, false, true);
+  }
+
+ private:
+  std::u16string text_;
+  float size_;
+  std::uint16_t family_;
+  bool bold_;
+};
+
+// An interface icon (SVG), drawn in the theme's icon colour.
+class Icon : public Element {
+ public:
+  explicit Icon(const char* svg) : svg_(svg) { pointerTarget = false; }
+
+  void Paint(Renderer& renderer) override {
+    const float side = std::min(bounds.width, bounds.height);
+    renderer.DrawIcon(svg_, {bounds.x, bounds.y + (bounds.height - side) / 2.0f, side, side},
+                      ui::CurrentTheme().icon);
+  }
+
+ private:
+  const char* svg_;
+};
+
+constexpr const char kFolderIcon[] =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#ffffff\" "
+    "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"><path d=\"M20 20a2 2 0 0 0 "
+    "2-2V8a2 2 0 0 0-2-2h-7.9a2 2 0 0 1-1.69-.9L9.6 3.9A2 2 0 0 0 7.93 3H4a2 2 0 0 0-2 2v13a2 2 0 0 0 2 2Z\"/></svg>";
+
+// Places `child` over the whole content area of its parent.
+void FillParent(Element& child) {
+  ui::AnchorPlacement fill;
+  fill.enabled = true;
+  child.SetAnchors(fill);
+}
+
 // The footer's colours, offered by its context menu.
 enum FooterColor { kFooterControl = 1, kFooterAccent = 2, kFooterSurface = 3 };
 
@@ -137,9 +184,19 @@ std::shared_ptr<Element> BuildSampleContent() {
   root->SetPadding({24.0f, 24.0f, 24.0f, 24.0f});
   root->SetSpacing(16.0f);
 
-  // The title strip; its text arrives with the text layout service.
+  // The title strip: text in the interface font and in the monospace font.
   auto title = std::make_shared<Card>([](const ui::Theme& theme) { return theme.accentSubtle; }, 8.0f);
   title->SetFixedSize(0.0f, 48.0f);
+  title->SetPadding({16.0f, 4.0f, 16.0f, 4.0f});
+  auto titleLines = std::make_shared<ui::StackPanel>(1);
+  FillParent(*titleLines);
+  auto heading = std::make_shared<Label>(u"qz framework sample", 16.0f, 0, true);
+  heading->SetFlex(1.0f, 1.0f, -1.0f);
+  auto mono = std::make_shared<Label>(u"OpenGL 4.5 \u00b7 FreeType \u00b7 HarfBuzz \u00b7 X11", 11.0f, 1, false);
+  mono->SetFlex(1.0f, 1.0f, -1.0f);
+  titleLines->AddChild(heading);
+  titleLines->AddChild(mono);
+  title->AddChild(titleLines);
   root->AddChild(title);
 
   auto row = std::make_shared<ui::StackPanel>(0);
@@ -150,10 +207,21 @@ std::shared_ptr<Element> BuildSampleContent() {
   }
   root->AddChild(row);
 
-  // The footer strip: the SVG icon goes here once icons exist. A right
-  // click on it offers a menu that recolours it.
+  // The footer strip: an SVG icon and a hint. A right click on it offers a
+  // menu that recolours it.
   auto footer = std::make_shared<Card>([](const ui::Theme& theme) { return theme.controlBackground; }, 8.0f);
   footer->SetFixedSize(0.0f, 40.0f);
+  footer->SetPadding({12.0f, 8.0f, 12.0f, 8.0f});
+  auto footerLine = std::make_shared<ui::StackPanel>(0);
+  footerLine->SetSpacing(8.0f);
+  FillParent(*footerLine);
+  auto icon = std::make_shared<Icon>(kFolderIcon);
+  icon->SetFixedSize(24.0f, 24.0f);
+  auto hint = std::make_shared<Label>(u"Right-click here for a menu", 13.0f, 0, false);
+  hint->SetFlex(1.0f, 1.0f, -1.0f);
+  footerLine->AddChild(icon);
+  footerLine->AddChild(hint);
+  footer->AddChild(footerLine);
   footer->SetAutomationId(u"footer");
   footer->contextMenuProvider = [](Element& element, const ui::ContextMenuRequest&, ui::ContextMenuBuilder& builder) {
     AddFooterMenu(element, builder);
