@@ -75,7 +75,9 @@ TEST_F(PngFileTest, WritesAndReplacesWholeImages) {
   // No temporary file is left beside the target.
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (name.find("shot") != std::string::npos) EXPECT_EQ(name, "shot.png");
+    if (name.find("shot") != std::string::npos) {
+      EXPECT_EQ(name, "shot.png");
+    }
   }
 }
 
