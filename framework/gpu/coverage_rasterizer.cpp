@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "gpu/gl_program.h"
 #include "gpu/graphics_device.h"
 
 namespace qz::ui::render {
@@ -146,39 +147,7 @@ struct CoverageProgram {
   GLuint program = 0;
 };
 
-GLuint CompileCoverageProgram() {
-  auto compile = [](GLenum type, const char* source) -> GLuint {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      glDeleteShader(shader);
-      return 0;
-    }
-    return shader;
-  };
-  GLuint vertex = compile(GL_VERTEX_SHADER, kCoverageVertexShader);
-  GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, kCoverageFragmentShader) : 0;
-  if (!fragment) {
-    if (vertex) glDeleteShader(vertex);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
+GLuint CompileCoverageProgram() { return CompileGlProgram(kCoverageVertexShader, kCoverageFragmentShader); }
 
 bool NoGlError() {
   bool ok = true;

@@ -13,6 +13,7 @@
 #include <limits>
 #include <mutex>
 
+#include "gpu/gl_program.h"
 #include "gpu/gpu_shaders.h"
 
 namespace qz::ui::render {
@@ -34,39 +35,7 @@ struct Programs {
 };
 
 GLuint CompileProgram(const std::string& vertexText, const std::string& fragmentText) {
-  const char* vertexSource = vertexText.c_str();
-  const char* fragmentSource = fragmentText.c_str();
-  auto compile = [](GLenum type, const char* source) -> GLuint {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      glDeleteShader(shader);
-      return 0;
-    }
-    return shader;
-  };
-  GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
-  GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource) : 0;
-  if (!vertex || !fragment) {
-    if (vertex) glDeleteShader(vertex);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return CompileGlProgram(vertexText.c_str(), fragmentText.c_str());
 }
 
 bool IsRemovalCode(std::uint32_t code) {

@@ -165,11 +165,7 @@ X11Input* ThreadInput() {
   ComputeModifierMasks(*input);
 
   ShowAtoms& a = input->atoms;
-  struct Name {
-    Atom* atom;
-    const char* name;
-  };
-  const Name names[] = {
+  const AtomName names[] = {
       {&a.netWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
       {&a.netWmStateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
       {&a.netWmStateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
@@ -179,13 +175,7 @@ X11Input* ThreadInput() {
       {&a.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
       {&a.netWmUserTime, "_NET_WM_USER_TIME"},
   };
-  constexpr int kCount = static_cast<int>(sizeof names / sizeof names[0]);
-  char* atomNames[kCount];
-  Atom atoms[kCount];
-  for (int i = 0; i < kCount; ++i) atomNames[i] = const_cast<char*>(names[i].name);
-  if (XInternAtoms(display, atomNames, kCount, False, atoms)) {
-    for (int i = 0; i < kCount; ++i) *names[i].atom = atoms[i];
-  }
+  InternAtoms(display, names);
   tInput = std::move(input);
   return tInput.get();
 }

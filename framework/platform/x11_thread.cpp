@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <string_view>
+#include <vector>
 
 // Xlib last.
 #include <X11/extensions/Xrandr.h>
@@ -64,6 +65,16 @@ void InitializeXThreads() {
   });
 }
 
+void InternAtoms(Display* display, const AtomName* names, int count) {
+  if (!display || count <= 0) return;
+  std::vector<char*> atomNames(static_cast<std::size_t>(count));
+  std::vector<Atom> atoms(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) atomNames[i] = const_cast<char*>(names[i].name);
+  if (XInternAtoms(display, atomNames.data(), count, False, atoms.data())) {
+    for (int i = 0; i < count; ++i) *names[i].atom = atoms[i];
+  }
+}
+
 X11Thread* ThreadX11() {
   if (tThread) return tThread.get();
   InitializeXThreads();
@@ -75,11 +86,7 @@ X11Thread* ThreadX11() {
   // Without it another exec'd program would inherit our connection.
   fcntl(thread->connectionFd, F_SETFD, FD_CLOEXEC);
   X11Atoms& a = thread->atoms;
-  struct Name {
-    Atom* atom;
-    const char* name;
-  };
-  const Name names[] = {
+  const AtomName names[] = {
       {&a.wmProtocols, "WM_PROTOCOLS"},
       {&a.wmDeleteWindow, "WM_DELETE_WINDOW"},
       {&a.wmState, "WM_STATE"},
@@ -101,13 +108,7 @@ X11Thread* ThreadX11() {
       {&a.motifWmHints, "_MOTIF_WM_HINTS"},
       {&a.resourceManager, "RESOURCE_MANAGER"},
   };
-  constexpr int kCount = static_cast<int>(sizeof names / sizeof names[0]);
-  char* atomNames[kCount];
-  Atom atoms[kCount];
-  for (int i = 0; i < kCount; ++i) atomNames[i] = const_cast<char*>(names[i].name);
-  if (XInternAtoms(display, atomNames, kCount, False, atoms)) {
-    for (int i = 0; i < kCount; ++i) *names[i].atom = atoms[i];
-  }
+  InternAtoms(display, names);
 
   int errorBase = 0;
   thread->randr = XRRQueryExtension(display, &thread->randrEventBase, &errorBase) != 0;

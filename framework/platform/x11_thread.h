@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,19 @@ struct X11Thread {
   int randrEventBase = 0;
   std::shared_ptr<LoopWaker> waker;
 };
+
+// An atom to look up and where its value goes.
+struct AtomName {
+  Atom* atom;
+  const char* name;
+};
+// Looks all of `names` up in one round trip; on failure the atoms keep
+// their values.
+void InternAtoms(Display* display, const AtomName* names, int count);
+template <std::size_t N>
+void InternAtoms(Display* display, const AtomName (&names)[N]) {
+  InternAtoms(display, names, static_cast<int>(N));
+}
 
 // Calls XInitThreads once for the process. Must run before any other Xlib
 // call of any thread (programs call it first thing in main; the first
