@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include "foundation/json.h"
 
@@ -53,9 +53,15 @@ class Emitter {
     text += indent_ ? ": " : ":";
     afterKey_ = true;
   }
-  void String(const std::string& s) { Value([&] { Quoted(s); }); }
-  void Int(long long v) { Value([&] { text += std::to_string(v); }); }
-  void UInt(unsigned long long v) { Value([&] { text += std::to_string(v); }); }
+  void String(const std::string& s) {
+    Value([&] { Quoted(s); });
+  }
+  void Int(long long v) {
+    Value([&] { text += std::to_string(v); });
+  }
+  void UInt(unsigned long long v) {
+    Value([&] { text += std::to_string(v); });
+  }
   void Real(double v, int digits) {
     Value([&] {
       char buf[40];
@@ -63,8 +69,12 @@ class Emitter {
       text += buf;
     });
   }
-  void Bool(bool v) { Value([&] { text += v ? "true" : "false"; }); }
-  void Null() { Value([&] { text += "null"; }); }
+  void Bool(bool v) {
+    Value([&] { text += v ? "true" : "false"; });
+  }
+  void Null() {
+    Value([&] { text += "null"; });
+  }
 
  private:
   template <class F>
@@ -113,9 +123,9 @@ class Emitter {
   bool afterKey_ = false;
 };
 
-const char* const kWords[] = {"video", "edit", "cut", "render", "colour", "grade", "clip", "track", "frame",
-                              "photo", "lens", "light", "shadow", "sky", "street", "night", "café", "über",
-                              "timeline", "export", "sound", "mix", "voice", "title", "motion", "caption"};
+const char* const kWords[] = {"video",    "edit",   "cut",   "render", "colour", "grade",  "clip",   "track",  "frame",
+                              "photo",    "lens",   "light", "shadow", "sky",    "street", "night",  "café",   "über",
+                              "timeline", "export", "sound", "mix",    "voice",  "title",  "motion", "caption"};
 
 std::string Sentence(Rng& rng, int words) {
   std::string s;
@@ -185,8 +195,10 @@ std::string MakeFeed() {
     e.String("en");
     e.EndObject();
     e.Key("in_reply_to_status_id");
-    if (rng.Chance(30)) e.UInt(rng.Next());
-    else e.Null();
+    if (rng.Chance(30))
+      e.UInt(rng.Next());
+    else
+      e.Null();
     e.Key("retweet_count");
     e.Int(rng.Int(0, 5000));
     e.Key("favorited");

@@ -175,7 +175,8 @@ class Label : public Element {
   Size MeasureContent(const SizeConstraints& /*constraints*/) override {
     const Insets pad = Padding();
     TextMeasurer* measurer = CurrentTextMeasurer();
-    const Size text = measurer ? measurer->Measure(text_, TextStyle{EffectiveFontSize(), 0, bold, false}, 0.0f) : Size{};
+    const Size text =
+        measurer ? measurer->Measure(text_, TextStyle{EffectiveFontSize(), 0, bold, false}, 0.0f) : Size{};
     return {text.width + pad.left + pad.right, text.height + pad.top + pad.bottom};
   }
 
@@ -279,8 +280,8 @@ std::shared_ptr<RowList> MakeRowList(long rows) {
   return list;
 }
 
-const char* const kPropertyNames[] = {"Opacity",  "Blend mode", "Position X", "Position Y",
-                                      "Scale",    "Rotation",   "Anchor",     "Crop left"};
+const char* const kPropertyNames[] = {"Opacity", "Blend mode", "Position X", "Position Y",
+                                      "Scale",   "Rotation",   "Anchor",     "Crop left"};
 
 // An inspector card: a title and one row per property (name, value, two
 // keyframe markers).
@@ -438,9 +439,9 @@ class Stage {
 };
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(Allocations() - before) / static_cast<double>(std::max<benchmark::IterationCount>(
-                                                        state.iterations(), 1)));
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(Allocations() - before) /
+                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 
 // 1. Measure and arrange the whole tree with every element dirty.

@@ -104,8 +104,7 @@ class Icon : public Element {
 
   void Paint(Renderer& renderer) override {
     const float side = std::min(bounds.width, bounds.height);
-    renderer.DrawIcon(svg_, {bounds.x, bounds.y + (bounds.height - side) / 2.0f, side, side},
-                      ui::CurrentTheme().icon);
+    renderer.DrawIcon(svg_, {bounds.x, bounds.y + (bounds.height - side) / 2.0f, side, side}, ui::CurrentTheme().icon);
   }
 
  private:

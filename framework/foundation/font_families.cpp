@@ -71,9 +71,9 @@ constexpr std::int64_t kPollIntervalMs = 2000;
 void PollSystemFonts() {
   FamilyState& state = State();
   if (!state.systemFontsRead.load() || state.changeAnnounced.load()) return;
-  std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
+  std::int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   std::int64_t last = state.lastPollMs.load();
   if (now - last < kPollIntervalMs) return;
   if (!state.lastPollMs.compare_exchange_strong(last, now)) return;  // another thread polls
@@ -121,8 +121,7 @@ void RebuildCustomLocked() {
   state.customRevision.fetch_add(1);
 }
 
-void SetFontFiles(std::vector<std::filesystem::path> FamilyState::*list,
-                  std::vector<std::filesystem::path> files) {
+void SetFontFiles(std::vector<std::filesystem::path> FamilyState::*list, std::vector<std::filesystem::path> files) {
   std::vector<std::filesystem::path> normal = NormalizeFontFiles(std::move(files));
   std::lock_guard<std::mutex> guard(FontLock());
   FamilyState& state = State();
@@ -152,9 +151,8 @@ bool FamilyLessIgnoreCase(const std::u16string& a, const std::u16string& b) {
 }
 
 bool ContainsFamilyIgnoreCase(const std::vector<std::u16string>& names, std::u16string_view name) {
-  return std::any_of(names.begin(), names.end(), [&](const std::u16string& entry) {
-    return FamilyEqualIgnoreCase(entry, name);
-  });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::u16string& entry) { return FamilyEqualIgnoreCase(entry, name); });
 }
 
 std::u16string CanonicalFontFamily(std::u16string_view family) {
@@ -197,8 +195,7 @@ std::vector<std::u16string> AppOnlyFontFamilies() {
   std::vector<std::u16string> installed = InstalledFontFamilies();
   std::vector<std::u16string> result;
   for (const std::u16string& family : AppFontFamilies()) {
-    if (family.empty() || ContainsFamilyIgnoreCase(installed, family) ||
-        ContainsFamilyIgnoreCase(result, family)) {
+    if (family.empty() || ContainsFamilyIgnoreCase(installed, family) || ContainsFamilyIgnoreCase(result, family)) {
       continue;
     }
     result.push_back(family);

@@ -28,9 +28,8 @@ namespace qz::platform {
 // ---- FontFace and FontCollection --------------------------------------------
 
 bool FontFace::MapsCodePoint(char32_t codePoint) const {
-  auto it = std::upper_bound(
-      coverage.begin(), coverage.end(), codePoint,
-      [](char32_t cp, const std::pair<char32_t, char32_t>& range) { return cp < range.first; });
+  auto it = std::upper_bound(coverage.begin(), coverage.end(), codePoint,
+                             [](char32_t cp, const std::pair<char32_t, char32_t>& range) { return cp < range.first; });
   if (it == coverage.begin()) return false;
   --it;
   return codePoint <= it->second;
@@ -45,12 +44,9 @@ FontCollection::FontCollection(std::vector<FontFace> faces) : faces_(std::move(f
   }
 }
 
-bool FontCollection::HasFamily(std::u16string_view family) const {
-  return ContainsFamilyIgnoreCase(families_, family);
-}
+bool FontCollection::HasFamily(std::u16string_view family) const { return ContainsFamilyIgnoreCase(families_, family); }
 
-const FontFace* FontCollection::MatchFace(std::u16string_view family, int weight, int stretch,
-                                          int style) const {
+const FontFace* FontCollection::MatchFace(std::u16string_view family, int weight, int stretch, int style) const {
   const FontFace* best = nullptr;
   long bestScore = 0;
   for (const FontFace& face : faces_) {
@@ -62,9 +58,8 @@ const FontFace* FontCollection::MatchFace(std::u16string_view family, int weight
       bool bothSlanted = face.style != kFontStyleNormal && style != kFontStyleNormal;
       styleCost = bothSlanted ? 1 : 2;
     }
-    long score = std::labs(static_cast<long>(face.stretch) - stretch) * 100000L +
-                 styleCost * 10000L + std::labs(static_cast<long>(face.weight) - weight) * 2 +
-                 (face.boldSimulation ? 1 : 0);
+    long score = std::labs(static_cast<long>(face.stretch) - stretch) * 100000L + styleCost * 10000L +
+                 std::labs(static_cast<long>(face.weight) - weight) * 2 + (face.boldSimulation ? 1 : 0);
     if (!best || score < bestScore) {
       best = &face;
       bestScore = score;
@@ -102,8 +97,7 @@ FacePtr OpenFace(FT_Library ft, const unsigned char* data, std::size_t size, lon
 
 std::u16string DecodeName(const FT_SfntName& name) {
   std::u16string out;
-  bool utf16 =
-      name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
+  bool utf16 = name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
   if (utf16) {
     out.reserve(name.string_len / 2);
     for (FT_UInt i = 0; i + 1 < name.string_len; i += 2) {
@@ -236,9 +230,8 @@ bool FontCollectionBuilder::AddFontFile(const unsigned char* data, std::size_t s
   return true;
 }
 
-bool FontCollectionBuilder::AddFaceWithProperties(const unsigned char* data, std::size_t size,
-                                                  int faceIndex, bool boldSimulation,
-                                                  const FontFaceProperties& properties,
+bool FontCollectionBuilder::AddFaceWithProperties(const unsigned char* data, std::size_t size, int faceIndex,
+                                                  bool boldSimulation, const FontFaceProperties& properties,
                                                   std::shared_ptr<const void> keepAlive) {
   if (faceIndex < 0 || properties.family.empty()) return false;
   FacePtr face = OpenFace(library_->ft, data, size, faceIndex);
@@ -321,9 +314,7 @@ const EmbeddedFonts& EmbeddedFontsInstance() {
   return fonts;
 }
 
-std::shared_ptr<const FontCollection> EmbeddedFontCollection() {
-  return EmbeddedFontsInstance().collection;
-}
+std::shared_ptr<const FontCollection> EmbeddedFontCollection() { return EmbeddedFontsInstance().collection; }
 
 std::vector<std::u16string> EmbeddedFontFamilies() { return EmbeddedFontsInstance().families; }
 
@@ -344,8 +335,7 @@ int FontFamilyStyles(std::u16string_view family, const FontCollection* collectio
   return mask;
 }
 
-bool EmbeddedFontCoversText(std::u16string_view family, std::u16string_view text,
-                            char32_t* missing) {
+bool EmbeddedFontCoversText(std::u16string_view family, std::u16string_view text, char32_t* missing) {
   if (missing) *missing = 0;
   const FontCollection* collection = EmbeddedFontsInstance().collection.get();
   if (!collection || family.empty()) return false;
@@ -354,8 +344,7 @@ bool EmbeddedFontCoversText(std::u16string_view family, std::u16string_view text
   if (!face) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     }
@@ -385,8 +374,7 @@ std::vector<std::u16string> SystemFontFamilies() {
       // English one, else the first.
       FcChar8* chosen = nullptr;
       FcChar8* name = nullptr;
-      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch;
-           ++n) {
+      for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
         if (!chosen) chosen = name;
         FcChar8* lang = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FAMILYLANG, n, &lang) == FcResultMatch && lang &&
@@ -454,13 +442,20 @@ struct LibraryHolder {
 
 FT_UShort NameIdOf(FontInfoString id) {
   switch (id) {
-    case FontInfoString::Win32FamilyNames: return TT_NAME_ID_FONT_FAMILY;
-    case FontInfoString::Win32SubfamilyNames: return TT_NAME_ID_FONT_SUBFAMILY;
-    case FontInfoString::TypographicFamilyNames: return TT_NAME_ID_TYPOGRAPHIC_FAMILY;
-    case FontInfoString::TypographicSubfamilyNames: return TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY;
-    case FontInfoString::FullName: return TT_NAME_ID_FULL_NAME;
-    case FontInfoString::PostScriptName: return TT_NAME_ID_PS_NAME;
-    case FontInfoString::WeightStretchStyleFamilyName: return TT_NAME_ID_WWS_FAMILY;
+    case FontInfoString::Win32FamilyNames:
+      return TT_NAME_ID_FONT_FAMILY;
+    case FontInfoString::Win32SubfamilyNames:
+      return TT_NAME_ID_FONT_SUBFAMILY;
+    case FontInfoString::TypographicFamilyNames:
+      return TT_NAME_ID_TYPOGRAPHIC_FAMILY;
+    case FontInfoString::TypographicSubfamilyNames:
+      return TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY;
+    case FontInfoString::FullName:
+      return TT_NAME_ID_FULL_NAME;
+    case FontInfoString::PostScriptName:
+      return TT_NAME_ID_PS_NAME;
+    case FontInfoString::WeightStretchStyleFamilyName:
+      return TT_NAME_ID_WWS_FAMILY;
   }
   return 0xFFFF;
 }
@@ -507,8 +502,7 @@ int SystemFamilyStyles(std::u16string_view family) {
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_VARIABLE, nullptr);
   int mask = 0;
-  if (pattern && objects &&
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()))) {
+  if (pattern && objects && FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()))) {
     if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
       for (int i = 0; i < set->nfont; ++i) {
         FcBool variable = FcFalse;
@@ -728,8 +722,7 @@ VerticalSnapMap BuildVerticalSnapMap(const FaceVerticalMetrics& metrics, float s
   return map;
 }
 
-const KnownFontFace* LookupKnownFontFace(std::u16string_view postScriptName, std::u16string_view family,
-                                         int weight) {
+const KnownFontFace* LookupKnownFontFace(std::u16string_view postScriptName, std::u16string_view family, int weight) {
   if (!postScriptName.empty()) {
     for (const KnownFontFace& row : kKnownFaces) {
       if (row.weight == weight && EqualLowered(row.postScriptName, postScriptName)) return &row;

@@ -97,13 +97,11 @@ class FontCollectionBuilder {
 
   // Adds every face of a font file, described by its own name tables.
   // False when no face could be read (nothing is added then).
-  bool AddFontFile(const unsigned char* data, std::size_t size,
-                   std::shared_ptr<const void> keepAlive = {});
+  bool AddFontFile(const unsigned char* data, std::size_t size, std::shared_ptr<const void> keepAlive = {});
   // Adds face `faceIndex` of a font file under the given properties,
   // optionally with bold simulation. False when the face cannot be read.
-  bool AddFaceWithProperties(const unsigned char* data, std::size_t size, int faceIndex,
-                             bool boldSimulation, const FontFaceProperties& properties,
-                             std::shared_ptr<const void> keepAlive = {});
+  bool AddFaceWithProperties(const unsigned char* data, std::size_t size, int faceIndex, bool boldSimulation,
+                             const FontFaceProperties& properties, std::shared_ptr<const void> keepAlive = {});
   bool Empty() const { return faces_.empty(); }
   // The collection of every face added so far (null when none was).
   std::shared_ptr<const FontCollection> Build();
@@ -151,8 +149,7 @@ int FontFamilyStyles(std::u16string_view family, const FontCollection* collectio
 // draw every character of `text`; tab, line feed and carriage return are
 // skipped and an empty text is covered. On false, `missing` (when given) gets
 // the first code point without a glyph, or 0 when the family is unknown.
-bool EmbeddedFontCoversText(std::u16string_view family, std::u16string_view text,
-                            char32_t* missing = nullptr);
+bool EmbeddedFontCoversText(std::u16string_view family, std::u16string_view text, char32_t* missing = nullptr);
 
 // ---- Installed families -----------------------------------------------------
 
@@ -188,12 +185,12 @@ std::vector<std::u16string> CustomFontFamilies();
 // Informational strings of a face, numbered as the font pickers ask for them;
 // each reads one record of the face's name table.
 enum class FontInfoString {
-  Win32FamilyNames = 11,           // name id 1
-  Win32SubfamilyNames = 12,        // name id 2
-  TypographicFamilyNames = 13,     // name id 16
-  TypographicSubfamilyNames = 14,  // name id 17
-  FullName = 16,                   // name id 4
-  PostScriptName = 17,             // name id 6
+  Win32FamilyNames = 11,              // name id 1
+  Win32SubfamilyNames = 12,           // name id 2
+  TypographicFamilyNames = 13,        // name id 16
+  TypographicSubfamilyNames = 14,     // name id 17
+  FullName = 16,                      // name id 4
+  PostScriptName = 17,                // name id 6
   WeightStretchStyleFamilyName = 19,  // name id 21
 };
 // The English (United States) entry of that string, else its first entry;
@@ -263,7 +260,6 @@ const KnownFontFace* FindKnownFontFace(FT_Face face);
 // The table lookup behind FindKnownFontFace: a row with this PostScript name
 // (ignoring case) and exactly this weight; else the row of this family
 // (ignoring case) whose weight is nearest, the earlier row on ties; else null.
-const KnownFontFace* LookupKnownFontFace(std::u16string_view postScriptName, std::u16string_view family,
-                                         int weight);
+const KnownFontFace* LookupKnownFontFace(std::u16string_view postScriptName, std::u16string_view family, int weight);
 
 }  // namespace qz::platform

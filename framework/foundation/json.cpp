@@ -276,9 +276,7 @@ Json& Json::operator=(Json&& other) noexcept {
 
 // ---------------------------------------------------------------- reading
 
-bool Json::IsInteger(const Json* v) noexcept {
-  return v && (v->kind_ == Kind::Int64 || v->kind_ == Kind::UInt64);
-}
+bool Json::IsInteger(const Json* v) noexcept { return v && (v->kind_ == Kind::Int64 || v->kind_ == Kind::UInt64); }
 
 bool Json::IsNumber(const Json* v) noexcept {
   return v && (v->kind_ == Kind::Int64 || v->kind_ == Kind::UInt64 || v->kind_ == Kind::Double);
@@ -395,9 +393,7 @@ const Json* Json::At(const Json* v, std::uint64_t index) noexcept {
   return &v->arr_->items()[index];
 }
 
-bool Json::Contains(const Json* v, std::string_view key) noexcept {
-  return Member(v, key) != &SharedNull();
-}
+bool Json::Contains(const Json* v, std::string_view key) noexcept { return Member(v, key) != &SharedNull(); }
 
 std::size_t Json::Size(const Json* v) noexcept {
   if (!v) return 0;
@@ -437,18 +433,24 @@ std::span<JsonMember> Json::Members(Json* v) noexcept {
 bool Json::BoolOr(const Json* v, bool fallback) noexcept {
   if (!v) return fallback;
   switch (v->kind_) {
-    case Kind::Bool: return v->b_;
-    case Kind::Int64: return v->i_ != 0;
-    case Kind::UInt64: return v->u_ != 0;
-    default: return fallback;
+    case Kind::Bool:
+      return v->b_;
+    case Kind::Int64:
+      return v->i_ != 0;
+    case Kind::UInt64:
+      return v->u_ != 0;
+    default:
+      return fallback;
   }
 }
 
 std::int64_t Json::Int64Or(const Json* v, std::int64_t fallback) noexcept {
   if (!v) return fallback;
   switch (v->kind_) {
-    case Kind::Bool: return v->b_ ? 1 : 0;
-    case Kind::Int64: return v->i_;
+    case Kind::Bool:
+      return v->b_ ? 1 : 0;
+    case Kind::Int64:
+      return v->i_;
     case Kind::UInt64:
       return v->u_ <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
                  ? static_cast<std::int64_t>(v->u_)
@@ -459,16 +461,20 @@ std::int64_t Json::Int64Or(const Json* v, std::int64_t fallback) noexcept {
       if (r >= -9223372036854775808.0 && r < 9223372036854775808.0) return static_cast<std::int64_t>(r);
       return fallback;
     }
-    default: return fallback;
+    default:
+      return fallback;
   }
 }
 
 std::uint64_t Json::UInt64Or(const Json* v, std::uint64_t fallback) noexcept {
   if (!v) return fallback;
   switch (v->kind_) {
-    case Kind::Bool: return v->b_ ? 1 : 0;
-    case Kind::Int64: return v->i_ >= 0 ? static_cast<std::uint64_t>(v->i_) : fallback;
-    case Kind::UInt64: return v->u_;
+    case Kind::Bool:
+      return v->b_ ? 1 : 0;
+    case Kind::Int64:
+      return v->i_ >= 0 ? static_cast<std::uint64_t>(v->i_) : fallback;
+    case Kind::UInt64:
+      return v->u_;
     case Kind::Double: {
       const double d = v->d_;
       if (std::isnan(d) || d < 0 || !(d < 18446744073709551616.0)) return fallback;
@@ -476,18 +482,24 @@ std::uint64_t Json::UInt64Or(const Json* v, std::uint64_t fallback) noexcept {
       if (!(r < 18446744073709551616.0)) return fallback;
       return static_cast<std::uint64_t>(r);
     }
-    default: return fallback;
+    default:
+      return fallback;
   }
 }
 
 double Json::DoubleOr(const Json* v, double fallback) noexcept {
   if (!v) return fallback;
   switch (v->kind_) {
-    case Kind::Bool: return v->b_ ? 1.0 : 0.0;
-    case Kind::Int64: return static_cast<double>(v->i_);
-    case Kind::UInt64: return static_cast<double>(v->u_);
-    case Kind::Double: return v->d_;
-    default: return fallback;
+    case Kind::Bool:
+      return v->b_ ? 1.0 : 0.0;
+    case Kind::Int64:
+      return static_cast<double>(v->i_);
+    case Kind::UInt64:
+      return static_cast<double>(v->u_);
+    case Kind::Double:
+      return v->d_;
+    default:
+      return fallback;
   }
 }
 
@@ -581,12 +593,18 @@ Json& Json::PushBack(Json element) {
 bool operator==(const Json& a, const Json& b) noexcept {
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {
-    case Json::Kind::Null: return true;
-    case Json::Kind::Bool: return a.b_ == b.b_;
-    case Json::Kind::Int64: return a.i_ == b.i_;
-    case Json::Kind::UInt64: return a.u_ == b.u_;
-    case Json::Kind::Double: return a.d_ == b.d_;
-    case Json::Kind::String: return Json::StringView(&a) == Json::StringView(&b);
+    case Json::Kind::Null:
+      return true;
+    case Json::Kind::Bool:
+      return a.b_ == b.b_;
+    case Json::Kind::Int64:
+      return a.i_ == b.i_;
+    case Json::Kind::UInt64:
+      return a.u_ == b.u_;
+    case Json::Kind::Double:
+      return a.d_ == b.d_;
+    case Json::Kind::String:
+      return Json::StringView(&a) == Json::StringView(&b);
     case Json::Kind::Array: {
       auto x = Json::Elements(&a);
       auto y = Json::Elements(&b);

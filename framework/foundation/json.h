@@ -45,28 +45,36 @@ class Json {
     Object = 7,
   };
 
-  using CancelFn = std::function<bool()>;            // true means stop
+  using CancelFn = std::function<bool()>;              // true means stop
   using AdmitFn = std::function<bool(std::uint64_t)>;  // false means refuse
 
   // --- making values -------------------------------------------------------
   Json() noexcept { Clear(); }
   Json(std::nullptr_t) noexcept { Clear(); }
-  Json(bool v) noexcept { Clear(); kind_ = Kind::Bool; b_ = v; }
+  Json(bool v) noexcept {
+    Clear();
+    kind_ = Kind::Bool;
+    b_ = v;
+  }
   template <class T>
-    requires(std::is_integral_v<T> && std::is_signed_v<T>)
-  Json(T v) noexcept {
+  requires(std::is_integral_v<T>&& std::is_signed_v<T>) Json(T v)
+  noexcept {
     Clear();
     kind_ = Kind::Int64;
     i_ = static_cast<std::int64_t>(v);
   }
   template <class T>
-    requires(std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>)
-  Json(T v) noexcept {
+  requires(std::is_integral_v<T>&& std::is_unsigned_v<T> && !std::is_same_v<T, bool>) Json(T v)
+  noexcept {
     Clear();
     kind_ = Kind::UInt64;
     u_ = static_cast<std::uint64_t>(v);
   }
-  Json(double v) noexcept { Clear(); kind_ = Kind::Double; d_ = v; }
+  Json(double v) noexcept {
+    Clear();
+    kind_ = Kind::Double;
+    d_ = v;
+  }
   // A float is stored as the double nearest to its shortest decimal form, so
   // 0.7529412f is written back as 0.7529412 and not 0.7529411911964417.
   Json(float v) noexcept;
@@ -85,7 +93,9 @@ class Json {
   Json(Json&& other) noexcept;
   Json& operator=(const Json& other);
   Json& operator=(Json&& other) noexcept;
-  ~Json() { if (kind_ >= Kind::String) Release(); }
+  ~Json() {
+    if (kind_ >= Kind::String) Release();
+  }
 
   Kind kind() const noexcept { return kind_; }
   bool IsNull() const noexcept { return kind_ == Kind::Null; }
@@ -138,8 +148,8 @@ class Json {
   // --- text ------------------------------------------------------------------
   // Strict UTF-8 JSON text to a value. On failure `out` is untouched and
   // `error` holds the message and " at byte N".
-  static bool Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel,
-                    const AdmitFn& admit, bool rejectDuplicateKeys);
+  static bool Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel, const AdmitFn& admit,
+                    bool rejectDuplicateKeys);
   static bool Parse(std::string_view text, Json* out, std::string* error = nullptr) {
     return Parse(text, out, error, CancelFn(), AdmitFn(), false);
   }
@@ -148,8 +158,8 @@ class Json {
 
   // --- files -------------------------------------------------------------------
   static bool WriteFile(const std::filesystem::path& path, const Json& value, int indent);
-  static bool ReadFile(const std::filesystem::path& path, Json* out, std::string* error,
-                       const CancelFn& cancel, std::uint64_t sizeLimit);
+  static bool ReadFile(const std::filesystem::path& path, Json* out, std::string* error, const CancelFn& cancel,
+                       std::uint64_t sizeLimit);
 
   // Deep structural equality (number kinds must match exactly).
   friend bool operator==(const Json& a, const Json& b) noexcept;
@@ -161,9 +171,7 @@ class Json {
   static constexpr std::uint8_t kInlineMax = 14;
   static constexpr std::uint8_t kLongMark = 0xFF;
 
-  void Clear() noexcept {
-    std::memset(static_cast<void*>(this), 0, sizeof(Json));
-  }
+  void Clear() noexcept { std::memset(static_cast<void*>(this), 0, sizeof(Json)); }
   static std::string_view LongView(const Json* value) noexcept;
   void Release() noexcept;
   void CopyFrom(const Json& other);
@@ -204,13 +212,17 @@ class JsonMember {
 
   template <std::size_t I>
   decltype(auto) get() const noexcept {
-    if constexpr (I == 0) return Key();
-    else return (value_);
+    if constexpr (I == 0)
+      return Key();
+    else
+      return (value_);
   }
   template <std::size_t I>
   decltype(auto) get() noexcept {
-    if constexpr (I == 0) return Key();
-    else return (value_);
+    if constexpr (I == 0)
+      return Key();
+    else
+      return (value_);
   }
 
  private:
@@ -226,12 +238,20 @@ class JsonMember {
 template <>
 struct std::tuple_size<qz::platform::JsonMember> : std::integral_constant<std::size_t, 2> {};
 template <>
-struct std::tuple_element<0, qz::platform::JsonMember> { using type = std::string_view; };
+struct std::tuple_element<0, qz::platform::JsonMember> {
+  using type = std::string_view;
+};
 template <>
-struct std::tuple_element<1, qz::platform::JsonMember> { using type = qz::platform::Json; };
+struct std::tuple_element<1, qz::platform::JsonMember> {
+  using type = qz::platform::Json;
+};
 template <>
 struct std::tuple_size<const qz::platform::JsonMember> : std::integral_constant<std::size_t, 2> {};
 template <>
-struct std::tuple_element<0, const qz::platform::JsonMember> { using type = std::string_view; };
+struct std::tuple_element<0, const qz::platform::JsonMember> {
+  using type = std::string_view;
+};
 template <>
-struct std::tuple_element<1, const qz::platform::JsonMember> { using type = const qz::platform::Json; };
+struct std::tuple_element<1, const qz::platform::JsonMember> {
+  using type = const qz::platform::Json;
+};

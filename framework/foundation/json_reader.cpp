@@ -1,12 +1,12 @@
 // Strict JSON text reader: UTF-8 in, Json out, first error with its byte offset.
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <vector>
 #include <cmath>
-#include <string>
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/json_internal.h"
 
@@ -97,9 +97,9 @@ bool ExtendedPrecisionAvailable() noexcept {
 
 inline bool ExtendedToDouble(std::uint64_t mantissa, std::int64_t exponent10, double& out) noexcept {
   if (!ExtendedPrecisionAvailable()) return false;
-  static constexpr long double kPow10[] = {
-      1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+  static constexpr long double kPow10[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                           1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                           1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
   long double r = static_cast<long double>(mantissa);
   r = exponent10 < 0 ? r / kPow10[-exponent10] : r * kPow10[exponent10];
   std::uint64_t significand;
@@ -247,8 +247,14 @@ class JsonReader {
  public:
   JsonReader(std::string_view text, const Json::CancelFn& cancel, const Json::AdmitFn& admit, bool rejectDup,
              ReaderScratch& scratch)
-      : p_(text.data()), n_(text.size()), cancel_(cancel ? &cancel : nullptr), admit_(admit ? &admit : nullptr),
-        rejectDup_(rejectDup), values_(scratch.values), members_(scratch.members), scratch_(scratch.text),
+      : p_(text.data()),
+        n_(text.size()),
+        cancel_(cancel ? &cancel : nullptr),
+        admit_(admit ? &admit : nullptr),
+        rejectDup_(rejectDup),
+        values_(scratch.values),
+        members_(scratch.members),
+        scratch_(scratch.text),
         layouts_(scratch.layouts) {
     if (!cancel_) nextCheck_ = SIZE_MAX;
   }
@@ -313,8 +319,9 @@ class JsonReader {
 #if defined(__SSE2__)
       while (pos_ + 16 <= limit) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + pos_));
-        const __m128i ws = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+        const __m128i ws =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(ws)) ^ 0xFFFFu;
         if (mask) {
           pos_ += static_cast<std::size_t>(__builtin_ctz(mask));
@@ -332,13 +339,20 @@ class JsonReader {
     if (depth > kMaxDepth) return Fail("nesting too deep");
     if (pos_ >= n_) return Fail("unexpected end of input");
     switch (p_[pos_]) {
-      case '"': return ReadString(out);
-      case '[': return ReadArray(depth, out);
-      case '{': return ReadObject(depth, out);
-      case 'n': return ReadLiteral("null", 4, "expected null", out, Kind::Null, false);
-      case 't': return ReadLiteral("true", 4, "expected true", out, Kind::Bool, true);
-      case 'f': return ReadLiteral("false", 5, "expected false", out, Kind::Bool, false);
-      default: return ReadNumber(out);
+      case '"':
+        return ReadString(out);
+      case '[':
+        return ReadArray(depth, out);
+      case '{':
+        return ReadObject(depth, out);
+      case 'n':
+        return ReadLiteral("null", 4, "expected null", out, Kind::Null, false);
+      case 't':
+        return ReadLiteral("true", 4, "expected true", out, Kind::Bool, true);
+      case 'f':
+        return ReadLiteral("false", 5, "expected false", out, Kind::Bool, false);
+      default:
+        return ReadNumber(out);
     }
   }
 
@@ -579,13 +593,16 @@ class JsonReader {
       std::memcpy(slot.order, order, n);
       std::memcpy(slot.keys, keys, n * sizeof keys[0]);
       for (std::size_t i = 0; i < n; ++i) {
-        if (keys[i][1] == 0) slot.longKeys[i].assign(m[i].Key());
-        else slot.longKeys[i].clear();
+        if (keys[i][1] == 0)
+          slot.longKeys[i].assign(m[i].Key());
+        else
+          slot.longKeys[i].clear();
       }
     }
     alignas(JsonMember) unsigned char sortedBytes[kLayoutMaxMembers * sizeof(JsonMember)];
     for (std::size_t i = 0; i < n; ++i)
-      std::memcpy(sortedBytes + i * sizeof(JsonMember), static_cast<const void*>(m + slot.order[i]), sizeof(JsonMember));
+      std::memcpy(sortedBytes + i * sizeof(JsonMember), static_cast<const void*>(m + slot.order[i]),
+                  sizeof(JsonMember));
     std::memcpy(static_cast<void*>(m), sortedBytes, n * sizeof(JsonMember));
     return true;
   }
@@ -621,8 +638,10 @@ class JsonReader {
       std::size_t hi = i;
       while (lo < hi) {  // first position whose key is above m[i]'s
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (KeyCompare(m[mid], m[i]) <= 0) lo = mid + 1;
-        else hi = mid;
+        if (KeyCompare(m[mid], m[i]) <= 0)
+          lo = mid + 1;
+        else
+          hi = mid;
       }
       std::memcpy(tmp, static_cast<void*>(m + i), sizeof(JsonMember));
       std::memmove(static_cast<void*>(m + lo + 1), m + lo, (i - lo) * sizeof(JsonMember));
@@ -689,16 +708,34 @@ class JsonReader {
       pos_ += 2;
       char simple = 0;
       switch (e) {
-        case '"': simple = '"'; break;
-        case '\\': simple = '\\'; break;
-        case '/': simple = '/'; break;
-        case 'b': simple = '\b'; break;
-        case 'f': simple = '\f'; break;
-        case 'n': simple = '\n'; break;
-        case 'r': simple = '\r'; break;
-        case 't': simple = '\t'; break;
-        case 'u': break;
-        default: return Fail("unknown escape");
+        case '"':
+          simple = '"';
+          break;
+        case '\\':
+          simple = '\\';
+          break;
+        case '/':
+          simple = '/';
+          break;
+        case 'b':
+          simple = '\b';
+          break;
+        case 'f':
+          simple = '\f';
+          break;
+        case 'n':
+          simple = '\n';
+          break;
+        case 'r':
+          simple = '\r';
+          break;
+        case 't':
+          simple = '\t';
+          break;
+        case 'u':
+          break;
+        default:
+          return Fail("unknown escape");
       }
       if (e != 'u') {
         if (admit_ && !GrowString(s.size(), 1, capacity)) return false;
@@ -797,8 +834,10 @@ class JsonReader {
       if (pos < n && IsDigit(c = static_cast<unsigned char>(p[pos]))) {
         // Twenty digits or more: only 20 can still be an unsigned integer.
         const std::uint64_t d = c - '0';
-        if (magnitude > (UINT64_MAX - d) / 10) overflow = true;
-        else magnitude = magnitude * 10 + d;
+        if (magnitude > (UINT64_MAX - d) / 10)
+          overflow = true;
+        else
+          magnitude = magnitude * 10 + d;
         do {
           if (p[pos] != '0') exact = false;
           ++exponent10;
@@ -872,9 +911,8 @@ class JsonReader {
     } else if (exact && mantissa <= (std::uint64_t{1} << 53) && exponent10 >= -22 && exponent10 <= 22) {
       // Both operands are exact doubles, so one IEEE operation rounds the
       // result correctly.
-      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
       value = static_cast<double>(mantissa);
       value = exponent10 < 0 ? value / kPow10[-exponent10] : value * kPow10[exponent10];
       if (negative) value = -value;
@@ -911,8 +949,8 @@ class JsonReader {
 bool Json::Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel, const AdmitFn& admit,
                  bool rejectDuplicateKeys) {
   if (!out) return false;
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF)
     text.remove_prefix(3);
   thread_local ReaderScratch threadScratch;
   ReaderScratch localScratch;

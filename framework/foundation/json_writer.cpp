@@ -85,20 +85,32 @@ class JsonWriter {
     using Kind = Json::Kind;
     Reserve(kSlack);
     switch (v.kind_) {
-      case Kind::Null: Put("null", 4); break;
-      case Kind::Bool:
-        if (v.b_) Put("true", 4);
-        else Put("false", 5);
+      case Kind::Null:
+        Put("null", 4);
         break;
-      case Kind::Int64: p_ = std::to_chars(p_, p_ + 24, v.i_).ptr; break;
-      case Kind::UInt64: p_ = std::to_chars(p_, p_ + 24, v.u_).ptr; break;
+      case Kind::Bool:
+        if (v.b_)
+          Put("true", 4);
+        else
+          Put("false", 5);
+        break;
+      case Kind::Int64:
+        p_ = std::to_chars(p_, p_ + 24, v.i_).ptr;
+        break;
+      case Kind::UInt64:
+        p_ = std::to_chars(p_, p_ + 24, v.u_).ptr;
+        break;
       case Kind::Double:
         // Shortest text that reads back as the same double; not-finite
         // values have no JSON form and are written as 0.
-        if (std::isfinite(v.d_)) p_ = std::to_chars(p_, p_ + 32, v.d_).ptr;
-        else *p_++ = '0';
+        if (std::isfinite(v.d_))
+          p_ = std::to_chars(p_, p_ + 32, v.d_).ptr;
+        else
+          *p_++ = '0';
         break;
-      case Kind::String: WriteString(v); break;
+      case Kind::String:
+        WriteString(v);
+        break;
       case Kind::Array: {
         if (!v.arr_ || v.arr_->size == 0) {
           Put("[]", 2);
@@ -128,8 +140,10 @@ class JsonWriter {
           Reserve(kSlack);
           WriteString(members[i].key_);
           Reserve(2);  // a long key may have used up the room
-          if (indent_) Put(": ", 2);
-          else *p_++ = ':';
+          if (indent_)
+            Put(": ", 2);
+          else
+            *p_++ = ':';
           Write(members[i].value_, depth + 1);
         }
         NewLine(depth);
@@ -227,13 +241,27 @@ class JsonWriter {
       Reserve(6);
       const unsigned char c = p[k];
       switch (c) {
-        case '"': Put("\\\"", 2); break;
-        case '\\': Put("\\\\", 2); break;
-        case '\b': Put("\\b", 2); break;
-        case '\t': Put("\\t", 2); break;
-        case '\n': Put("\\n", 2); break;
-        case '\f': Put("\\f", 2); break;
-        case '\r': Put("\\r", 2); break;
+        case '"':
+          Put("\\\"", 2);
+          break;
+        case '\\':
+          Put("\\\\", 2);
+          break;
+        case '\b':
+          Put("\\b", 2);
+          break;
+        case '\t':
+          Put("\\t", 2);
+          break;
+        case '\n':
+          Put("\\n", 2);
+          break;
+        case '\f':
+          Put("\\f", 2);
+          break;
+        case '\r':
+          Put("\\r", 2);
+          break;
         default: {
           static const char kHex[] = "0123456789abcdef";
           const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};

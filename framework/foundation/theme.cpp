@@ -10,8 +10,7 @@ namespace qz::ui {
 namespace {
 
 constexpr Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
-  return Color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-               static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+  return Color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
                static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
 }
 
@@ -226,14 +225,10 @@ enum class Column { kDark, kLight, kZen };
 Theme BuildTheme(Column column) {
   Theme theme;
   for (const ColorRow& row : kColors) {
-    theme.*row.field = column == Column::kDark    ? row.dark
-                       : column == Column::kLight ? row.light
-                                                  : row.zen;
+    theme.*row.field = column == Column::kDark ? row.dark : column == Column::kLight ? row.light : row.zen;
   }
   for (const MetricRow& row : kMetrics) {
-    theme.*row.field = column == Column::kDark    ? row.dark
-                       : column == Column::kLight ? row.light
-                                                  : row.zen;
+    theme.*row.field = column == Column::kDark ? row.dark : column == Column::kLight ? row.light : row.zen;
   }
   theme.uiFontFamily = u"Inter";
   theme.monoFontFamily = u"JetBrains Mono";
@@ -256,8 +251,7 @@ void ApplyHighContrastColors(Theme& theme, const std::function<Color(SystemColor
   }
   for (const ColorRow& row : kColors) {
     const HighContrastRule& rule = row.highContrast;
-    if (rule.kind != HighContrastRule::kCopy && rule.kind != HighContrastRule::kCopyOpaque)
-      continue;
+    if (rule.kind != HighContrastRule::kCopy && rule.kind != HighContrastRule::kCopyOpaque) continue;
     Color color = theme.*rule.source;
     if (rule.kind == HighContrastRule::kCopyOpaque) color.a = 1.0f;
     theme.*row.field = color;
@@ -310,8 +304,7 @@ Color GlowColor(const Theme& theme, double seconds) {
   auto mix = [f](float dim, float bright) { return static_cast<float>(dim + (bright - dim) * f); };
   const Color& dim = theme.glowDim;
   const Color& bright = theme.glowBright;
-  return Color{mix(dim.r, bright.r), mix(dim.g, bright.g), mix(dim.b, bright.b),
-               mix(dim.a, bright.a)};
+  return Color{mix(dim.r, bright.r), mix(dim.g, bright.g), mix(dim.b, bright.b), mix(dim.a, bright.a)};
 }
 
 float RelativeLuminance(const Color& color) {

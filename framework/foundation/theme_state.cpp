@@ -106,8 +106,7 @@ int OnPortalReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
   auto& query = *static_cast<PortalQuery*>(userdata);
   if (sd_bus_message_is_method_error(reply, nullptr)) {
     // Portals before ReadOne only have Read.
-    if (!query.triedRead &&
-        sd_bus_message_is_method_error(reply, "org.freedesktop.DBus.Error.UnknownMethod")) {
+    if (!query.triedRead && sd_bus_message_is_method_error(reply, "org.freedesktop.DBus.Error.UnknownMethod")) {
       query.triedRead = true;
       if (SendQuery(sd_bus_message_get_bus(reply), query, "Read") >= 0) return 0;
     }
@@ -120,10 +119,9 @@ int OnPortalReply(sd_bus_message* reply, void* userdata, sd_bus_error*) {
 }
 
 int SendQuery(sd_bus* bus, PortalQuery& query, const char* method) {
-  return sd_bus_call_method_async(bus, nullptr, "org.freedesktop.portal.Desktop",
-                                  "/org/freedesktop/portal/desktop",
-                                  "org.freedesktop.portal.Settings", method, OnPortalReply, &query,
-                                  "ss", query.nameSpace, query.key);
+  return sd_bus_call_method_async(bus, nullptr, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                  "org.freedesktop.portal.Settings", method, OnPortalReply, &query, "ss",
+                                  query.nameSpace, query.key);
 }
 
 // Asks the portal for every query at once and waits at most kPortalTimeout
@@ -132,15 +130,13 @@ int SendQuery(sd_bus* bus, PortalQuery& query, const char* method) {
 void ReadPortalSettings(std::vector<PortalQuery>& queries) {
   sd_bus* bus = nullptr;
   if (sd_bus_open_user(&bus) < 0 || !bus) return;
-  sd_bus_set_method_call_timeout(
-      bus, static_cast<std::uint64_t>(std::chrono::microseconds(kPortalTimeout).count()));
+  sd_bus_set_method_call_timeout(bus, static_cast<std::uint64_t>(std::chrono::microseconds(kPortalTimeout).count()));
   const auto deadline = std::chrono::steady_clock::now() + kPortalTimeout;
   for (PortalQuery& query : queries) {
     if (SendQuery(bus, query, "ReadOne") < 0) query.done = true;
   }
   for (;;) {
-    bool pending =
-        std::any_of(queries.begin(), queries.end(), [](const PortalQuery& q) { return !q.done; });
+    bool pending = std::any_of(queries.begin(), queries.end(), [](const PortalQuery& q) { return !q.done; });
     if (!pending) break;
     auto now = std::chrono::steady_clock::now();
     if (now >= deadline) break;
@@ -148,8 +144,7 @@ void ReadPortalSettings(std::vector<PortalQuery>& queries) {
     if (r < 0) break;
     if (r > 0) continue;
     auto remaining = std::chrono::duration_cast<std::chrono::microseconds>(deadline - now);
-    if (sd_bus_wait(bus, static_cast<std::uint64_t>(std::max<std::int64_t>(remaining.count(), 1))) <
-        0) {
+    if (sd_bus_wait(bus, static_cast<std::uint64_t>(std::max<std::int64_t>(remaining.count(), 1))) < 0) {
       break;
     }
   }
@@ -251,8 +246,7 @@ std::string_view ResolveThemeId(std::string_view fallback) {
 
 bool SetTheme(std::string_view id) {
   const std::vector<NamedTheme>& catalog = ThemeCatalog();
-  auto it = std::find_if(catalog.begin(), catalog.end(),
-                         [&](const NamedTheme& entry) { return entry.id == id; });
+  auto it = std::find_if(catalog.begin(), catalog.end(), [&](const NamedTheme& entry) { return entry.id == id; });
   if (it == catalog.end()) return false;
   ThemeState& state = State();
   if (state.id == id) return true;
@@ -295,8 +289,7 @@ std::u16string FormatScalePercent(float scale) {
   // Keeps the conversion defined for any float.
   v = std::clamp(v, -9.0e18, 9.0e18);
   auto n = static_cast<std::int64_t>(v);  // truncates toward zero
-  std::uint64_t magnitude =
-      n < 0 ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
+  std::uint64_t magnitude = n < 0 ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
   std::u16string digits;
   do {
     digits.insert(digits.begin(), static_cast<char16_t>(u'0' + magnitude % 10));
@@ -319,9 +312,9 @@ int AddThemeListener(std::function<void()> callback) {
 void RemoveThemeListener(int id) {
   if (id == 0) return;
   auto& listeners = State().listeners;
-  listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
-                                 [id](const auto& entry) { return entry.first == id; }),
-                  listeners.end());
+  listeners.erase(
+      std::remove_if(listeners.begin(), listeners.end(), [id](const auto& entry) { return entry.first == id; }),
+      listeners.end());
 }
 
 std::uint64_t ThemeRevision() { return State().revision.load(); }
@@ -344,8 +337,8 @@ Color HighContrastSystemColor(SystemColor color) {
   for (const Entry& entry : kPalette) {
     if (entry.color == color) {
       return Color{static_cast<float>((entry.rgb >> 16) & 0xFF) / 255.0f,
-                   static_cast<float>((entry.rgb >> 8) & 0xFF) / 255.0f,
-                   static_cast<float>(entry.rgb & 0xFF) / 255.0f, 1.0f};
+                   static_cast<float>((entry.rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(entry.rgb & 0xFF) / 255.0f,
+                   1.0f};
     }
   }
   return Color{0.0f, 0.0f, 0.0f, 1.0f};

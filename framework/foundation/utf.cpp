@@ -79,17 +79,25 @@ std::u16string Utf8ToWide(std::string_view text) {
     std::uint32_t c = 0;
     std::uint32_t min = 0;
     if (b >= 0xC2 && b <= 0xDF) {
-      len = 2; c = b & 0x1F; min = 0x80;
+      len = 2;
+      c = b & 0x1F;
+      min = 0x80;
     } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3; c = b & 0x0F; min = 0x800;
+      len = 3;
+      c = b & 0x0F;
+      min = 0x800;
     } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4; c = b & 0x07; min = 0x10000;
+      len = 4;
+      c = b & 0x07;
+      min = 0x10000;
     }
     bool ok = len != 0 && i + len <= n;
     for (std::size_t k = 1; ok && k < len; ++k) {
       const unsigned char t = s[i + k];
-      if ((t & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (t & 0x3F);
+      if ((t & 0xC0) != 0x80)
+        ok = false;
+      else
+        c = (c << 6) | (t & 0x3F);
     }
     if (ok && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
     if (!ok) {

@@ -118,8 +118,8 @@ bool GpuBackend::MakeContextCurrent() {
   return eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
 
-bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device,
-                            std::uint32_t width, std::uint32_t height) {
+bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device, std::uint32_t width,
+                            std::uint32_t height) {
   // A fresh state; only the coverage provider and the bound device carry
   // over.
   std::unique_ptr<GpuCoverageProvider> coverage = std::move(coverage_);
@@ -176,8 +176,8 @@ bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::Graphi
     return false;
   }
   if (coverage_ && !coverageInitialized_) coverageInitialized_ = coverage_->Initialize(*device_);
-  subpixelEnabled_ = static_cast<Programs*>(programs_.get())->subpixel != 0 &&
-                     SystemWantsClearType(device_->NativeXDisplay());
+  subpixelEnabled_ =
+      static_cast<Programs*>(programs_.get())->subpixel != 0 && SystemWantsClearType(device_->NativeXDisplay());
   return true;
 }
 
@@ -284,9 +284,7 @@ bool GpuBackend::CheckGl() {
   return ok;
 }
 
-bool GpuBackend::IsReady() const {
-  return device_ && context_ && !deviceLost_ && (surface_ || offscreenFramebuffer_);
-}
+bool GpuBackend::IsReady() const { return device_ && context_ && !deviceLost_ && (surface_ || offscreenFramebuffer_); }
 
 void GpuBackend::HandleDeviceError(std::uint32_t code) {
   if (!IsRemovalCode(code)) return;
@@ -706,13 +704,12 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   const auto& colorMatrices = builder_.ColorMatrices();
   static const std::array<std::uint8_t, 80> kZeroElement{};
   const auto dataOr = [](const void* data, std::size_t count) { return count ? data : kZeroElement.data(); };
-  const bool uploaded =
-      UploadStructuredBuffer(0, dataOr(instances.data(), instances.size()), std::max<std::size_t>(1, instances.size()),
-                             kStrides[0]) &&
-      UploadStructuredBuffer(1, dataOr(matrices.data(), matrices.size()), std::max<std::size_t>(1, matrices.size()),
-                             kStrides[1]) &&
-      UploadStructuredBuffer(2, dataOr(colorMatrices.data(), colorMatrices.size()),
-                             std::max<std::size_t>(1, colorMatrices.size()), kStrides[2]);
+  const bool uploaded = UploadStructuredBuffer(0, dataOr(instances.data(), instances.size()),
+                                               std::max<std::size_t>(1, instances.size()), kStrides[0]) &&
+                        UploadStructuredBuffer(1, dataOr(matrices.data(), matrices.size()),
+                                               std::max<std::size_t>(1, matrices.size()), kStrides[1]) &&
+                        UploadStructuredBuffer(2, dataOr(colorMatrices.data(), colorMatrices.size()),
+                                               std::max<std::size_t>(1, colorMatrices.size()), kStrides[2]);
   uploadTimes_.Add(MillisecondsSince(uploadStart));
   // A frame that cannot be drawn is never shown as if it were: nothing is
   // cleared, presented or captured.

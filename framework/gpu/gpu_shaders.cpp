@@ -4,14 +4,14 @@ namespace qz::ui::render {
 
 namespace {
 
-#define QZ_SHADER_HEADER                                                                                  \
-  "#version 450 core\n"                                                                                   \
-  "struct Instance { vec4 geometry; vec4 clipRect; vec4 secondary; uint color; uint shape; float a;\n"  \
-  "  float b; uint matrixIndex; uint colorMatrix; uint clipMatrix; uint reserved; };\n"                   \
-  "layout(std430, binding = 0) readonly buffer Instances { Instance instances[]; };\n"                   \
-  "struct Mat { float m[6]; float pad0; float pad1; };\n"                                                 \
-  "layout(std430, binding = 1) readonly buffer Matrices { Mat matrices[]; };\n"                          \
-  "layout(std140, binding = 0) uniform Frame { vec4 viewport; uint firstInstance; float scale;\n"         \
+#define QZ_SHADER_HEADER                                                                               \
+  "#version 450 core\n"                                                                                \
+  "struct Instance { vec4 geometry; vec4 clipRect; vec4 secondary; uint color; uint shape; float a;\n" \
+  "  float b; uint matrixIndex; uint colorMatrix; uint clipMatrix; uint reserved; };\n"                \
+  "layout(std430, binding = 0) readonly buffer Instances { Instance instances[]; };\n"                 \
+  "struct Mat { float m[6]; float pad0; float pad1; };\n"                                              \
+  "layout(std430, binding = 1) readonly buffer Matrices { Mat matrices[]; };\n"                        \
+  "layout(std140, binding = 0) uniform Frame { vec4 viewport; uint firstInstance; float scale;\n"      \
   "  uint pad0; uint pad1; };\n"
 
 }  // namespace

@@ -173,11 +173,12 @@ bool GraphicsDevice::TryCreate(bool software, bool requestVideoSupport) {
   const Version versions[] = {{4, 5, 0xb100}, {4, 3, 0xb000}, {3, 3, 0xa000}};
   for (const Version& v : versions) {
     for (int withRobustness = robust ? 1 : 0; withRobustness >= 0; --withRobustness) {
-      std::vector<int> attributes = {EGL_CONTEXT_MAJOR_VERSION, v.major, EGL_CONTEXT_MINOR_VERSION, v.minor,
+      std::vector<int> attributes = {EGL_CONTEXT_MAJOR_VERSION,       v.major,
+                                     EGL_CONTEXT_MINOR_VERSION,       v.minor,
                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT};
       if (withRobustness) {
-        attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY_EXT,
-                                             EGL_LOSE_CONTEXT_ON_RESET_EXT});
+        attributes.insert(attributes.end(),
+                          {EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY_EXT, EGL_LOSE_CONTEXT_ON_RESET_EXT});
       }
       attributes.push_back(EGL_NONE);
       EGLContext context = eglCreateContext(display_, config_ ? static_cast<EGLConfig>(config_) : EGL_NO_CONFIG_KHR,
@@ -342,9 +343,8 @@ void GraphicsDevice::DrainDeletions() {
 
 std::shared_ptr<GraphicsTexture> GraphicsDevice::CreateTexture(const std::uint8_t* pixels, int width, int height) {
   if (!display_ || !pixels || width <= 0 || height <= 0) return nullptr;
-  if (maxTextureDimension != 0 &&
-      (static_cast<std::uint32_t>(width) > maxTextureDimension ||
-       static_cast<std::uint32_t>(height) > maxTextureDimension)) {
+  if (maxTextureDimension != 0 && (static_cast<std::uint32_t>(width) > maxTextureDimension ||
+                                   static_cast<std::uint32_t>(height) > maxTextureDimension)) {
     return nullptr;
   }
   if (static_cast<std::uint64_t>(width) * 4u > 0xffffffffu) return nullptr;
@@ -483,7 +483,7 @@ bool GraphicsDevice::ReadbackTexture(unsigned int texture, int width, int height
 }
 
 std::shared_ptr<void> GraphicsDevice::SharedObject(const std::string& key,
-                                                  const std::function<std::shared_ptr<void>()>& make) {
+                                                   const std::function<std::shared_ptr<void>()>& make) {
   std::lock_guard lock(sharedObjectsMutex_);
   auto found = sharedObjects_.find(key);
   if (found != sharedObjects_.end()) return found->second;

@@ -6,8 +6,8 @@
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
-#include "platform/window_menus.h"
 #include "platform/window_keys.h"
+#include "platform/window_menus.h"
 #include "ui/chrome_painter.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"

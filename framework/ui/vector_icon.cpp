@@ -26,12 +26,9 @@ void SkipSeparators(std::string_view text, std::size_t& cursor) {
 // (a, b, c, d, e, f) as m11, m12, m21, m22, dx, dy; `left` applies after
 // `right` to a point.
 Matrix3x2 Multiply(const Matrix3x2& left, const Matrix3x2& right) {
-  return {left.m11 * right.m11 + left.m21 * right.m12,
-          left.m12 * right.m11 + left.m22 * right.m12,
-          left.m11 * right.m21 + left.m21 * right.m22,
-          left.m12 * right.m21 + left.m22 * right.m22,
-          left.m11 * right.dx + left.m21 * right.dy + left.dx,
-          left.m12 * right.dx + left.m22 * right.dy + left.dy};
+  return {left.m11 * right.m11 + left.m21 * right.m12,         left.m12 * right.m11 + left.m22 * right.m12,
+          left.m11 * right.m21 + left.m21 * right.m22,         left.m12 * right.m21 + left.m22 * right.m22,
+          left.m11 * right.dx + left.m21 * right.dy + left.dx, left.m12 * right.dx + left.m22 * right.dy + left.dy};
 }
 
 constexpr float kPi = 3.1415927f;
@@ -353,12 +350,27 @@ void ParsePathData(std::string_view value, PathBuilder& builder) {
     }
     int count;
     switch (upper) {
-      case 'A': count = 7; break;
-      case 'C': count = 6; break;
-      case 'H': case 'V': count = 1; break;
-      case 'L': case 'M': case 'T': count = 2; break;
-      case 'Q': case 'S': count = 4; break;
-      default: return;
+      case 'A':
+        count = 7;
+        break;
+      case 'C':
+        count = 6;
+        break;
+      case 'H':
+      case 'V':
+        count = 1;
+        break;
+      case 'L':
+      case 'M':
+      case 'T':
+        count = 2;
+        break;
+      case 'Q':
+      case 'S':
+        count = 4;
+        break;
+      default:
+        return;
     }
     float p[7] = {};
     for (int i = 0; i < count; ++i) {
@@ -527,8 +539,8 @@ bool ParseVectorIcon(std::string_view document, VectorIcon& out) {
         std::size_t nextOpen = document.find(opening, at);
         while (nextOpen != std::string_view::npos && nextOpen < nextClose) {
           const std::size_t after = nextOpen + opening.size();
-          const bool nameEnds = after < document.size() && (IsWhite(document[after]) || document[after] == '>' ||
-                                                            document[after] == '/');
+          const bool nameEnds =
+              after < document.size() && (IsWhite(document[after]) || document[after] == '>' || document[after] == '/');
           const std::size_t openEnd = document.find('>', after);
           const bool selfClosed = openEnd != std::string_view::npos && openEnd > after && document[openEnd - 1] == '/';
           if (nameEnds && !selfClosed) ++depth;
@@ -553,8 +565,7 @@ bool ParseVectorIcon(std::string_view document, VectorIcon& out) {
     if (!BuildShape(name, tag, builder, neverFilled)) continue;
     if (shape.path.verbs.empty()) continue;
     const Matrix3x2& m = state.matrix;
-    shape.strokeWidth =
-        state.stroke ? state.strokeWidth * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21)) : 0.0f;
+    shape.strokeWidth = state.stroke ? state.strokeWidth * std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21)) : 0.0f;
     shape.fill = state.fill && !neverFilled;
     shape.evenOdd = state.evenOdd;
     if (!shape.fill && !(shape.strokeWidth > 0.0f)) continue;

@@ -45,8 +45,9 @@ int main() {
 
   const auto folders = qz::platform::ResolveAppFolders();
   if (!folders) {
-    std::fprintf(stderr, "The data folders could not be resolved or created. Check HOME, XDG_DATA_HOME and "
-                         "VIDEOVANTREL_DATA_DIR.\n");
+    std::fprintf(stderr,
+                 "The data folders could not be resolved or created. Check HOME, XDG_DATA_HOME and "
+                 "VIDEOVANTREL_DATA_DIR.\n");
     return 1;
   }
   std::printf("Data folders:\n");

@@ -87,7 +87,6 @@ double ClampedNumber(const Json* object, std::string_view key, double fallback, 
   return std::isnan(v) ? fallback : std::clamp(v, low, high);
 }
 
-
 bool ReadPlacement(const Json* value, CaptionPlacement* out, std::string* error) {
   if (!value || value->IsNull()) return true;  // the defaults stay
   if (!value->IsObject()) return ReportDocumentError(error, "A caption style placement must be an object.");

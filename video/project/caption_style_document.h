@@ -2,9 +2,9 @@
 // The document form of a caption style (one object of the project's
 // "captionStyles" array) and its key table, shared by the writer and the
 // reader. The writer is pure; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

@@ -3,10 +3,10 @@
 // kind, the kind's payload, timing, speed, grouping, picture and sound
 // settings, effects, masks and fades. One key table, shared by the writer
 // here and the document reader. Pure functions; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

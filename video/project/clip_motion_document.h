@@ -3,10 +3,10 @@
 // position with its spatial path, scale, rotation, anchor, fit and filter,
 // background and the UV transform. One key table per record, shared by the
 // writers here and the document reader. Pure functions; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

@@ -80,8 +80,8 @@ bool ReadColor(const Json* value, qz::Color* out, std::string* error) {
     if (!Finite(v)) return ReportDocumentError(error, "A color contains a non-finite component.");
     v = std::max(std::min(v, 1.0), 0.0);
   }
-  *out = qz::Color{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
-                   static_cast<float>(c[3])};
+  *out =
+      qz::Color{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3])};
   return true;
 }
 

@@ -3,8 +3,7 @@
 namespace pn::project {
 
 bool operator==(const EffectParameter& a, const EffectParameter& b) {
-  const bool sameAnimation =
-      a.animation == b.animation || (a.animation && b.animation && *a.animation == *b.animation);
+  const bool sameAnimation = a.animation == b.animation || (a.animation && b.animation && *a.animation == *b.animation);
   return a.name == b.name && a.kind == b.kind && a.value == b.value && a.minimum == b.minimum &&
          a.maximum == b.maximum && a.defaultValue == b.defaultValue && a.visibleFor == b.visibleFor &&
          a.selectsVisibility == b.selectsVisibility && a.step == b.step && a.percent == b.percent &&

@@ -16,15 +16,15 @@ Effect MakeEffect(EffectType type, std::uint64_t id);
 
 // Family lists MakeEffect dispatches to; each returns the list of one type
 // of its family (empty for a type outside it).
-std::vector<EffectParameter> OverlayEffectParameters(EffectType type);      // 31..38, 84, 85
-std::vector<EffectParameter> CoreEffectParameters(EffectType type);         // 0..12, 41, 70, 78, 123
-std::vector<EffectParameter> AudioEffectParameters(EffectType type);        // 42..45, 71
-std::vector<EffectParameter> LookEffectParameters();                        // 18
+std::vector<EffectParameter> OverlayEffectParameters(EffectType type);        // 31..38, 84, 85
+std::vector<EffectParameter> CoreEffectParameters(EffectType type);           // 0..12, 41, 70, 78, 123
+std::vector<EffectParameter> AudioEffectParameters(EffectType type);          // 42..45, 71
+std::vector<EffectParameter> LookEffectParameters();                          // 18
 std::vector<EffectParameter> AnalogStylizeEffectParameters(EffectType type);  // 13..17, 19..30, 124, 172, 173, 175
-std::vector<EffectParameter> PostLensEffectParameters(EffectType type);     // 79..83, 93..122, 174, 176
-std::vector<EffectParameter> BackdropEffectParameters(EffectType type);     // the backdrop designs
-std::vector<EffectParameter> ParticleSystemParameters();                    // 39
-std::vector<EffectParameter> MusicVisualizationParameters();                // 40
+std::vector<EffectParameter> PostLensEffectParameters(EffectType type);       // 79..83, 93..122, 174, 176
+std::vector<EffectParameter> BackdropEffectParameters(EffectType type);       // the backdrop designs
+std::vector<EffectParameter> ParticleSystemParameters();                      // 39
+std::vector<EffectParameter> MusicVisualizationParameters();                  // 40
 // 125: the caption parameters for the default caption style and the
 // default reading rules.
 std::vector<EffectParameter> DefaultCaptionEffectParameters();

@@ -6,10 +6,9 @@ namespace pn::project {
 
 namespace {
 
-constexpr std::u16string_view kBlendModes[] = {u"Normal",     u"Multiply",   u"Screen",     u"Overlay",
-                                                u"Darken",     u"Lighten",    u"Color Dodge", u"Color Burn",
-                                                u"Hard Light", u"Soft Light", u"Difference", u"Exclusion",
-                                                u"Add",        u"Subtract"};
+constexpr std::u16string_view kBlendModes[] = {
+    u"Normal",     u"Multiply",   u"Screen",     u"Overlay",    u"Darken",    u"Lighten", u"Color Dodge",
+    u"Color Burn", u"Hard Light", u"Soft Light", u"Difference", u"Exclusion", u"Add",     u"Subtract"};
 
 EffectParameter Fresh(std::u16string name, double defaultValue) {
   EffectParameter p;
@@ -37,8 +36,8 @@ EffectParameter MakeNumberParameter(std::u16string name, double defaultValue, do
   return p;
 }
 
-EffectParameter MakeUnitParameter(std::u16string name, double defaultValue, double minimum, double maximum,
-                                  double step, std::u16string unit, bool logarithmic) {
+EffectParameter MakeUnitParameter(std::u16string name, double defaultValue, double minimum, double maximum, double step,
+                                  std::u16string unit, bool logarithmic) {
   EffectParameter p = MakeNumberParameter(std::move(name), defaultValue, minimum, maximum, step, false, false);
   p.unit = std::move(unit);
   p.logarithmic = logarithmic;
@@ -61,8 +60,7 @@ EffectParameter MakeToggleParameter(std::u16string name, bool on) {
   return p;
 }
 
-EffectParameter MakeChoiceParameter(std::u16string name, const std::vector<std::u16string>& choices,
-                                    int defaultIndex) {
+EffectParameter MakeChoiceParameter(std::u16string name, const std::vector<std::u16string>& choices, int defaultIndex) {
   EffectParameter p = Fresh(std::move(name), defaultIndex);
   p.kind = kParameterChoice;
   p.choices = choices;
@@ -89,8 +87,7 @@ void AppendBlendAndOpacity(std::vector<EffectParameter>& list, int blendMode, do
   list.push_back(MakeNumberParameter(u"Opacity", opacity, 0, 100, 0.4, true, false));
 }
 
-void AppendRampSourceAndGradient(std::vector<EffectParameter>& list, int rampSource,
-                                 qz::color::GradientRamp gradient) {
+void AppendRampSourceAndGradient(std::vector<EffectParameter>& list, int rampSource, qz::color::GradientRamp gradient) {
   list.push_back(MakeChoiceParameter(u"Ramp Source", RampSourceNames(), rampSource));
   list.push_back(MakeGradientParameter(u"Gradient", std::move(gradient)));
 }

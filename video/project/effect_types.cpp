@@ -78,7 +78,6 @@ const TypeRange& RowOf(EffectType type) {
   return kTypeRows[static_cast<std::size_t>(type)];
 }
 
-
 constexpr std::u16string_view kStylizeNames[] = {
     u"Cel Shade", u"Ink Bleed",    u"Paint Drip", u"CRT Scanlines", u"Pixel Grid",   u"Signal Tear",
     u"Neon Edge", u"Plasma Bloom", u"Prism Spin", u"Thermal Scan",  u"Heat Shimmer", u"X-Ray Pulse",

@@ -8,7 +8,13 @@
 
 namespace qz::color {
 
-enum GradientShape : std::int32_t { kGradientLinear = 0, kGradientRadial = 1, kGradientAngular = 2, kGradientReflected = 3, kGradientDiamond = 4 };
+enum GradientShape : std::int32_t {
+  kGradientLinear = 0,
+  kGradientRadial = 1,
+  kGradientAngular = 2,
+  kGradientReflected = 3,
+  kGradientDiamond = 4
+};
 enum GradientRepeat : std::int32_t { kGradientClamp = 0, kGradientRepeat = 1, kGradientMirror = 2 };
 enum GradientSpace : std::int32_t { kGradientSrgb = 0, kGradientLinearLight = 1, kGradientOklab = 2 };
 // Interpolation toward the next stop.
@@ -18,8 +24,8 @@ enum GradientStopInterpolation : std::int32_t { kStopLinear = 0, kStopSmooth = 1
 inline constexpr std::size_t kMaxGradientStops = 16;
 
 struct GradientColorStop {
-  std::uint64_t id = 0;  // unique among all stops of the ramp
-  Curve offset;          // percent of the ramp
+  std::uint64_t id = 0;    // unique among all stops of the ramp
+  Curve offset;            // percent of the ramp
   Curve red, green, blue;  // 0..1
   Curve midpoint{50.0};    // percent of the span to the next stop
   std::int32_t interpolation = kStopLinear;

@@ -2,10 +2,10 @@
 // The gradient object of a gradient ramp ("gradient" in an effect parameter
 // entry): shape, repeat, space, flags, the animated geometry and the colour
 // and opacity stops. One key table shared by the writer and the reader.
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

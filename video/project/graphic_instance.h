@@ -48,7 +48,7 @@ struct GraphicParameterValue {
 
 struct GraphicInstance {
   std::uint64_t definitionId = 0;
-  std::int64_t syncOffset = 0;  // ticks: the graphic's time against the clip's
+  std::int64_t syncOffset = 0;                                           // ticks: the graphic's time against the clip's
   std::vector<std::pair<std::string, GraphicParameterValue>> overrides;  // parameter id, value
 
   friend bool operator==(const GraphicInstance&, const GraphicInstance&) = default;

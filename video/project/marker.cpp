@@ -27,7 +27,6 @@ namespace {
 
 using qz::platform::Json;
 
-
 // The low 32 bits of an integer colour value (of either integer kind).
 std::int32_t LowColorBits(const Json* value) {
   const std::uint64_t bits = value && value->kind() == Json::Kind::UInt64

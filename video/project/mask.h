@@ -17,8 +17,20 @@ namespace pn::project {
 // "Combine") to the curve that animates the switch.
 using MaskOptionCurves = std::map<std::u16string, qz::Curve>;
 
-enum MaskShape : std::int32_t { kContourRectangle = 0, kContourEllipse = 1, kContourPath = 2, kContourBrush = 3, kContourObject = 4 };
-enum MaskCombine : std::int32_t { kCombineAdd = 0, kCombineSubtract = 1, kCombineIntersect = 2, kCombineReplace = 3, kCombineExclude = 4 };
+enum MaskShape : std::int32_t {
+  kContourRectangle = 0,
+  kContourEllipse = 1,
+  kContourPath = 2,
+  kContourBrush = 3,
+  kContourObject = 4
+};
+enum MaskCombine : std::int32_t {
+  kCombineAdd = 0,
+  kCombineSubtract = 1,
+  kCombineIntersect = 2,
+  kCombineReplace = 3,
+  kCombineExclude = 4
+};
 enum MaskFalloff : std::int32_t { kFalloffSmooth = 0, kFalloffLinear = 1, kFalloffEaseIn = 2, kFalloffEaseOut = 3 };
 enum MaskFeatherDirection : std::int32_t { kFeatherBoth = 0, kFeatherInside = 1, kFeatherOutside = 2 };
 
@@ -27,8 +39,8 @@ inline constexpr std::size_t kMaxContoursPerMask = 64;
 
 struct MaskPoint {
   std::uint64_t id = 0;
-  qz::Curve x, y;                    // the vertex
-  qz::Curve inX, inY, outX, outY;    // tangents relative to the vertex
+  qz::Curve x, y;                  // the vertex
+  qz::Curve inX, inY, outX, outY;  // tangents relative to the vertex
 
   friend bool operator==(const MaskPoint&, const MaskPoint&) = default;
 };
@@ -36,22 +48,22 @@ struct MaskPoint {
 struct MaskTrackFrame {
   std::int64_t time = 0;  // ticks
   float x = 0, y = 0;
-  float confidence = 0;  // 0 or below: needs review
+  float confidence = 0;              // 0 or below: needs review
   std::vector<std::uint8_t> scores;  // empty, or the contour's score image size
 
   friend bool operator==(const MaskTrackFrame&, const MaskTrackFrame&) = default;
 };
 
 struct MaskTracking {
-  std::int64_t start = 0, end = 0;  // analysed range, ticks
-  std::int64_t identityHigh = 0, identityLow = 0;  // identity of the analysed media file
+  std::int64_t start = 0, end = 0;                            // analysed range, ticks
+  std::int64_t identityHigh = 0, identityLow = 0;             // identity of the analysed media file
   std::shared_ptr<const std::vector<MaskTrackFrame>> frames;  // shared, read-only
-  std::uint64_t framesDigest = 0;  // MaskTrackingHash of the frames
+  std::uint64_t framesDigest = 0;                             // MaskTrackingHash of the frames
 
   friend bool operator==(const MaskTracking& a, const MaskTracking& b) {
     const bool framesEqual = a.frames == b.frames || (a.frames && b.frames && *a.frames == *b.frames);
-    return a.start == b.start && a.end == b.end && a.identityHigh == b.identityHigh &&
-           a.identityLow == b.identityLow && a.framesDigest == b.framesDigest && framesEqual;
+    return a.start == b.start && a.end == b.end && a.identityHigh == b.identityHigh && a.identityLow == b.identityLow &&
+           a.framesDigest == b.framesDigest && framesEqual;
   }
 };
 
@@ -61,7 +73,7 @@ struct MaskContour {
   std::int32_t combine = kCombineAdd;
   bool enabled = true;
   qz::Curve x{0.5}, y{0.5}, width{0.5}, height{0.5};  // fractions of the source size
-  qz::Curve rotation;                                  // degrees
+  qz::Curve rotation;                                 // degrees
   qz::Curve brushSize{24.0};
   qz::Curve opacity{100.0};  // percent
   qz::Curve blur;            // source pixels

@@ -208,9 +208,8 @@ bool ParseScoreRuns(std::string_view text, std::size_t expected, std::vector<std
 std::vector<std::uint8_t> ExpandScoreRuns(std::span<const std::uint8_t> code, std::size_t expected) {
   std::vector<std::uint8_t> out;
   out.reserve(expected);
-  const bool whole = WalkScoreRuns(code, expected, [&](std::uint8_t value, std::size_t length) {
-    out.insert(out.end(), length, value);
-  });
+  const bool whole = WalkScoreRuns(
+      code, expected, [&](std::uint8_t value, std::size_t length) { out.insert(out.end(), length, value); });
   if (!whole) out.clear();  // a code ParseScoreRuns did not accept
   return out;
 }

@@ -180,7 +180,9 @@ std::size_t InsertEffectByCategory(std::vector<Effect>& effects, Effect&& effect
 
 namespace pn::project {
 
-const EffectParameter* Effect::FindParameter(std::u16string_view name) const { return pn::project::FindParameter(*this, name); }
+const EffectParameter* Effect::FindParameter(std::u16string_view name) const {
+  return pn::project::FindParameter(*this, name);
+}
 EffectParameter* Effect::FindParameter(std::u16string_view name) { return pn::project::FindParameter(*this, name); }
 double Effect::ParameterValueAt(std::u16string_view name, std::int64_t time) const {
   return pn::project::ParameterValueAt(*this, name, time);
@@ -188,7 +190,9 @@ double Effect::ParameterValueAt(std::u16string_view name, std::int64_t time) con
 const qz::Curve* Effect::FindParameterByPath(std::u16string_view path) const {
   return pn::project::FindParameterByPath(*this, path);
 }
-qz::Curve* Effect::FindParameterByPath(std::u16string_view path) { return pn::project::FindParameterByPath(*this, path); }
+qz::Curve* Effect::FindParameterByPath(std::u16string_view path) {
+  return pn::project::FindParameterByPath(*this, path);
+}
 const EffectParameter* Transition::FindParameter(std::u16string_view name) const {
   return pn::project::FindParameter(*this, name);
 }

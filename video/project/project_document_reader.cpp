@@ -223,8 +223,8 @@ bool OpenProjectFile(const fs::path& path, Project* project, std::string* error,
       return ReportDocumentError(error, parseError.empty() ? kFileUnreadable : std::string_view(parseError));
     }
     std::string().swap(bytes);
-    const bool ok = ReadProjectDocument(root, path, &read, error, repairedClipCount, trimmedClipCount,
-                                        documentVersion, migrated, graphicAudioRemoved, stamp);
+    const bool ok = ReadProjectDocument(root, path, &read, error, repairedClipCount, trimmedClipCount, documentVersion,
+                                        migrated, graphicAudioRemoved, stamp);
     arena.Recycle(root);
     if (!ok) return false;
   }

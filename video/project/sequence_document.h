@@ -9,9 +9,9 @@
 // arrays, "transcriptTracks" and the older "titleTracks" too when present
 // ("Sequence tracks must be arrays."); "kind" "easy" reads as "timeline";
 // an unset in or out point is the smallest 64-bit value, written as such.
-#include <string>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

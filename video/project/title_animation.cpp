@@ -240,7 +240,7 @@ std::vector<TickRange> StaggerUnitWindows(std::size_t count, const TitleUnitMoti
 }
 
 std::vector<TickRange> MarkUnitWindows(std::size_t count, const TitleUnitMotion& motion,
-                                        std::span<const std::int64_t> marks, TickRange window) {
+                                       std::span<const std::int64_t> marks, TickRange window) {
   std::vector<TickRange> windows;
   if (count == 0 || marks.empty()) return windows;
   const std::int64_t ws = window.start;
@@ -467,8 +467,8 @@ std::vector<UnitTransform> EvaluateUnitAnimation(std::u16string_view text, const
   motion.preset = animation.preset;  // Still uses the custom motion, unit kinds their preset
   const TickRange window = TitleAnimationWindow(animation, clipLength);
   const std::vector<TickRange> windows = animation.timingMarks && !animation.marks.empty()
-                                              ? MarkUnitWindows(count, motion, animation.marks, window)
-                                              : StaggerUnitWindows(count, motion, window);
+                                             ? MarkUnitWindows(count, motion, animation.marks, window)
+                                             : StaggerUnitWindows(count, motion, window);
   return EvaluateUnitTransforms(text, animation.unit, windows, motion, time);
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "foundation/color.h"
-#include "video/project/title_text.h"
 #include "video/project/tick_range.h"
+#include "video/project/title_text.h"
 
 namespace pn::project {
 
@@ -70,7 +70,7 @@ std::vector<TickRange> StaggerUnitWindows(std::size_t count, const TitleUnitMoti
 // One window per unit, starting at the marks in rank order (units ranked
 // past the last mark share it). Empty for no units or no marks.
 std::vector<TickRange> MarkUnitWindows(std::size_t count, const TitleUnitMotion& motion,
-                                        std::span<const std::int64_t> marks, TickRange window);
+                                       std::span<const std::int64_t> marks, TickRange window);
 
 // From the custom entrance pose at eased progress 0 to neutral at 1.
 UnitTransform MotionUnitTransform(const TitleUnitMotion& motion, double eased);

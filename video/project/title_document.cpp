@@ -240,7 +240,6 @@ class NumberReader {
   bool finite_ = true;
 };
 
-
 bool ReadTickList(const Json* array, std::string_view tooMany, std::vector<std::int64_t>* out, std::string* error) {
   const std::span<const Json> elements = Json::Elements(array);
   if (elements.size() > kMaxTitleMarks) return ReportDocumentError(error, tooMany);

@@ -4,11 +4,11 @@
 // marquee, the unit motion and the unit program with its groups,
 // treatments and segments. One key table per record, shared by the writers
 // here and the document reader. Pure functions; any thread.
-#include <optional>
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

@@ -11,9 +11,9 @@
 // reads as 0 (so does one that is no finite 32-bit float); "clips" must be an
 // array and "transitions", when present and not null, too. Clips are sorted
 // by start (stable) after reading.
-#include <string>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,8 +57,7 @@ inline constexpr TrackKind kTitleTrackList = static_cast<TrackKind>(3);
 // Reader: see document_values.h for the shape every reader shares. Notes the
 // track id (clip and transition readers note theirs).
 class Project;
-bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, Project& project,
-               std::string* error);
+bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, Project& project, std::string* error);
 // Reads the array `member` of a sequence object with ReadTrack and appends
 // each track to `tracks`; the member must be an array ("Sequence tracks must
 // be arrays."). Stops at the first failure (tracks already appended stay).

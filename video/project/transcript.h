@@ -27,7 +27,7 @@ struct TranscriptWord {
 // Overrides of one cue's caption style; one with nothing set is never stored.
 struct TranscriptCueStyleOverride {
   std::int64_t sourceStart = 0;  // start of the cue it applies to
-  std::uint8_t preset = 0;  // 0 inherit, 1 broadcast, 2 openCaption, 3 newsroom, 4 boldSocial, 5 minimal
+  std::uint8_t preset = 0;       // 0 inherit, 1 broadcast, 2 openCaption, 3 newsroom, 4 boldSocial, 5 minimal
   std::uint8_t hasBold = 0, bold = 0;
   std::uint8_t hasItalic = 0, italic = 0;
   std::uint8_t align = 0;  // 0 inherit, 1 left, 2 center, 3 right

@@ -3,10 +3,10 @@
 // clip): words with their source times, cue breaks and per-cue style
 // overrides. One key table per record, shared by the writer here and the
 // document reader. Pure functions; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

@@ -3,10 +3,10 @@
 // type, timing, alignment, clips, sound, freeze, package and parameters. One
 // key table, shared by the writer here and the document reader. Pure
 // functions; any thread.
-#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/json.h"

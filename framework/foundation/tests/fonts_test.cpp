@@ -162,8 +162,7 @@ TEST_F(EmbeddedFontsBuildTest, RenamedFaceResourcesJoinUnderGivenNames) {
     return EmbeddedFontResource(id);
   });
   ASSERT_NE(fonts.collection, nullptr);
-  std::vector<std::u16string> expected = {u"Inter", u"Urbanist", u"Silkscreen", u"unscii",
-                                          u"JetBrains Mono"};
+  std::vector<std::u16string> expected = {u"Inter", u"Urbanist", u"Silkscreen", u"unscii", u"JetBrains Mono"};
   EXPECT_EQ(fonts.families, expected);
   EXPECT_EQ(FontFamilyStyles(u"unscii", fonts.collection.get()), kFaceRegular);
   std::vector<std::u16string> fullNames;
@@ -181,14 +180,10 @@ TEST(FontCollectionTest, StyleMaskClassifiesWeightAndSlant) {
     int mask;
   };
   const Case cases[] = {
-      {400, kFontStyleNormal, false, kFaceRegular},
-      {599, kFontStyleNormal, false, kFaceRegular},
-      {600, kFontStyleNormal, false, kFaceBold},
-      {100, kFontStyleItalic, false, kFaceItalic},
-      {400, kFontStyleOblique, false, kFaceItalic},
-      {600, kFontStyleOblique, false, kFaceBoldItalic},
-      {900, kFontStyleItalic, false, kFaceBoldItalic},
-      {700, kFontStyleNormal, true, 0},
+      {400, kFontStyleNormal, false, kFaceRegular},    {599, kFontStyleNormal, false, kFaceRegular},
+      {600, kFontStyleNormal, false, kFaceBold},       {100, kFontStyleItalic, false, kFaceItalic},
+      {400, kFontStyleOblique, false, kFaceItalic},    {600, kFontStyleOblique, false, kFaceBoldItalic},
+      {900, kFontStyleItalic, false, kFaceBoldItalic}, {700, kFontStyleNormal, true, 0},
   };
   std::span<const unsigned char> data = EmbeddedFontResource(301);
   for (const Case& c : cases) {
@@ -197,11 +192,9 @@ TEST(FontCollectionTest, StyleMaskClassifiesWeightAndSlant) {
     properties.family = u"Probe";
     properties.weight = c.weight;
     properties.style = c.style;
-    ASSERT_TRUE(
-        builder.AddFaceWithProperties(data.data(), data.size(), 0, c.simulated, properties));
+    ASSERT_TRUE(builder.AddFaceWithProperties(data.data(), data.size(), 0, c.simulated, properties));
     auto collection = builder.Build();
-    EXPECT_EQ(FontFamilyStyles(u"probe", collection.get()), c.mask)
-        << c.weight << " " << c.style << " " << c.simulated;
+    EXPECT_EQ(FontFamilyStyles(u"probe", collection.get()), c.mask) << c.weight << " " << c.style << " " << c.simulated;
   }
 }
 
@@ -231,12 +224,9 @@ TEST(FontCollectionTest, MatchFacePicksNearestFace) {
     int expectedWeight;  // 0: no face
   };
   const Case cases[] = {
-      {u"JetBrains Mono", 400, kFontStyleNormal, 400},
-      {u"JetBrains Mono", 800, kFontStyleNormal, 800},
-      {u"JetBrains Mono", 700, kFontStyleNormal, 800},
-      {u"jetbrains mono", 300, kFontStyleItalic, 400},
-      {u"Inter", 650, kFontStyleNormal, 700},
-      {u"Nothing", 400, kFontStyleNormal, 0},
+      {u"JetBrains Mono", 400, kFontStyleNormal, 400}, {u"JetBrains Mono", 800, kFontStyleNormal, 800},
+      {u"JetBrains Mono", 700, kFontStyleNormal, 800}, {u"jetbrains mono", 300, kFontStyleItalic, 400},
+      {u"Inter", 650, kFontStyleNormal, 700},          {u"Nothing", 400, kFontStyleNormal, 0},
   };
   for (const Case& c : cases) {
     const FontFace* face = collection->MatchFace(c.family, c.weight, 5, c.style);

@@ -13,25 +13,9 @@ namespace qz::platform {
 namespace {
 
 std::vector<std::string> EdgeKeys() {
-  return {"",
-          "a",
-          "ab",
-          "abcdefg",
-          "abcdefgh",
-          "abcdefghi",
-          "abcdefghijklm",
-          "abcdefghijklmn",
-          "abcdefghijklmno",
-          "abcdefghijklmnop-long-key",
-          "abcdefgh\x01",
-          std::string("ab\0c", 4),
-          std::string("ab\0", 3),
-          "b",
-          "\x7f",
-          "\x80",
-          "\xc3\xa9t\xc3\xa9",
-          "zzzzzzzzzzzzzz",
-          "zzzzzzzzzzzzzzz",
+  return {"", "a", "ab", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklm", "abcdefghijklmn", "abcdefghijklmno",
+          "abcdefghijklmnop-long-key", "abcdefgh\x01", std::string("ab\0c", 4), std::string("ab\0", 3), "b", "\x7f",
+          "\x80", "\xc3\xa9t\xc3\xa9", "zzzzzzzzzzzzzz", "zzzzzzzzzzzzzzz",
           // A long key whose first 16 bytes pad like a short prefix key.
           std::string("abcdefghijklm\0\0z", 16)};
 }

@@ -140,10 +140,8 @@ TEST(ThemeScaleTextTest, FormatsWholePercent) {
     std::u16string_view text;
   };
   const Case cases[] = {
-      {1.25f, u"125%"}, {0.754f, u"75%"},
-      {1.0f, u"100%"},  {0.0f, u"0%"},
-      {-0.5f, u"-49%"}, {2.0f, u"200%"},
-      {0.006f, u"1%"},  {std::numeric_limits<float>::quiet_NaN(), u"0%"},
+      {1.25f, u"125%"}, {0.754f, u"75%"}, {1.0f, u"100%"}, {0.0f, u"0%"},
+      {-0.5f, u"-49%"}, {2.0f, u"200%"},  {0.006f, u"1%"}, {std::numeric_limits<float>::quiet_NaN(), u"0%"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatScalePercent(c.scale), c.text) << c.scale;
@@ -241,14 +239,13 @@ class FakePortal {
   // here (no dbus-daemon).
   bool Start(const fs::path& dir) {
     fs::path config = dir / "bus.conf";
-    std::ofstream(config)
-        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-           "<busconfig>\n  <type>session</type>\n  <listen>unix:path="
-        << (dir / "bus").string()
-        << "</listen>\n  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
-           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-           "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n  <type>session</type>\n  <listen>unix:path="
+                          << (dir / "bus").string()
+                          << "</listen>\n  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
+                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                             "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -257,8 +254,8 @@ class FakePortal {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string configArg = "--config-file=" + config.string();
-    char* argv[] = {const_cast<char*>("dbus-daemon"), configArg.data(),
-                    const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
+    char* argv[] = {const_cast<char*>("dbus-daemon"), configArg.data(), const_cast<char*>("--nofork"),
+                    const_cast<char*>("--print-address"), nullptr};
     int rc = posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -306,11 +303,10 @@ class FakePortal {
  private:
   void Serve(std::promise<bool>& ready) {
     sd_bus* bus = nullptr;
-    bool ok =
-        sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address_.c_str()) >= 0 &&
-        sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
-        sd_bus_request_name(bus, "org.freedesktop.portal.Desktop", 0) >= 0 &&
-        sd_bus_add_object(bus, nullptr, "/org/freedesktop/portal/desktop", &Handle, this) >= 0;
+    bool ok = sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address_.c_str()) >= 0 &&
+              sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
+              sd_bus_request_name(bus, "org.freedesktop.portal.Desktop", 0) >= 0 &&
+              sd_bus_add_object(bus, nullptr, "/org/freedesktop/portal/desktop", &Handle, this) >= 0;
     ready.set_value(ok);
     while (ok && !stop_) {
       int r = sd_bus_process(bus, nullptr);
@@ -327,8 +323,7 @@ class FakePortal {
     std::string member = sd_bus_message_get_member(m);
     bool read = member == "Read";
     if (!read && !(member == "ReadOne" && self->readOne_)) {
-      return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_UNKNOWN_METHOD, "no method %s",
-                                        member.c_str());
+      return sd_bus_reply_method_errorf(m, SD_BUS_ERROR_UNKNOWN_METHOD, "no method %s", member.c_str());
     }
     const char* nameSpace = nullptr;
     const char* key = nullptr;
@@ -340,8 +335,7 @@ class FakePortal {
       if (it != self->values_.end()) value = it->second;
     }
     if (!value) {
-      return sd_bus_reply_method_errorf(m, "org.freedesktop.portal.Error.NotFound",
-                                        "no setting %s %s", nameSpace, key);
+      return sd_bus_reply_method_errorf(m, "org.freedesktop.portal.Error.NotFound", "no setting %s %s", nameSpace, key);
     }
     sd_bus_message* reply = nullptr;
     if (sd_bus_message_new_method_return(m, &reply) < 0) return -ENOMEM;
@@ -497,9 +491,8 @@ TEST_F(ThemePortalTest, AnimationSettingIsKeptWhenUnreadable) {
   };
   const Step steps[] = {{0, false}, {std::nullopt, false}, {1, true}, {std::nullopt, true}};
   for (const Step& step : steps) {
-    portal_.Set(
-        kInterface, "enable-animations",
-        step.enabled ? std::optional<FakePortal::Value>({'b', *step.enabled}) : std::nullopt);
+    portal_.Set(kInterface, "enable-animations",
+                step.enabled ? std::optional<FakePortal::Value>({'b', *step.enabled}) : std::nullopt);
     RefreshSystemAppearance();
     EXPECT_EQ(ClientAreaAnimationEnabled(), step.flag);
     // Quarter cycle: 0.60 while animating, the fixed 0.28 otherwise.

@@ -11,14 +11,12 @@ namespace qz::ui {
 namespace {
 
 Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
-  return Color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
-               static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+  return Color{static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
                static_cast<float>(rgb & 0xFF) / 255.0f, alpha};
 }
 
 std::string Describe(const Color& c) {
-  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-         std::to_string(c.a);
+  return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
 }
 
 void ExpectColor(const Color& actual, const Color& expected, const std::string& what) {
@@ -134,11 +132,9 @@ TEST_F(ThemeCatalogTest, GapSettingAndDetachedPanels) {
     bool panelsDetached;
   };
   const Case cases[] = {
-      {8.0f, 5.0f, true, 8.0f, 8.0f, true},
-      {3.0f, 5.0f, true, 3.0f, 5.0f, true},   // at least the minimum
-      {0.0f, 5.0f, true, 0.0f, 5.0f, false},  // no gap: nothing to detach
-      {-4.0f, 5.0f, true, 0.0f, 5.0f, false},
-      {8.0f, 5.0f, false, 8.0f, 8.0f, false},
+      {8.0f, 5.0f, true, 8.0f, 8.0f, true},   {3.0f, 5.0f, true, 3.0f, 5.0f, true},  // at least the minimum
+      {0.0f, 5.0f, true, 0.0f, 5.0f, false},                                         // no gap: nothing to detach
+      {-4.0f, 5.0f, true, 0.0f, 5.0f, false}, {8.0f, 5.0f, false, 8.0f, 8.0f, false},
   };
   for (const Case& c : cases) {
     Theme theme = DarkTheme();
@@ -191,8 +187,7 @@ TEST(HighContrastColorsTest, SystemColoursReplaceThenCopiesFollow) {
       {"background", theme.background, sys(SystemColor::Window)},
       {"menuBackground", theme.menuBackground, sys(SystemColor::Menu)},
       {"hoverBackground", theme.hoverBackground, sys(SystemColor::HotLight, 0.35f)},
-      {"selectionBackgroundInactive", theme.selectionBackgroundInactive,
-       sys(SystemColor::Highlight, 0.35f)},
+      {"selectionBackgroundInactive", theme.selectionBackgroundInactive, sys(SystemColor::Highlight, 0.35f)},
       {"accent", theme.accent, sys(SystemColor::Highlight)},
       {"controlAccent", theme.controlAccent, sys(SystemColor::Highlight)},
       {"accentHover", theme.accentHover, sys(SystemColor::Highlight)},

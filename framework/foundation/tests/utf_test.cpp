@@ -14,7 +14,9 @@ TEST(Utf, WideToUtf8) {
       {u"\u00e9", "\xC3\xA9"},
       {u"\u4e2d", "\xE4\xB8\xAD"},
       {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-      {std::u16string{char16_t(0xD800), u'A'}, "\xEF\xBF\xBD" "A"},
+      {std::u16string{char16_t(0xD800), u'A'},
+       "\xEF\xBF\xBD"
+       "A"},
       {std::u16string{char16_t(0xDC00)}, "\xEF\xBF\xBD"},
       {std::u16string{u'x', char16_t(0xD800)}, "x\xEF\xBF\xBD"},
       {std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -30,7 +32,9 @@ TEST(Utf, PairSplitByChunkBoundaryIsJoined) {
   const std::string utf8 = qz::WideToUtf8(text);
   std::string expected;
   for (int i = 0; i < 1023; ++i) expected += "\xC3\xA9";
-  expected += "\xF0\x9F\x98\x80" "tail";
+  expected +=
+      "\xF0\x9F\x98\x80"
+      "tail";
   EXPECT_EQ(utf8, expected);
   // The same with an ASCII first chunk.
   std::u16string ascii(1023, u'a');
@@ -48,13 +52,15 @@ TEST(Utf, Utf8ToWide) {
       {"\xC3\xA9\xE4\xB8\xAD", u"\u00e9\u4e2d"},
       {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
       {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},               // overlong
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},     // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // encoded surrogate
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xE4\xB8", u"\uFFFD\uFFFD"},               // cut short
+      {"\xE4\xB8", u"\uFFFD\uFFFD"},                      // cut short
       {"a\xFFz", u"a\uFFFDz"},
-      {"\xE4" "A", u"\uFFFDA"},                     // decoding resumes at the next byte
+      {"\xE4"
+       "A",
+       u"\uFFFDA"},  // decoding resumes at the next byte
       {std::string("\0x", 2), std::u16string(u"\0x", 2)},
   };
   for (const auto& c : cases) EXPECT_EQ(qz::Utf8ToWide(c.utf8), c.wide) << c.utf8;

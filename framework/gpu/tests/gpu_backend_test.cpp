@@ -118,9 +118,7 @@ TEST_F(GpuBackendTest, ThinLinesDrawOneUnitWide) {
 }
 
 TEST_F(GpuBackendTest, TrianglesWithoutEdgeFlagsHaveHardEdges) {
-  const auto pixels = Draw([](DisplayList& list) {
-    list.AddTriangle({0, 0}, {12, 0}, {0, 12}, 0xFFFFFFFFu, 0);
-  });
+  const auto pixels = Draw([](DisplayList& list) { list.AddTriangle({0, 0}, {12, 0}, {0, 12}, 0xFFFFFFFFu, 0); });
   EXPECT_EQ(Pixel(pixels, 1, 1), 0xFFFFFFFFu);
   EXPECT_EQ(Pixel(pixels, 5, 5), 0xFFFFFFFFu);
   EXPECT_EQ(Pixel(pixels, 7, 7), 0u);
@@ -173,8 +171,8 @@ TEST_F(GpuBackendTest, ReleasedSlotsAreReusedOnlyAfterTheirFrame) {
   const std::int32_t resized = backend->UploadImage(&a, four, 2, 2, 1, true, false);
   EXPECT_NE(resized, first);
   EXPECT_NE(backend->UploadImage(&b, pixel, 1, 1, 1, true, false), first);  // not yet free
-  backend->ReleaseImage(&c);  // not mapped: nothing happens
-  Draw([](DisplayList&) {});  // the frame that may still draw it
+  backend->ReleaseImage(&c);                                                // not mapped: nothing happens
+  Draw([](DisplayList&) {});                                                // the frame that may still draw it
   EXPECT_EQ(backend->ReleasedSlotCount(), 0u);
   Draw([](DisplayList&) {});
   EXPECT_EQ(backend->ReleasedSlotCount(), 1u);

@@ -46,8 +46,8 @@ TEST_F(PngFileTest, RefusesEmptyRequestsWithoutCreatingAFile) {
     fs::path path;
     const std::uint8_t* pixels;
     int width, height;
-  } cases[] = {{"", pixel, 1, 1}, {target, nullptr, 1, 1}, {target, pixel, 0, 1}, {target, pixel, 1, 0},
-               {target, pixel, -3, 1}, {target, pixel, 2'000'000, 1}};
+  } cases[] = {{"", pixel, 1, 1},     {target, nullptr, 1, 1}, {target, pixel, 0, 1},
+               {target, pixel, 1, 0}, {target, pixel, -3, 1},  {target, pixel, 2'000'000, 1}};
   for (const Case& c : cases) {
     EXPECT_FALSE(SavePngFile(c.path, c.pixels, c.width, c.height, false)) << c.width << "x" << c.height;
   }

@@ -21,10 +21,10 @@
 #include "foundation/color.h"
 #include "ui/geometry.h"
 #include "ui/render/display_list.h"
-#include "ui/render/text_cache.h"
 #include "ui/render/graphics_device_provider.h"
 #include "ui/render/key_hash.h"
 #include "ui/render/render_backend.h"
+#include "ui/render/text_cache.h"
 #include "ui/text_measurer.h"
 
 namespace qz::ui {
@@ -56,14 +56,14 @@ struct DrawCounters {
 
 // Text counters, kept whether or not statistics are enabled.
 struct TextCounters {
-  std::uint64_t draws = 0;         // DrawText calls with a text and a box
-  std::uint64_t characters = 0;    // their UTF-8 byte lengths
-  std::uint64_t paragraphs = 0;    // DrawParagraph calls with a text and a box
-  std::uint64_t measures = 0;      // MeasureText calls with a text
-  std::uint64_t layoutHits = 0;    // paragraph layout cache
+  std::uint64_t draws = 0;       // DrawText calls with a text and a box
+  std::uint64_t characters = 0;  // their UTF-8 byte lengths
+  std::uint64_t paragraphs = 0;  // DrawParagraph calls with a text and a box
+  std::uint64_t measures = 0;    // MeasureText calls with a text
+  std::uint64_t layoutHits = 0;  // paragraph layout cache
   std::uint64_t layoutMisses = 0;
-  std::uint64_t measureHits = 0;   // measurement cache
-  std::uint64_t trimLookups = 0;   // elision cache (ElideText)
+  std::uint64_t measureHits = 0;  // measurement cache
+  std::uint64_t trimLookups = 0;  // elision cache (ElideText)
   std::uint64_t trimHits = 0;
 };
 

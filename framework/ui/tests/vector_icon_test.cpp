@@ -182,9 +182,17 @@ TEST(VectorIconTest, NumberScanStopsAtExactlyTheAcceptedBytes) {
     float value;
     std::size_t cursor;
   } cases[] = {
-      {"1.5.5", true, 1.5f, 3}, {"  ,-2x", true, -2, 5},  {"24px", true, 24, 2},    {"3e", true, 3, 1},
-      {"+7", true, 7, 2},       {"1e-2", true, 0.01f, 4}, {"-.5", true, -0.5f, 3},  {".", false, 0, 0},
-      {"", false, 0, 0},        {" , ", false, 0, 3},     {"1e99", true, 3.4028235e38f, 4},
+      {"1.5.5", true, 1.5f, 3},
+      {"  ,-2x", true, -2, 5},
+      {"24px", true, 24, 2},
+      {"3e", true, 3, 1},
+      {"+7", true, 7, 2},
+      {"1e-2", true, 0.01f, 4},
+      {"-.5", true, -0.5f, 3},
+      {".", false, 0, 0},
+      {"", false, 0, 0},
+      {" , ", false, 0, 3},
+      {"1e99", true, 3.4028235e38f, 4},
   };
   for (const Case& c : cases) {
     std::size_t cursor = 0;

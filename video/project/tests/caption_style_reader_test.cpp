@@ -9,8 +9,8 @@
 
 #include "video/project/caption_style_document.h"
 #include "video/project/project.h"
-#include "video/project/title_document.h"
 #include "video/project/tests/document_test_json.h"
+#include "video/project/title_document.h"
 
 namespace pn::project {
 namespace {

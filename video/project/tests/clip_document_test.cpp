@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "video/project/mask_document.h"
-#include "video/project/title_document.h"
 #include "video/project/tests/document_test_json.h"
+#include "video/project/title_document.h"
 
 namespace pn::project {
 namespace {

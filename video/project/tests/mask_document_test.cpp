@@ -328,9 +328,21 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
                       {u"Falloff", {}}, {u"Direction", {}}, {u"Other", {}}};
        },
        maskOptions},
-      {"unknown option", [](Mask& m) { m.options = {{u"Opacity", {}}}; }, maskOptions},
-      {"option value above its range", [](Mask& m) { m.options = {{u"Invert", qz::Curve(2.0)}}; }, maskOptions},
-      {"option value not whole", [](Mask& m) { m.options = {{u"Falloff", qz::Curve(1.5)}}; }, maskOptions},
+      {"unknown option",
+       [](Mask& m) {
+         m.options = {{u"Opacity", {}}};
+       },
+       maskOptions},
+      {"option value above its range",
+       [](Mask& m) {
+         m.options = {{u"Invert", qz::Curve(2.0)}};
+       },
+       maskOptions},
+      {"option value not whole",
+       [](Mask& m) {
+         m.options = {{u"Falloff", qz::Curve(1.5)}};
+       },
+       maskOptions},
       {"option key not hold",
        [](Mask& m) {
          qz::Curve curve;
@@ -354,10 +366,20 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
        },
        maskOptions},
       {"three contour option curves",
-       [](Mask& m) { m.contours[0].options = {{u"Enabled", {}}, {u"Combine", {}}, {u"Invert", {}}}; },
+       [](Mask& m) {
+         m.contours[0].options = {{u"Enabled", {}}, {u"Combine", {}}, {u"Invert", {}}};
+       },
        shapeOptions},
-      {"contour option of the mask", [](Mask& m) { m.contours[0].options = {{u"Falloff", {}}}; }, shapeOptions},
-      {"combine option 5", [](Mask& m) { m.contours[0].options = {{u"Combine", qz::Curve(5.0)}}; }, shapeOptions},
+      {"contour option of the mask",
+       [](Mask& m) {
+         m.contours[0].options = {{u"Falloff", {}}};
+       },
+       shapeOptions},
+      {"combine option 5",
+       [](Mask& m) {
+         m.contours[0].options = {{u"Combine", qz::Curve(5.0)}};
+       },
+       shapeOptions},
       {"contour id 0", [](Mask& m) { m.contours[0].id = 0; }, contourId},
       {"contour id equals the mask id", [](Mask& m) { m.contours[0].id = m.id; }, contourId},
       {"contour ids repeat", [](Mask& m) { m.contours.push_back(m.contours[0]); }, contourId},
@@ -389,8 +411,7 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
          m.contours[0].model.assign(257, 'm');
        },
        objectImage},
-      {"tracking without frames",
-       [](Mask& m) { m.contours[0].tracking = MaskTracking{0, 10, 0, 0, nullptr, 0}; },
+      {"tracking without frames", [](Mask& m) { m.contours[0].tracking = MaskTracking{0, 10, 0, 0, nullptr, 0}; },
        trackRange},
       {"tracking start not before its end",
        [](Mask& m) {
@@ -464,7 +485,11 @@ TEST(MaskDocumentTest, BrokenMasksAreRefusedWithTheirSentence) {
        },
        points},
       {"point id 0", [](Mask& m) { m.contours[0].points = {Point(0)}; }, pointIds},
-      {"point ids repeat", [](Mask& m) { m.contours[0].points = {Point(9), Point(9)}; }, pointIds},
+      {"point ids repeat",
+       [](Mask& m) {
+         m.contours[0].points = {Point(9), Point(9)};
+       },
+       pointIds},
       {"point id equals a contour id", [](Mask& m) { m.contours[0].points = {Point(2)}; }, pointIds},
       {"point keys pass the mask's total",
        [](Mask& m) {

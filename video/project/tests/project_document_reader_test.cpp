@@ -25,9 +25,9 @@
 #include "video/project/project_document.h"
 #include "video/project/project_migration.h"
 #include "video/project/recovery_copies.h"
+#include "video/project/tests/document_test_json.h"
 #include "video/project/tests/model_test_support.h"
 #include "video/project/title_document.h"
-#include "video/project/tests/document_test_json.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include "foundation/utf.h"
 #include "video/project/document_values.h"
 #include "video/project/project.h"
+#include "video/project/tests/document_test_json.h"
 #include "video/project/transition_document.h"
 #include "video/project/transition_packages.h"
 #include "video/project/transition_types.h"
-#include "video/project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
