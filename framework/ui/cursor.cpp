@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "foundation/color.h"
+#include "foundation/numeric.h"
 #include "ui/element.h"
 #include "ui/render/path.h"
 #include "ui/render/renderer.h"
@@ -145,8 +146,6 @@ struct LayerRecord {
   std::uint32_t runCount = 0;
   std::uint32_t color = 0;
 };
-
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 // Area of the unit pixel row right of x, integrated (see FillCoverage).
 float AreaIntegral(float x) {

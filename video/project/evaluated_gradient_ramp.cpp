@@ -1,4 +1,5 @@
 #include "video/project/evaluated_gradient_ramp.h"
+#include "foundation/numeric.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +12,6 @@ namespace {
 struct Vec3 {
   double x, y, z;
 };
-
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 double DecodeSrgb(double x) { return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4); }
 double EncodeSrgb(double x) { return x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1 / 2.4) - 0.055; }
@@ -112,7 +111,7 @@ double StopBlendWeight(double f, double midpoint, std::int32_t interpolation) {
   if (interpolation == kStopHold) return 0;
   const double m = std::min(std::max(midpoint / 100, 0.001), 0.999);
   double g = f <= m ? f / m * 0.5 : (f - m) / (1 - m) * 0.5 + 0.5;
-  g = Clamp01(g);
+  g = qz::Clamp01(g);
   if (interpolation == kStopSmooth) return g * g * (3 - 2 * g);
   return g;
 }
@@ -120,7 +119,7 @@ double StopBlendWeight(double f, double midpoint, std::int32_t interpolation) {
 double EvaluatedGradientRamp::MapPosition(double t) const {
   if (!std::isfinite(t)) t = 0;
   if (spread == kGradientClamp) {
-    t = Clamp01(t);
+    t = qz::Clamp01(t);
   } else if (spread == kGradientRepeat) {
     t = t - std::floor(t);
   } else if (spread == kGradientMirror) {
@@ -130,7 +129,7 @@ double EvaluatedGradientRamp::MapPosition(double t) const {
     if (f > 0.5) t = 2 - t;
   }
   if (reverse) t = 1 - t;
-  return Clamp01(t);
+  return qz::Clamp01(t);
 }
 
 RampRgba EvaluatedGradientRamp::Evaluate(double x) const {
@@ -145,7 +144,7 @@ RampRgba EvaluatedGradientRamp::Evaluate(double x) const {
       opacityStops, x, 1.0, [](const OpacityStop& s) { return s.alpha / 100; },
       [](double a, double b, double w) { return a + (b - a) * w; });
   const Vec3 rgb = FromRampSpace(space, color);
-  return RampRgba{rgb.x, rgb.y, rgb.z, Clamp01(alpha)};
+  return RampRgba{rgb.x, rgb.y, rgb.z, qz::Clamp01(alpha)};
 }
 
 }  // namespace qz::color

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/numeric.h"
 #include "video/project/effect_catalog.h"
 #include "video/project/parameter_lookup.h"
 
@@ -42,8 +43,6 @@ double Hash(double v) { return Fract(std::sin(v) * 43758.5453); }
 // emitter, second coordinate, fallback direction, launch angle, speed, size,
 // hue, initial rotation, spin.
 constexpr double kSpawnOffsets[9] = {78.233, 156.466, 234.699, 312.932, 391.165, 469.398, 547.631, 625.864, 704.097};
-
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 }  // namespace
 
@@ -294,19 +293,19 @@ int ParticleSettings::Evaluate(double t, double width, double height, ParticleSp
         const double r0 = red;
         const double g0 = green;
         const double b0 = blue;
-        red = Clamp01(r0 * (0.299 + 0.701 * c + 0.168 * sn) + g0 * (0.587 - 0.587 * c + 0.33 * sn) +
-                      b0 * (0.114 - 0.114 * c - 0.497 * sn));
-        green = Clamp01(r0 * (0.299 - 0.299 * c - 0.328 * sn) + g0 * (0.587 + 0.413 * c + 0.035 * sn) +
-                        b0 * (0.114 - 0.114 * c + 0.292 * sn));
-        blue = Clamp01(r0 * (0.299 - 0.3 * c + 1.25 * sn) + g0 * (0.587 - 0.588 * c - 1.05 * sn) +
-                       b0 * (0.114 + 0.886 * c - 0.203 * sn));
+        red = qz::Clamp01(r0 * (0.299 + 0.701 * c + 0.168 * sn) + g0 * (0.587 - 0.587 * c + 0.33 * sn) +
+                          b0 * (0.114 - 0.114 * c - 0.497 * sn));
+        green = qz::Clamp01(r0 * (0.299 - 0.299 * c - 0.328 * sn) + g0 * (0.587 + 0.413 * c + 0.035 * sn) +
+                            b0 * (0.114 - 0.114 * c + 0.292 * sn));
+        blue = qz::Clamp01(r0 * (0.299 - 0.3 * c + 1.25 * sn) + g0 * (0.587 - 0.588 * c - 1.05 * sn) +
+                           b0 * (0.114 + 0.886 * c - 0.203 * sn));
       }
     }
 
     double o = sample.alpha * opacityFactor;
     if (fi > 0 && f < fi) o = f / fi * o;
     if (fo > 0 && f > 1 - fo) o = (1 - f) / fo * o;
-    o = Clamp01(o);
+    o = qz::Clamp01(o);
     if (o <= 0.002) continue;
 
     const double mu = std::hypot(vx, vy);
@@ -322,9 +321,9 @@ int ParticleSettings::Evaluate(double t, double width, double height, ParticleSp
     sprite.halfWidth = static_cast<float>(halfWidth);
     sprite.halfHeight = static_cast<float>(z * height * 0.5);
     sprite.rotation = static_cast<float>(degrees * kPi / 180);
-    sprite.red = static_cast<float>(Clamp01(red));
-    sprite.green = static_cast<float>(Clamp01(green));
-    sprite.blue = static_cast<float>(Clamp01(blue));
+    sprite.red = static_cast<float>(qz::Clamp01(red));
+    sprite.green = static_cast<float>(qz::Clamp01(green));
+    sprite.blue = static_cast<float>(qz::Clamp01(blue));
     sprite.opacity = static_cast<float>(o);
   }
   return written;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numbers>
 
+#include "foundation/numeric.h"
 #include "foundation/ticks.h"
 #include "video/project/title_vocabulary.h"
 
@@ -44,11 +45,6 @@ double WindowFraction(std::int64_t t, std::int64_t s, std::int64_t e) {
 
 std::int64_t ClampTick(std::int64_t value, std::int64_t low, std::int64_t high) {
   return std::min(std::max(value, low), std::max(low, high));
-}
-
-double Clamp01(double value) {
-  if (std::isnan(value)) return 0;
-  return std::clamp(value, 0.0, 1.0);
 }
 
 double Fract(double x) { return x - std::floor(x); }
@@ -226,7 +222,7 @@ std::vector<TickRange> StaggerUnitWindows(std::size_t count, const TitleUnitMoti
   const std::int64_t we = std::max(window.start, window.end);
   const __int128 wideSpan = static_cast<__int128>(we) - ws;
   const double span = wideSpan > 0 ? static_cast<double>(wideSpan) : 1.0;
-  const double overlap = Clamp01(motion.overlap);
+  const double overlap = qz::Clamp01(motion.overlap);
   const std::vector<std::uint64_t> ranks = UnitOrderRanks(motion.order, count, static_cast<std::uint32_t>(motion.seed));
   const std::int64_t origin = SaturatingAdd(ws, motion.syncOffset);
   windows.reserve(count);
@@ -386,9 +382,9 @@ void ComposeUnitTransform(UnitTransform& target, const UnitTransform& other) {
   target.scaleX *= other.scaleX;
   target.scaleY *= other.scaleY;
   target.opacity *= other.opacity;
-  const double b = Clamp01(other.colorMix);
+  const double b = qz::Clamp01(other.colorMix);
   if (!(b > 0)) return;
-  const double a = Clamp01(target.colorMix);
+  const double a = qz::Clamp01(target.colorMix);
   const double v = 1 - (1 - a) * (1 - b);
   if (!(v > 0)) return;
   const double wb = b / v;
@@ -502,7 +498,7 @@ TitleTransform WholeTitleTransform(const TitleAnimation& animation, std::int64_t
   if (!animation.enabled || !IsWholeTitleAnimation(animation.preset)) return {};
   if (IsMarqueeAnimation(animation.preset)) return MarqueeTransform({}, animation, time, clipLength, 0, 0, 0);
   const TickRange window = TitleAnimationWindow(animation, clipLength);
-  const double p = Clamp01(WindowFraction(time, window.start, window.end));
+  const double p = qz::Clamp01(WindowFraction(time, window.start, window.end));
   if (p >= 1) return {};
   TitleTransform t;
   switch (animation.preset) {
