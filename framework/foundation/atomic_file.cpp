@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
 #include "foundation/utf.h"
@@ -26,7 +27,6 @@ namespace qz::platform {
 namespace {
 
 constexpr std::uint64_t kHashSeed = 0x14650fb0739d0383ULL;
-constexpr std::uint64_t kHashPrime = 0x100000001b3ULL;
 
 // Leftover temporary files younger than this may belong to a write that is
 // still running and are never swept.
@@ -188,8 +188,7 @@ std::string_view ProcessFileToken() {
             .count());
     std::uint64_t h = kHashSeed;
     for (std::uint64_t v : {pid, ticks, steady}) {
-      h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-      h *= kHashPrime;
+      h = Fnv1a64Step(h, v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     }
     const std::uint32_t low = static_cast<std::uint32_t>(h ^ (h >> 32));
     return Hex(low, 8);
@@ -204,10 +203,7 @@ std::uint64_t PublishPathKey(const fs::path& target) {
   if (ec || canonical.empty()) canonical = absolute;
   const std::u16string units = qz::Utf8ToWide(canonical.lexically_normal().generic_string());
   std::uint64_t h = kHashSeed;
-  for (char16_t u : units) {
-    h ^= static_cast<std::uint64_t>(u);
-    h *= kHashPrime;
-  }
+  for (char16_t u : units) h = Fnv1a64Step(h, u);
   return h;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/hash.h"
 #include "foundation/json_internal.h"
 
 #if defined(__SSE2__)
@@ -559,12 +560,12 @@ class JsonReader {
       const Json& key = m[i].key_;
       if (key.inlineLen_ != Json::kLongMark) {
         std::memcpy(keys[i], &key, 16);
-        h = (h ^ keys[i][0]) * 0x100000001b3ull;
+        h = Fnv1a64Step(h, keys[i][0]);
       } else {
         keys[i][0] = keys[i][1] = 0;
         std::uint64_t head;
         std::memcpy(&head, key.str_->data, 8);
-        h = (h ^ head ^ key.str_->size) * 0x100000001b3ull;
+        h = Fnv1a64Step(h, head ^ key.str_->size);
       }
       if (i && sorted && KeyCompare(m[i - 1], m[i]) >= 0) sorted = false;
     }

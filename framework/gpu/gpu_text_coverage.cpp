@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "foundation/fonts.h"
+#include "foundation/hash.h"
 #include "foundation/theme_state.h"
 #include "text/font_face.h"
 #include "text/text_layout.h"
@@ -323,7 +324,7 @@ bool GpuTextCoverage::GlyphCoverage(const void* fontFace, std::uint16_t glyphInd
 
 std::uint64_t GpuTextCoverage::SvgHash(std::string_view svg) {
   std::uint64_t hash = 0x14650fb0739d0383ull;
-  for (char byte : svg) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001b3ull;
+  hash = Fnv1a64Update(hash, svg);
   return hash ^ (static_cast<std::uint64_t>(svg.size()) << 40);
 }
 

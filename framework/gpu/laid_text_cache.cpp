@@ -4,25 +4,20 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/hash.h"
 #include "ui/render/display_list.h"
 
 namespace qz::ui::render {
-
-namespace {
-
-constexpr std::uint64_t kPrime = 0x100000001b3ull;
-
-}  // namespace
 
 LaidTextCache::LaidTextCache(TextLayoutFunction layout) : layout_(std::move(layout)) {}
 
 std::uint64_t LaidTextCache::RunKey(std::u16string_view text, float size, std::uint16_t fontRole, std::uint16_t flags) {
   std::uint64_t h = 0x14650fb0739d0383ull;
-  for (char16_t unit : text) h = (h ^ static_cast<std::uint64_t>(unit)) * kPrime;
-  h = (h ^ (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(size)) + (1ull << 32))) * kPrime;
-  h = (h ^ (static_cast<std::uint64_t>(fontRole) + (2ull << 32))) * kPrime;
-  h = (h ^ (static_cast<std::uint64_t>(flags & 3u) + (3ull << 32))) * kPrime;
-  h = (h ^ static_cast<std::uint64_t>(text.size())) * kPrime;
+  for (char16_t unit : text) h = Fnv1a64Step(h, unit);
+  h = Fnv1a64Step(h, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(size)) + (1ull << 32));
+  h = Fnv1a64Step(h, static_cast<std::uint64_t>(fontRole) + (2ull << 32));
+  h = Fnv1a64Step(h, static_cast<std::uint64_t>(flags & 3u) + (3ull << 32));
+  h = Fnv1a64Step(h, text.size());
   return h;
 }
 

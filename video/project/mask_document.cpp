@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "foundation/base64.h"
+#include "foundation/hash.h"
 #include "foundation/utf.h"
 #include "video/project/document_values.h"
 
@@ -225,11 +226,9 @@ bool DecodeScoreRuns(std::string_view text, std::size_t expected, std::vector<st
 
 std::uint64_t MaskTrackingHash(std::span<const MaskTrackFrame> frames) {
   std::uint64_t hash = 0x14650FB0739D0383ull;
+  // Each value's bytes, least significant first.
   auto mix = [&hash](std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-      hash ^= (value >> (8 * i)) & 0xFF;
-      hash *= 0x100000001B3ull;
-    }
+    for (int i = 0; i < bytes; ++i) hash = qz::Fnv1a64Step(hash, (value >> (8 * i)) & 0xFF);
   };
   for (const MaskTrackFrame& frame : frames) {
     mix(static_cast<std::uint64_t>(frame.time), 8);

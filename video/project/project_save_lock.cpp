@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "foundation/atomic_file.h"
+#include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
 #include "video/project/project_backups.h"
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 namespace pn::project {
 
 namespace {
-
-constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
 
 constexpr std::string_view kPathRequired = "A project path is required.";
 constexpr std::string_view kSaveBusy = "Another Video Vantrel instance is saving this project. Try again.";
@@ -138,11 +136,11 @@ void Fnv1a64Pair(std::uint64_t& a, std::string_view x, std::uint64_t& b, std::st
   std::uint64_t ha = a;
   std::uint64_t hb = b;
   for (std::size_t i = 0; i < common; ++i) {
-    ha = (ha ^ px[i]) * kFnvPrime;
-    hb = (hb ^ py[i]) * kFnvPrime;
+    ha = qz::Fnv1a64Step(ha, px[i]);
+    hb = qz::Fnv1a64Step(hb, py[i]);
   }
-  a = Fnv1a64Update(ha, x.substr(common));
-  b = Fnv1a64Update(hb, y.substr(common));
+  a = qz::Fnv1a64Update(ha, x.substr(common));
+  b = qz::Fnv1a64Update(hb, y.substr(common));
 }
 
 DiskStamp StampOfWritten(const fs::path& target, std::uint64_t size, std::uint64_t hash) {
@@ -258,7 +256,7 @@ class CurrentFile {
       for (;;) {
         const std::string_view rest = ReadNext(std::size_t{1} << 20);
         if (rest.empty()) break;
-        hash_ = Fnv1a64Update(hash_, rest);
+        hash_ = qz::Fnv1a64Update(hash_, rest);
       }
     }
     return !failed_ && read_ == stamp.size && hash_ == stamp.hash;
@@ -287,22 +285,12 @@ class CurrentFile {
   int fd_ = -1;
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
-  std::uint64_t hash_ = kFnvOffsetBasis;
+  std::uint64_t hash_ = qz::kFnv1a64Basis;
   bool failed_ = false;
   std::string buffer_;
 };
 
 }  // namespace
-
-std::uint64_t Fnv1a64(std::string_view bytes) { return Fnv1a64Update(kFnvOffsetBasis, bytes); }
-
-std::uint64_t Fnv1a64Update(std::uint64_t hash, std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= kFnvPrime;
-  }
-  return hash;
-}
 
 fs::path CanonicalProjectPath(const fs::path& path) {
   if (path.empty()) return {};
@@ -327,7 +315,7 @@ DiskStamp MakeDiskStamp(const fs::path& path, std::string_view bytes) {
   DiskStamp stamp;
   stamp.keyPath = CanonicalProjectPath(path);
   stamp.size = bytes.size();
-  stamp.hash = Fnv1a64(bytes);
+  stamp.hash = qz::Fnv1a64(bytes);
   stamp.valid = true;
   return stamp;
 }
@@ -385,7 +373,7 @@ fs::path ProjectSaveLockPath(const fs::path& projectPath) {
   const fs::path folder = qz::platform::UserRuntimeFolder();
   if (folder.empty()) return {};
   char digits[16];
-  const auto r = std::to_chars(digits, digits + sizeof digits, Fnv1a64(ProjectLockKey(projectPath)), 16);
+  const auto r = std::to_chars(digits, digits + sizeof digits, qz::Fnv1a64(ProjectLockKey(projectPath)), 16);
   return folder / ("VideoVantrel.ProjectSave." + std::string(digits, r.ptr) + ".lock");
 }
 
@@ -432,9 +420,9 @@ bool WriteTextFileWithBackup(const fs::path& target, const DocumentTextSource& t
   if (target.empty() || !text) return false;
   TempFileWriter temp(target);
   if (!temp.open()) return false;
-  std::uint64_t hash = kFnvOffsetBasis;
+  std::uint64_t hash = qz::kFnv1a64Basis;
   const bool made = text([&](std::string_view piece) {
-    hash = Fnv1a64Update(hash, piece);
+    hash = qz::Fnv1a64Update(hash, piece);
     return temp.Write(piece);
   });
   if (!made || !temp.Close()) return false;
@@ -485,12 +473,12 @@ bool WriteProjectFile(const fs::path& target, const DocumentTextSource& text, co
   }
   // The target is hashed alongside the new text, piece for piece: the two
   // hash chains run interleaved in about the time of one.
-  std::uint64_t hash = kFnvOffsetBasis;
+  std::uint64_t hash = qz::kFnv1a64Basis;
   const bool made = text([&](std::string_view piece) {
     if (checkSame) {
       current.HashAlong(piece, hash);
     } else {
-      hash = Fnv1a64Update(hash, piece);
+      hash = qz::Fnv1a64Update(hash, piece);
     }
     return temp.Write(piece);
   });

@@ -16,14 +16,6 @@
 
 namespace pn::project {
 
-// FNV-1a 64 over bytes, standard offset basis and prime (each byte is XORed
-// in, then the hash is multiplied).
-inline constexpr std::uint64_t kFnv1a64Basis = 0xcbf29ce484222325ULL;
-std::uint64_t Fnv1a64(std::string_view bytes);
-// Continues a hash over more bytes: Fnv1a64(a + b) ==
-// Fnv1a64Update(Fnv1a64(a), b).
-std::uint64_t Fnv1a64Update(std::uint64_t hash, std::string_view bytes);
-
 // The path in the form all same-file checks use: made absolute, the existing
 // part resolved through symbolic links and "..", the rest normalised
 // lexically; the normalised absolute path when that fails. Empty stays empty.

@@ -1,5 +1,6 @@
 #include "video/project/transition_packages.h"
 
+#include "foundation/hash.h"
 #include "foundation/ticks.h"
 #include "video/project/effect_parameters.h"
 #include "video/project/transition_package_table.h"
@@ -48,18 +49,7 @@ TransitionPackage MakePackage(const PackageSpec& spec) {
 
 namespace {
 
-constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
 constexpr std::uint64_t kSplitMixIncrement = 0x9e3779b97f4a7c15ull;
-
-std::uint64_t Fnv1a64(std::string_view bytes) {
-  std::uint64_t h = kFnvOffsetBasis;
-  for (char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= kFnvPrime;
-  }
-  return h;
-}
 
 // The SplitMix64 output function.
 std::uint64_t Mix(std::uint64_t z) {
@@ -123,7 +113,7 @@ std::u16string_view TransitionDisplayName(TransitionType type, std::string_view 
 
 std::uint64_t TransitionPackageSeed(std::string_view packageId, std::uint64_t transitionId, std::int64_t cutPoint) {
   // Unsigned arithmetic wraps modulo 2^64 as the derivation requires.
-  const std::uint64_t h = Fnv1a64(packageId);
+  const std::uint64_t h = qz::Fnv1a64(packageId);
   const std::uint64_t s1 = Mix(transitionId + kSplitMixIncrement);
   const std::uint64_t s2 = Mix((s1 ^ h) + kSplitMixIncrement);
   return Mix((s2 ^ static_cast<std::uint64_t>(cutPoint)) + kSplitMixIncrement);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/hash.h"
 #include "foundation/theme_state.h"
 
 namespace qz::ui {
@@ -14,12 +15,7 @@ namespace {
 struct NameHash {
   using is_transparent = void;
   std::size_t operator()(std::u16string_view name) const {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char16_t unit : name) {
-      hash = (hash ^ (unit & 0xFFu)) * 1099511628211ull;
-      hash = (hash ^ (unit >> 8)) * 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
+    return static_cast<std::size_t>(Fnv1a64Bytes(name.data(), name.size() * sizeof(char16_t)));
   }
 };
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "foundation/color.h"
+#include "foundation/hash.h"
 #include "ui/geometry.h"
 #include "ui/render/display_list.h"
 #include "ui/render/graphics_device_provider.h"
-#include "ui/render/key_hash.h"
 #include "ui/render/render_backend.h"
 #include "ui/render/text_cache.h"
 #include "ui/text_measurer.h"
@@ -621,11 +621,11 @@ class Renderer {
   std::uint64_t textDrawTimeNs_ = 0;
   std::uint64_t paragraphTimeNs_ = 0;
 
-  std::unordered_map<std::uint32_t, ImageEntry, render::FieldHasher<std::uint32_t>> images_;
+  std::unordered_map<std::uint32_t, ImageEntry, FieldHasher<std::uint32_t>> images_;
   std::uint32_t nextImageId_ = 1;
-  std::unordered_map<std::int32_t, ResourceImage, render::FieldHasher<std::int32_t>> resourceImages_;
-  std::unordered_map<const GraphicsTexture*, TextureEntry, render::FieldHasher<const GraphicsTexture*>> textureCache_;
-  std::unordered_map<const void*, HeatMapEntry, render::FieldHasher<const void*>> heatMaps_;
+  std::unordered_map<std::int32_t, ResourceImage, FieldHasher<std::int32_t>> resourceImages_;
+  std::unordered_map<const GraphicsTexture*, TextureEntry, FieldHasher<const GraphicsTexture*>> textureCache_;
+  std::unordered_map<const void*, HeatMapEntry, FieldHasher<const void*>> heatMaps_;
   // ==== End of device, frames, images and pictures ====
 };
 

@@ -2,34 +2,9 @@
 
 #include <cstring>
 
+#include "foundation/hash.h"
+
 namespace qz::ui::render {
-
-namespace {
-
-constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t FnvBytes(const void* data, std::size_t size, std::uint64_t hash = kFnvOffset) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-  return hash;
-}
-
-template <class T>
-std::uint64_t FnvValue(T value) {
-  return FnvBytes(&value, sizeof value);
-}
-
-std::uint64_t FnvFloat(float value) {
-  if (value == 0.0f) value = 0.0f;  // -0 keys as +0
-  return FnvValue(value);
-}
-
-void Combine(std::uint64_t& hash, std::uint64_t value) {
-  hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
-}
-
-}  // namespace
 
 std::int32_t SizeTenths(float size) {
   const float tenths = size * 10.0f + 0.5f;
@@ -38,14 +13,14 @@ std::int32_t SizeTenths(float size) {
 }
 
 std::uint64_t HashTextLayoutKey(const TextLayoutKeyView& key) {
-  std::uint64_t hash = FnvBytes(key.text.data(), key.text.size() * sizeof(char16_t));
-  Combine(hash, FnvFloat(key.width));
-  Combine(hash, FnvFloat(key.height));
+  std::uint64_t hash = Fnv1a64Bytes(key.text.data(), key.text.size() * sizeof(char16_t));
+  hash = CombineGolden(hash, HashField(key.width));
+  hash = CombineGolden(hash, HashField(key.height));
   // The small fields are joined by shifting first.
-  const std::uint64_t small = FnvValue(key.sizeTenths) ^ (FnvValue(key.bold) << 1) ^ (FnvValue(key.italic) << 2) ^
-                              (FnvValue(key.family) << 3) ^ (FnvValue(key.alignment) << 4);
-  Combine(hash, small);
-  Combine(hash, FnvValue(key.themeRevision));
+  const std::uint64_t small = HashField(key.sizeTenths) ^ (HashField(key.bold) << 1) ^ (HashField(key.italic) << 2) ^
+                              (HashField(key.family) << 3) ^ (HashField(key.alignment) << 4);
+  hash = CombineGolden(hash, small);
+  hash = CombineGolden(hash, HashField(key.themeRevision));
   return hash;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/atomic_file.h"
+#include "foundation/hash.h"
 #include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
@@ -99,15 +100,10 @@ TEST(ProjectFileNames, ProjectExtensionsAndLeftoverTemporaryFiles) {
 }
 
 TEST(ProjectDiskStamp, HashSizeAndSameFile) {
-  // Known FNV-1a 64 values.
-  EXPECT_EQ(Fnv1a64(""), 0xcbf29ce484222325ULL);
-  EXPECT_EQ(Fnv1a64("a"), 0xaf63dc4c8601ec8cULL);
-  EXPECT_EQ(Fnv1a64("foobar"), 0x85944171f73967e8ULL);
-
   const DiskStamp a = MakeDiskStamp("/p/A.vantrel", "content");
   EXPECT_TRUE(a.valid);
   EXPECT_EQ(a.size, 7u);
-  EXPECT_EQ(a.hash, Fnv1a64("content"));
+  EXPECT_EQ(a.hash, qz::Fnv1a64("content"));
   DiskStamp otherBytes = MakeDiskStamp("/p/A.vantrel", "contenT");
   DiskStamp otherCase = MakeDiskStamp("/p/a.vantrel", "content");
   DiskStamp invalidCopy = a;
