@@ -28,13 +28,13 @@
 #include "foundation/json_build.h"
 #include "foundation/ticks.h"
 #include "foundation/utf.h"
-#include "video/project/edit_command.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_types.h"
-#include "video/project/project.h"
-#include "video/project/project_document.h"
-#include "video/project/project_save_lock.h"
-#include "video/project/transition_types.h"
+#include "project/edit_command.h"
+#include "project/effect_catalog.h"
+#include "project/effect_types.h"
+#include "project/project.h"
+#include "project/project_document.h"
+#include "project/project_save_lock.h"
+#include "project/transition_types.h"
 
 // --- counting allocator ------------------------------------------------------
 // The malloc family is replaced for the whole process (operator new and the

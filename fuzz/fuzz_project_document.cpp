@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/project.h"
-#include "video/project/project_document.h"
+#include "project/project.h"
+#include "project/project_document.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Default parameter lists of the analog effects (13..17, 124, 173, 175), the
 // Stylize effects (19..30) and Analog Finish (172).
-#include "video/project/analog_effects.h"
+#include "project/analog_effects.h"
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

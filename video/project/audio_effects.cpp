@@ -1,9 +1,9 @@
 // Default parameter lists of the audio effects (Gain, High Pass, Low Pass,
 // Compressor, Denoise). The names are the keys projects store values under:
 // never rename or reorder a row.
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

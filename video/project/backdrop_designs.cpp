@@ -1,13 +1,13 @@
 // The backdrop design catalog: names, families, descriptions, availability
 // and default gradients, indexed by the dense backdrop slot.
-#include "video/project/backdrop_designs.h"
+#include "project/backdrop_designs.h"
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <utility>
 
-#include "video/project/gradient_defaults.h"
+#include "project/gradient_defaults.h"
 
 namespace pn::project {
 

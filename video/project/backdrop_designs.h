@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/effect.h"
-#include "video/project/gradient_ramp.h"
+#include "project/effect.h"
+#include "project/gradient_ramp.h"
 
 namespace pn::project {
 

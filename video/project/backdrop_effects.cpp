@@ -1,12 +1,12 @@
 // Default parameter lists of the backdrop designs: a common leading block,
 // the design's own parameters, and a common trailing block that ends with
 // the design's default gradient.
-#include "video/project/backdrop_effects.h"
+#include "project/backdrop_effects.h"
 
-#include "video/project/backdrop_designs.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/backdrop_designs.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

@@ -1,10 +1,10 @@
-#include "video/project/bin.h"
+#include "project/bin.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
 
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "video/project/bin.h"
-#include "video/project/document_values.h"
-#include "video/project/project.h"
+#include "project/bin.h"
+#include "project/document_values.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/caption_effect.h"
+#include "project/caption_effect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "foundation/ticks.h"
-#include "video/project/clip_retime.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/parameter_lookup.h"
+#include "project/clip_retime.h"
+#include "project/effect_catalog.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/caption_looks.h"
-#include "video/project/clip.h"
-#include "video/project/effect.h"
+#include "project/caption_looks.h"
+#include "project/clip.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

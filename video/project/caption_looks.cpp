@@ -1,13 +1,13 @@
-#include "video/project/caption_looks.h"
+#include "project/caption_looks.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "video/project/project.h"
-#include "video/project/sequence.h"
-#include "video/project/title_vocabulary.h"
-#include "video/project/transcript.h"
+#include "project/project.h"
+#include "project/sequence.h"
+#include "project/title_vocabulary.h"
+#include "project/transcript.h"
 
 namespace pn::project {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "foundation/color.h"
-#include "video/project/title_text.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/caption_style_document.h"
+#include "project/caption_style_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "video/project/document_values.h"
-#include "video/project/project.h"
-#include "video/project/title_document.h"
+#include "project/document_values.h"
+#include "project/project.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/caption_looks.h"
+#include "project/caption_looks.h"
 
 namespace pn::project {
 

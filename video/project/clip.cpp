@@ -1,8 +1,8 @@
-#include "video/project/clip.h"
+#include "project/clip.h"
 
 #include <cmath>
 
-#include "video/project/effect_parameters.h"
+#include "project/effect_parameters.h"
 
 namespace pn::project {
 

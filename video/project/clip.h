@@ -10,12 +10,12 @@
 #include "foundation/color.h"
 #include "foundation/curve.h"
 #include "foundation/ticks.h"
-#include "video/project/clip_motion.h"
-#include "video/project/effect.h"
-#include "video/project/graphic_instance.h"
-#include "video/project/mask.h"
-#include "video/project/title_text.h"
-#include "video/project/transcript.h"
+#include "project/clip_motion.h"
+#include "project/effect.h"
+#include "project/graphic_instance.h"
+#include "project/mask.h"
+#include "project/title_text.h"
+#include "project/transcript.h"
 
 namespace pn::project {
 

@@ -1,12 +1,12 @@
-#include "video/project/clip_document.h"
+#include "project/clip_document.h"
 
-#include "video/project/clip_motion_document.h"
-#include "video/project/document_values.h"
-#include "video/project/effect_document.h"
-#include "video/project/graphic_document.h"
-#include "video/project/mask_document.h"
-#include "video/project/title_document.h"
-#include "video/project/transcript_document.h"
+#include "project/clip_motion_document.h"
+#include "project/document_values.h"
+#include "project/effect_document.h"
+#include "project/graphic_document.h"
+#include "project/mask_document.h"
+#include "project/title_document.h"
+#include "project/transcript_document.h"
 
 namespace pn::project {
 

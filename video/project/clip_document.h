@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/clip.h"
+#include "project/clip.h"
 
 namespace pn::project {
 

@@ -1,8 +1,8 @@
-#include "video/project/clip_motion_document.h"
+#include "project/clip_motion_document.h"
 
 #include <cmath>
 
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/clip_motion.h"
+#include "project/clip_motion.h"
 
 namespace pn::project {
 

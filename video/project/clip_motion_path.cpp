@@ -1,4 +1,4 @@
-#include "video/project/clip_motion_path.h"
+#include "project/clip_motion_path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "foundation/curve.h"
-#include "video/project/clip.h"
-#include "video/project/clip_motion.h"
+#include "project/clip.h"
+#include "project/clip_motion.h"
 
 namespace pn::project {
 

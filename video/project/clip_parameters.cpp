@@ -1,4 +1,4 @@
-#include "video/project/clip_parameters.h"
+#include "project/clip_parameters.h"
 
 #include <array>
 

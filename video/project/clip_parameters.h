@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "foundation/curve.h"
-#include "video/project/clip.h"
+#include "project/clip.h"
 
 namespace pn::project {
 

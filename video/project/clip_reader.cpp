@@ -8,17 +8,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "video/project/clip_document.h"
-#include "video/project/clip_motion_document.h"
-#include "video/project/document_values.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_document.h"
-#include "video/project/effect_types.h"
-#include "video/project/graphic_document.h"
-#include "video/project/mask_document.h"
-#include "video/project/project.h"
-#include "video/project/title_document.h"
-#include "video/project/transcript_document.h"
+#include "project/clip_document.h"
+#include "project/clip_motion_document.h"
+#include "project/document_values.h"
+#include "project/effect_catalog.h"
+#include "project/effect_document.h"
+#include "project/effect_types.h"
+#include "project/graphic_document.h"
+#include "project/mask_document.h"
+#include "project/project.h"
+#include "project/title_document.h"
+#include "project/transcript_document.h"
 
 namespace pn::project {
 

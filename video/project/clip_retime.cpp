@@ -1,12 +1,12 @@
-#include "video/project/clip_retime.h"
+#include "project/clip_retime.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <vector>
 
-#include "video/project/clip_motion_path.h"
-#include "video/project/title_animation.h"
+#include "project/clip_motion_path.h"
+#include "project/title_animation.h"
 
 namespace pn::project {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "foundation/curve.h"
 #include "foundation/ticks.h"
-#include "video/project/clip.h"
+#include "project/clip.h"
 
 namespace pn::project {
 

@@ -14,8 +14,8 @@
 #include <limits>
 
 #include "foundation/ticks.h"
-#include "video/project/clip.h"
-#include "video/project/tick_range.h"
+#include "project/clip.h"
+#include "project/tick_range.h"
 
 namespace pn::project {
 

@@ -1,10 +1,10 @@
 // Default parameter lists of the geometry, detail, colour, keying, time and
 // framing effects (0..12, Border, Cutout, Follow, Aperture). The names are
 // the keys projects store values under: never rename or reorder a row.
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,8 +19,8 @@
 #include "foundation/curve.h"
 #include "foundation/json.h"
 #include "foundation/ticks.h"
-#include "video/project/graphic_instance.h"
-#include "video/project/project_id.h"
+#include "project/graphic_instance.h"
+#include "project/project_id.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/edit_command.h"
+#include "project/edit_command.h"
 
 #include <cmath>
 #include <limits>
@@ -6,10 +6,10 @@
 #include <unordered_set>
 
 #include "foundation/json.h"
-#include "video/project/caption_style_document.h"
-#include "video/project/clip_document.h"
-#include "video/project/graphic_document.h"
-#include "video/project/transition_document.h"
+#include "project/caption_style_document.h"
+#include "project/clip_document.h"
+#include "project/graphic_document.h"
+#include "project/transition_document.h"
 
 namespace pn::project {
 namespace {

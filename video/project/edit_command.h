@@ -26,8 +26,8 @@
 #include <string>
 
 #include "foundation/command_stack.h"
-#include "video/project/playback_scope.h"
-#include "video/project/project.h"
+#include "project/playback_scope.h"
+#include "project/project.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/curve.h"
-#include "video/project/gradient_ramp.h"
-#include "video/project/title_text.h"
+#include "project/gradient_ramp.h"
+#include "project/title_text.h"
 
 namespace qz::dsp {
 

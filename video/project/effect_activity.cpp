@@ -1,12 +1,12 @@
-#include "video/project/effect_activity.h"
+#include "project/effect_activity.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
 
-#include "video/project/effect_types.h"
-#include "video/project/parameter_lookup.h"
-#include "video/project/post_effects.h"
+#include "project/effect_types.h"
+#include "project/parameter_lookup.h"
+#include "project/post_effects.h"
 
 namespace pn::project {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

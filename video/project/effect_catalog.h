@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

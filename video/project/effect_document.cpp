@@ -1,8 +1,8 @@
-#include "video/project/effect_document.h"
+#include "project/effect_document.h"
 
-#include "video/project/document_values.h"
-#include "video/project/gradient_ramp_document.h"
-#include "video/project/title_document.h"
+#include "project/document_values.h"
+#include "project/gradient_ramp_document.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 

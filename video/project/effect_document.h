@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/json.h"
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

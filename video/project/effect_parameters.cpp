@@ -1,4 +1,4 @@
-#include "video/project/effect_parameters.h"
+#include "project/effect_parameters.h"
 
 #include "foundation/easing.h"
 

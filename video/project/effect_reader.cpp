@@ -9,12 +9,12 @@
 #include <mutex>
 #include <string_view>
 
-#include "video/project/document_values.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_document.h"
-#include "video/project/effect_types.h"
-#include "video/project/gradient_ramp_document.h"
-#include "video/project/title_document.h"
+#include "project/document_values.h"
+#include "project/effect_catalog.h"
+#include "project/effect_document.h"
+#include "project/effect_types.h"
+#include "project/gradient_ramp_document.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 

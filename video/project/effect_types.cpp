@@ -1,11 +1,11 @@
-#include "video/project/effect_types.h"
+#include "project/effect_types.h"
 
-#include "video/project/backdrop_designs.h"
+#include "project/backdrop_designs.h"
 
 #include <array>
 #include <iterator>
 
-#include "video/project/post_effects.h"
+#include "project/post_effects.h"
 
 namespace pn::project {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/evaluated_gradient_ramp.h"
+#include "project/evaluated_gradient_ramp.h"
 #include "foundation/numeric.h"
 
 #include <algorithm>

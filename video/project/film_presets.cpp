@@ -1,9 +1,9 @@
 // The film and tape preset table and the effects made from it.
-#include "video/project/film_presets.h"
+#include "project/film_presets.h"
 
-#include "video/project/effect_catalog.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 

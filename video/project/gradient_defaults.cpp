@@ -1,4 +1,4 @@
-#include "video/project/gradient_defaults.h"
+#include "project/gradient_defaults.h"
 
 namespace qz::color {
 

@@ -4,7 +4,7 @@
 // qz::color::GradientRamp is already in its default state (gradient_ramp.h).
 #include <cstdint>
 
-#include "video/project/gradient_ramp.h"
+#include "project/gradient_ramp.h"
 
 namespace qz::color {
 

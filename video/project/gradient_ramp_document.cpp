@@ -1,10 +1,10 @@
-#include "video/project/gradient_ramp_document.h"
+#include "project/gradient_ramp_document.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 

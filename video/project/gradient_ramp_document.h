@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/gradient_ramp.h"
+#include "project/gradient_ramp.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/graphic_definition.h"
+#include "project/graphic_definition.h"
 
 // The checks (Validate, ValidateAuthoring, ValidateBinding,
 // ValidateGraphicInstance) live in graphic_validation.cpp; the document

@@ -17,8 +17,8 @@
 
 #include "foundation/color.h"
 #include "foundation/ticks.h"
-#include "video/project/graphic_instance.h"
-#include "video/project/graphic_nodes.h"
+#include "project/graphic_instance.h"
+#include "project/graphic_nodes.h"
 
 namespace pn::project {
 

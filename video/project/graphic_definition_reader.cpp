@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "video/project/document_values.h"
-#include "video/project/graphic_document.h"
-#include "video/project/graphic_validation.h"
+#include "project/document_values.h"
+#include "project/graphic_document.h"
+#include "project/graphic_validation.h"
 
 namespace pn::project {
 namespace {

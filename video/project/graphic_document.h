@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/graphic_definition.h"
-#include "video/project/graphic_instance.h"
-#include "video/project/graphic_nodes.h"
+#include "project/graphic_definition.h"
+#include "project/graphic_instance.h"
+#include "project/graphic_nodes.h"
 
 namespace pn::project {
 

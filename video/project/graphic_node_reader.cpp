@@ -10,11 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "video/project/clip_document.h"
-#include "video/project/document_values.h"
-#include "video/project/graphic_document.h"
-#include "video/project/graphic_reading.h"
-#include "video/project/title_document.h"
+#include "project/clip_document.h"
+#include "project/document_values.h"
+#include "project/graphic_document.h"
+#include "project/graphic_reading.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

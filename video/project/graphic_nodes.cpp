@@ -1,4 +1,4 @@
-#include "video/project/graphic_nodes.h"
+#include "project/graphic_nodes.h"
 
 namespace pn::project {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "foundation/curve.h"
-#include "video/project/graphic_instance.h"
-#include "video/project/title_text.h"
+#include "project/graphic_instance.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <utility>
 
-#include "video/project/document_values.h"
-#include "video/project/graphic_document.h"
-#include "video/project/graphic_reading.h"
+#include "project/document_values.h"
+#include "project/graphic_document.h"
+#include "project/graphic_reading.h"
 
 namespace pn::project {
 namespace {

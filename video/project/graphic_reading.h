@@ -11,7 +11,7 @@
 
 #include "foundation/curve.h"
 #include "foundation/json.h"
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project::graphic_reading {
 

@@ -1,4 +1,4 @@
-#include "video/project/graphic_validation.h"
+#include "project/graphic_validation.h"
 
 #include <algorithm>
 #include <array>

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "foundation/curve.h"
-#include "video/project/graphic_definition.h"
-#include "video/project/graphic_instance.h"
-#include "video/project/graphic_nodes.h"
-#include "video/project/title_text.h"
+#include "project/graphic_definition.h"
+#include "project/graphic_instance.h"
+#include "project/graphic_nodes.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

@@ -1,8 +1,8 @@
 // The Look effect's parameter table and its default parameter list.
-#include "video/project/look_effect.h"
+#include "project/look_effect.h"
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
 
 namespace pn::project {
 

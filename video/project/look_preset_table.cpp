@@ -3,7 +3,7 @@
 // and agent messages, so names never change once shipped. Every recipe
 // value lies inside the range of its Look parameter and no recipe names a
 // parameter twice (the tests hold the table to both).
-#include "video/project/look_presets.h"
+#include "project/look_presets.h"
 
 namespace pn::project {
 

@@ -1,13 +1,13 @@
 // Look preset lookups and the Look effects made from looks.
-#include "video/project/look_presets.h"
+#include "project/look_presets.h"
 
 #include <algorithm>
 #include <array>
 
 #include "foundation/utf.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/look_effect.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/look_effect.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 

@@ -1,7 +1,7 @@
 // MakeEffect: picks the family list of a type. The lists themselves live in
 // one file per family; this file only decides which one a type takes.
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_types.h"
+#include "project/effect_catalog.h"
+#include "project/effect_types.h"
 
 namespace pn::project {
 

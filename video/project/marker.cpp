@@ -1,11 +1,11 @@
-#include "video/project/marker.h"
+#include "project/marker.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/mask.h"
+#include "project/mask.h"
 
 #include <algorithm>
 #include <charconv>

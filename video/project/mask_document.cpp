@@ -1,4 +1,4 @@
-#include "video/project/mask_document.h"
+#include "project/mask_document.h"
 
 #include <bit>
 #include <optional>
@@ -6,7 +6,7 @@
 #include "foundation/base64.h"
 #include "foundation/hash.h"
 #include "foundation/utf.h"
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 

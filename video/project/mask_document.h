@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/json.h"
-#include "video/project/mask.h"
+#include "project/mask.h"
 
 namespace pn::project {
 

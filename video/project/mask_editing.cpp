@@ -1,9 +1,9 @@
-#include "video/project/mask_editing.h"
+#include "project/mask_editing.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "video/project/mask_document.h"
+#include "project/mask_document.h"
 
 namespace pn::project {
 namespace {

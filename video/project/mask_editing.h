@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "video/project/mask.h"
+#include "project/mask.h"
 
 namespace pn::project {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "foundation/utf.h"
-#include "video/project/document_values.h"
-#include "video/project/mask_document.h"
+#include "project/document_values.h"
+#include "project/mask_document.h"
 
 namespace pn::project {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "video/project/mask_document.h"
-#include "video/project/project_id.h"
+#include "project/mask_document.h"
+#include "project/project_id.h"
 
 namespace pn::project {
 namespace {

@@ -1,10 +1,10 @@
-#include "video/project/media_interpretation.h"
+#include "project/media_interpretation.h"
 
 #include <algorithm>
 #include <string>
 
-#include "video/project/document_values.h"
-#include "video/project/sequence_document.h"
+#include "project/document_values.h"
+#include "project/sequence_document.h"
 
 namespace pn::project {
 namespace {

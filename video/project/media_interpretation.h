@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/media_item.h"
+#include "project/media_item.h"
 
 namespace pn::project {
 

@@ -1,13 +1,13 @@
-#include "video/project/media_item.h"
+#include "project/media_item.h"
 
 #include <mutex>
 #include <numeric>
 #include <system_error>
 
 #include "foundation/utf.h"
-#include "video/project/document_values.h"
-#include "video/project/media_interpretation.h"
-#include "video/project/project_paths.h"
+#include "project/document_values.h"
+#include "project/media_interpretation.h"
+#include "project/project_paths.h"
 
 namespace pn::project {
 namespace {

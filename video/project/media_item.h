@@ -22,7 +22,7 @@
 
 #include "foundation/json.h"
 #include "foundation/ticks.h"
-#include "video/project/media_samples.h"
+#include "project/media_samples.h"
 
 namespace pn::project {
 

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "foundation/utf.h"
-#include "video/project/document_values.h"
-#include "video/project/media_interpretation.h"
-#include "video/project/media_item.h"
-#include "video/project/project.h"
-#include "video/project/project_paths.h"
+#include "project/document_values.h"
+#include "project/media_interpretation.h"
+#include "project/media_item.h"
+#include "project/project.h"
+#include "project/project_paths.h"
 
 namespace pn::project {
 namespace {

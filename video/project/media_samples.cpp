@@ -1,4 +1,4 @@
-#include "video/project/media_samples.h"
+#include "project/media_samples.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "video/project/motion_presets.h"
+#include "project/motion_presets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "foundation/easing.h"
 #include "foundation/ticks.h"
-#include "video/project/effect_catalog.h"
+#include "project/effect_catalog.h"
 
 namespace pn::project {
 namespace {

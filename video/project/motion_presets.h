@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/curve.h"
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

@@ -1,14 +1,14 @@
 // The Music Visualization effect's styles, default parameters and render
 // settings.
-#include "video/project/music_visualization.h"
+#include "project/music_visualization.h"
 
 #include <cmath>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_lookup.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_lookup.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/clip.h"
-#include "video/project/effect.h"
-#include "video/project/gradient_ramp.h"
+#include "project/clip.h"
+#include "project/effect.h"
+#include "project/gradient_ramp.h"
 
 namespace pn::project {
 

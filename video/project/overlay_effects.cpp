@@ -5,10 +5,10 @@
 // projects store values under: never rename or reorder a row.
 #include <initializer_list>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

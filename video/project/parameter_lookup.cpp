@@ -1,9 +1,9 @@
-#include "video/project/parameter_lookup.h"
+#include "project/parameter_lookup.h"
 
 #include <utility>
 
-#include "video/project/effect_types.h"
-#include "video/project/transition_types.h"
+#include "project/effect_types.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "foundation/curve.h"
-#include "video/project/effect.h"
-#include "video/project/gradient_ramp.h"
-#include "video/project/transition.h"
+#include "project/effect.h"
+#include "project/gradient_ramp.h"
+#include "project/transition.h"
 
 namespace pn::project {
 

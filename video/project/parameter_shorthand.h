@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "video/project/effect_parameters.h"
+#include "project/effect_parameters.h"
 
 namespace pn::project::shorthand {
 

@@ -2,11 +2,11 @@
 // shares.
 #include <cmath>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_shorthand.h"
-#include "video/project/particles.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_shorthand.h"
+#include "project/particles.h"
 
 namespace pn::project {
 

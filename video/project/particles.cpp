@@ -1,14 +1,14 @@
 // Particle settings resolution, closed-form particle evaluation and the
 // built-in particle presets.
-#include "video/project/particles.h"
+#include "project/particles.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "foundation/numeric.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/effect.h"
-#include "video/project/evaluated_gradient_ramp.h"
-#include "video/project/gradient_ramp.h"
+#include "project/effect.h"
+#include "project/evaluated_gradient_ramp.h"
+#include "project/gradient_ramp.h"
 
 namespace pn::project {
 

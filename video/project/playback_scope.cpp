@@ -1,4 +1,4 @@
-#include "video/project/playback_scope.h"
+#include "project/playback_scope.h"
 
 namespace pn::project {
 

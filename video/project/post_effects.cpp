@@ -1,10 +1,10 @@
 // The Post FX table and the default parameter lists of the Post FX (93..122),
 // lens (79..83), Chromatic Zoom (174) and Swirl Bokeh (176) effects.
-#include "video/project/post_effects.h"
+#include "project/post_effects.h"
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_shorthand.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_shorthand.h"
 
 namespace pn::project {
 

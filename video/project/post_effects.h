@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "video/project/effect.h"
+#include "project/effect.h"
 
 namespace pn::project {
 

@@ -1,11 +1,11 @@
 // Project handle: construction, the id counter, copy-on-write detach, the
 // lookups, the media indexes and the font file cache.
-#include "video/project/project.h"
+#include "project/project.h"
 
 #include <filesystem>
 
 #include "foundation/utf.h"
-#include "video/project/copy_on_write.h"
+#include "project/copy_on_write.h"
 
 namespace pn::project {
 namespace {

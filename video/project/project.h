@@ -30,15 +30,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "video/project/bin.h"
-#include "video/project/caption_looks.h"
-#include "video/project/graphic_definition.h"
-#include "video/project/media_item.h"
-#include "video/project/project_id.h"
-#include "video/project/project_removal.h"
-#include "video/project/project_save_lock.h"
-#include "video/project/project_sequences.h"
-#include "video/project/sequence.h"
+#include "project/bin.h"
+#include "project/caption_looks.h"
+#include "project/graphic_definition.h"
+#include "project/media_item.h"
+#include "project/project_id.h"
+#include "project/project_removal.h"
+#include "project/project_save_lock.h"
+#include "project/project_sequences.h"
+#include "project/sequence.h"
 
 namespace pn::project {
 

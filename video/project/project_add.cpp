@@ -1,6 +1,6 @@
 // Adding items to a project: the one place where a new item gets its id,
 // joins its bin and gets a place in the bin's freeform layout.
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/project_backups.h"
+#include "project/project_backups.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "foundation/atomic_file.h"
-#include "video/project/project_document.h"
+#include "project/project_document.h"
 
 namespace fs = std::filesystem;
 

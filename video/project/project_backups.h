@@ -16,7 +16,7 @@
 #include <string>
 
 #include "foundation/json.h"
-#include "video/project/project_save_lock.h"
+#include "project/project_save_lock.h"
 
 namespace pn::project {
 

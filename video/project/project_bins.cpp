@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "video/project/project.h"
-#include "video/project/title_program.h"
+#include "project/project.h"
+#include "project/title_program.h"
 
 namespace pn::project {
 namespace {

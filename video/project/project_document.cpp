@@ -1,4 +1,4 @@
-#include "video/project/project_document.h"
+#include "project/project_document.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,14 +7,14 @@
 #include <unordered_set>
 
 #include "foundation/utf.h"
-#include "video/project/caption_style_document.h"
-#include "video/project/clip_document.h"
-#include "video/project/document_values.h"
-#include "video/project/effect_document.h"
-#include "video/project/graphic_document.h"
-#include "video/project/mask_document.h"
-#include "video/project/sequence_document.h"
-#include "video/project/title_document.h"
+#include "project/caption_style_document.h"
+#include "project/clip_document.h"
+#include "project/document_values.h"
+#include "project/effect_document.h"
+#include "project/graphic_document.h"
+#include "project/mask_document.h"
+#include "project/sequence_document.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/project.h"
-#include "video/project/project_backups.h"
-#include "video/project/tick_range.h"
+#include "project/project.h"
+#include "project/project_backups.h"
+#include "project/tick_range.h"
 
 namespace pn::project {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

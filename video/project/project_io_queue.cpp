@@ -1,11 +1,11 @@
-#include "video/project/project_io_queue.h"
+#include "project/project_io_queue.h"
 
 #include <pthread.h>
 
 #include <utility>
 
 #include "foundation/utf.h"
-#include "video/project/project_document.h"
+#include "project/project_document.h"
 
 namespace fs = std::filesystem;
 

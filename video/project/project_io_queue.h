@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "video/project/project.h"
-#include "video/project/project_backups.h"
-#include "video/project/project_save_lock.h"
-#include "video/project/recovery_copies.h"
+#include "project/project.h"
+#include "project/project_backups.h"
+#include "project/project_save_lock.h"
+#include "project/recovery_copies.h"
 
 namespace pn::project {
 

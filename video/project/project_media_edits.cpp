@@ -8,7 +8,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/project_migration.h"
+#include "project/project_migration.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "video/project/clip_time.h"
+#include "project/clip_time.h"
 
 namespace pn::project {
 namespace {

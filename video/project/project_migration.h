@@ -8,7 +8,7 @@
 // change. Any thread; nothing throws.
 #include <cstdint>
 
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace pn::project {
 

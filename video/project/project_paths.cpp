@@ -1,4 +1,4 @@
-#include "video/project/project_paths.h"
+#include "project/project_paths.h"
 
 #include <sys/stat.h>
 

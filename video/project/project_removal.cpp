@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

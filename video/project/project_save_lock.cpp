@@ -1,4 +1,4 @@
-#include "video/project/project_save_lock.h"
+#include "project/project_save_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,8 +16,8 @@
 #include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
-#include "video/project/project_backups.h"
-#include "video/project/project_document.h"
+#include "project/project_backups.h"
+#include "project/project_document.h"
 
 namespace fs = std::filesystem;
 

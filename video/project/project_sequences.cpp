@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

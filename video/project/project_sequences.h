@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/ticks.h"
-#include "video/project/media_item.h"
+#include "project/media_item.h"
 
 namespace pn::project {
 

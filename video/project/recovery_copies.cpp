@@ -1,4 +1,4 @@
-#include "video/project/recovery_copies.h"
+#include "project/recovery_copies.h"
 
 #include <sys/stat.h>
 #include <unicode/uchar.h>

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "foundation/json.h"
-#include "video/project/project_backups.h"
-#include "video/project/project_save_lock.h"
+#include "project/project_backups.h"
+#include "project/project_save_lock.h"
 
 namespace pn::project {
 

@@ -1,9 +1,9 @@
-#include "video/project/sequence.h"
+#include "project/sequence.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "video/project/copy_on_write.h"
+#include "project/copy_on_write.h"
 
 namespace pn::project {
 

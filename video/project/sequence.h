@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "foundation/ticks.h"
-#include "video/project/caption_effect.h"
-#include "video/project/marker.h"
-#include "video/project/track.h"
+#include "project/caption_effect.h"
+#include "project/marker.h"
+#include "project/track.h"
 
 namespace pn::project {
 

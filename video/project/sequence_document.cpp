@@ -1,4 +1,4 @@
-#include "video/project/sequence_document.h"
+#include "project/sequence_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "video/project/clip_document.h"
-#include "video/project/document_values.h"
-#include "video/project/marker.h"
-#include "video/project/project.h"
-#include "video/project/track_document.h"
+#include "project/clip_document.h"
+#include "project/document_values.h"
+#include "project/marker.h"
+#include "project/project.h"
+#include "project/track_document.h"
 
 namespace pn::project {
 namespace {

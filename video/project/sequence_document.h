@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/sequence.h"
+#include "project/sequence.h"
 
 namespace pn::project {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "video/project/effect_types.h"
-#include "video/project/project_id.h"
-#include "video/project/sequence.h"
+#include "project/effect_types.h"
+#include "project/project_id.h"
+#include "project/sequence.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/time_effects.h"
+#include "project/time_effects.h"
 
 #include <algorithm>
 #include <charconv>

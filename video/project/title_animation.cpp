@@ -1,4 +1,4 @@
-#include "video/project/title_animation.h"
+#include "project/title_animation.h"
 
 #include <unicode/uchar.h>
 
@@ -10,7 +10,7 @@
 
 #include "foundation/numeric.h"
 #include "foundation/ticks.h"
-#include "video/project/title_vocabulary.h"
+#include "project/title_vocabulary.h"
 
 namespace pn::project {
 

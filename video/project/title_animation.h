@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "foundation/color.h"
-#include "video/project/tick_range.h"
-#include "video/project/title_text.h"
+#include "project/tick_range.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

@@ -1,4 +1,4 @@
-#include "video/project/title_document.h"
+#include "project/title_document.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "video/project/document_values.h"
-#include "video/project/project_document.h"
+#include "project/document_values.h"
+#include "project/project_document.h"
 
 namespace pn::project {
 

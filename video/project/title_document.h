@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/title_text.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

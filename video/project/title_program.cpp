@@ -1,4 +1,4 @@
-#include "video/project/title_program.h"
+#include "project/title_program.h"
 
 #include <unicode/uchar.h>
 

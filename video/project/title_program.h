@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/title_animation.h"
-#include "video/project/title_text.h"
+#include "project/title_animation.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

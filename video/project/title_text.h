@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/color.h"
-#include "video/project/tick_range.h"
+#include "project/tick_range.h"
 
 namespace pn::project {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "video/project/title_text.h"
+#include "project/title_text.h"
 
 namespace pn::project {
 

@@ -1,11 +1,11 @@
-#include "video/project/track.h"
+#include "project/track.h"
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "video/project/clip_time.h"
-#include "video/project/copy_on_write.h"
+#include "project/clip_time.h"
+#include "project/copy_on_write.h"
 
 namespace pn::project {
 namespace {

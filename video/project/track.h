@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "foundation/ticks.h"
-#include "video/project/clip.h"
-#include "video/project/transition.h"
+#include "project/clip.h"
+#include "project/transition.h"
 
 namespace pn::project {
 

@@ -1,13 +1,13 @@
-#include "video/project/track_document.h"
+#include "project/track_document.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-#include "video/project/clip_document.h"
-#include "video/project/document_values.h"
-#include "video/project/project.h"
-#include "video/project/transition_document.h"
+#include "project/clip_document.h"
+#include "project/document_values.h"
+#include "project/project.h"
+#include "project/transition_document.h"
 
 namespace pn::project {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "foundation/json.h"
-#include "video/project/track.h"
+#include "project/track.h"
 
 namespace pn::project {
 

@@ -1,11 +1,11 @@
-#include "video/project/transcript_document.h"
+#include "project/transcript_document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "video/project/document_values.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/transcript.h"
+#include "project/transcript.h"
 
 namespace pn::project {
 

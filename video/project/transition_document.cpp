@@ -1,14 +1,14 @@
-#include "video/project/transition_document.h"
+#include "project/transition_document.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "video/project/document_values.h"
-#include "video/project/project.h"
-#include "video/project/transition_packages.h"
-#include "video/project/transition_types.h"
+#include "project/document_values.h"
+#include "project/project.h"
+#include "project/transition_packages.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "video/project/transition.h"
+#include "project/transition.h"
 
 namespace pn::project {
 

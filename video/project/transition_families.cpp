@@ -1,12 +1,12 @@
-#include "video/project/transition_families.h"
+#include "project/transition_families.h"
 
 #include <iterator>
 #include <optional>
 #include <span>
 
-#include "video/project/parameter_lookup.h"
-#include "video/project/transition_package_table.h"
-#include "video/project/transition_types.h"
+#include "project/parameter_lookup.h"
+#include "project/transition_package_table.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 

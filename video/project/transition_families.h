@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/transition.h"
-#include "video/project/transition_packages.h"
+#include "project/transition.h"
+#include "project/transition_packages.h"
 
 namespace pn::project {
 

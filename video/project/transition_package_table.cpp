@@ -2,7 +2,7 @@
 // lengths, flags, descriptions and parameter descriptors. Ids and parameter
 // names are stored in projects and read by the programs by position: never
 // reorder or rename a row.
-#include "video/project/transition_package_table.h"
+#include "project/transition_package_table.h"
 
 #include <iterator>
 

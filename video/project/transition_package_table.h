@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "video/project/transition_packages.h"
+#include "project/transition_packages.h"
 
 namespace pn::project::package_table {
 

@@ -1,10 +1,10 @@
-#include "video/project/transition_packages.h"
+#include "project/transition_packages.h"
 
 #include "foundation/hash.h"
 #include "foundation/ticks.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/transition_package_table.h"
-#include "video/project/transition_types.h"
+#include "project/effect_parameters.h"
+#include "project/transition_package_table.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 

@@ -1,13 +1,13 @@
-#include "video/project/transition_types.h"
+#include "project/transition_types.h"
 
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <string>
 
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_shorthand.h"
-#include "video/project/transition_packages.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_shorthand.h"
+#include "project/transition_packages.h"
 
 namespace pn::project {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/effect.h"
-#include "video/project/transition.h"
+#include "project/effect.h"
+#include "project/transition.h"
 
 namespace pn::project {
 

@@ -1,6 +1,6 @@
 // ReadUvTransform: the "uv" member of a clip's motion record.
-#include "video/project/clip_motion_document.h"
-#include "video/project/document_values.h"
+#include "project/clip_motion_document.h"
+#include "project/document_values.h"
 
 namespace pn::project {
 

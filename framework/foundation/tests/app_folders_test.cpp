@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/utf.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/atomic_file.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;

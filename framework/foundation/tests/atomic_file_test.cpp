@@ -16,7 +16,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;

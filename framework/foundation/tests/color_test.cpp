@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/i18n.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace qz {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/fonts.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace qz::platform {
 namespace {

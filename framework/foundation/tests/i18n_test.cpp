@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/utf.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace qz::i18n {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/atomic_file.h"
 #include "foundation/json.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;

@@ -12,7 +12,7 @@
 
 #include "foundation/recent_log.h"
 #include "foundation/utf.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;

@@ -9,7 +9,7 @@
 
 #include "foundation/atomic_file.h"
 #include "foundation/utf.h"
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace fs = std::filesystem;
 using namespace qz::platform;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 namespace qz {
 namespace {

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_support.h"
+#include "testing/test_support.h"
 
 extern char** environ;
 

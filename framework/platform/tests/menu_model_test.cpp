@@ -13,7 +13,7 @@
 #include "platform/popup_placement.h"
 #include "platform/popup_tooltip.h"
 #include "platform/window_menus.h"
-#include "ui/tests/fixed_text_measurer.h"
+#include "testing/fixed_text_measurer.h"
 
 namespace qz::ui {
 namespace {

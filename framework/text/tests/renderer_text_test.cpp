@@ -13,7 +13,7 @@
 #include "ui/render/display_list.h"
 #include "ui/render/font_family_registry.h"
 #include "ui/render/renderer.h"
-#include "ui/tests/fixed_text_measurer.h"
+#include "testing/fixed_text_measurer.h"
 
 namespace qz::ui {
 namespace {

@@ -17,8 +17,8 @@
 #include "ui/render/elevation.h"
 #include "ui/render/renderer.h"
 #include "ui/surface_light.h"
-#include "ui/tests/fixed_text_measurer.h"
-#include "ui/tests/test_window.h"
+#include "testing/fixed_text_measurer.h"
+#include "testing/test_window.h"
 #include "ui/title_bar.h"
 #include "ui/vector_icon.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/element.h"
-#include "ui/tests/menu_fakes.h"
+#include "testing/menu_fakes.h"
 #include "ui/window.h"
 
 namespace qz::ui {

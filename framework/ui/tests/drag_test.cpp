@@ -15,7 +15,7 @@
 #include "ui/element.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "ui/tests/test_window.h"
+#include "testing/test_window.h"
 
 namespace qz::ui {
 namespace {

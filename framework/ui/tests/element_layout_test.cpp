@@ -6,8 +6,8 @@
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
 #include "ui/element.h"
-#include "ui/tests/element_fakes.h"
-#include "ui/tests/test_window.h"
+#include "testing/element_fakes.h"
+#include "testing/test_window.h"
 #include "ui/theme_tokens.h"
 
 namespace qz::ui {

@@ -8,7 +8,7 @@
 #include "ui/element.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "ui/tests/element_fakes.h"
+#include "testing/element_fakes.h"
 #include "ui/theme_tokens.h"
 
 namespace qz::ui {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ui/element.h"
-#include "ui/tests/element_fakes.h"
-#include "ui/tests/test_window.h"
+#include "testing/element_fakes.h"
+#include "testing/test_window.h"
 
 namespace qz::ui {
 namespace {

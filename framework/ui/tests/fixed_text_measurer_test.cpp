@@ -1,4 +1,4 @@
-#include "ui/tests/fixed_text_measurer.h"
+#include "testing/fixed_text_measurer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "ui/element.h"
 #include "ui/element_tree_host.h"
 #include "ui/motion.h"
-#include "ui/tests/test_window.h"
+#include "testing/test_window.h"
 #include "ui/text_input_client.h"
 #include "ui/window.h"
 

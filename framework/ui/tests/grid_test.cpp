@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/theme_state.h"
-#include "ui/tests/element_fakes.h"
+#include "testing/element_fakes.h"
 
 namespace qz::ui {
 namespace {

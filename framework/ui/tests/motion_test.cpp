@@ -11,7 +11,7 @@
 
 #include "foundation/theme_state.h"
 #include "ui/element.h"
-#include "ui/tests/test_window.h"
+#include "testing/test_window.h"
 #include "ui/window.h"
 
 namespace qz::ui {

@@ -12,7 +12,7 @@
 #include "foundation/theme_state.h"
 #include "ui/grid.h"
 #include "ui/scroll.h"
-#include "ui/tests/element_fakes.h"
+#include "testing/element_fakes.h"
 #include "ui/theme_tokens.h"
 
 namespace qz::ui {

@@ -9,8 +9,8 @@
 
 #include "foundation/theme_state.h"
 #include "ui/render/renderer.h"
-#include "ui/tests/fake_render_backend.h"
-#include "ui/tests/fixed_text_measurer.h"
+#include "testing/fake_render_backend.h"
+#include "testing/fixed_text_measurer.h"
 
 namespace qz::ui {
 namespace {

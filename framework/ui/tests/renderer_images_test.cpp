@@ -7,7 +7,7 @@
 
 #include "foundation/theme_state.h"
 #include "ui/render/renderer.h"
-#include "ui/tests/fake_render_backend.h"
+#include "testing/fake_render_backend.h"
 
 namespace qz::ui {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
-#include "ui/tests/fixed_text_measurer.h"
+#include "testing/fixed_text_measurer.h"
 
 namespace qz::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/cursor.h"
 #include "ui/motion.h"
 #include "ui/panels.h"
-#include "ui/tests/element_fakes.h"
+#include "testing/element_fakes.h"
 
 namespace qz::ui {
 namespace {

@@ -15,8 +15,8 @@
 #include "ui/motion.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "ui/tests/element_fakes.h"
-#include "ui/tests/test_window.h"
+#include "testing/element_fakes.h"
+#include "testing/test_window.h"
 
 namespace qz::ui {
 namespace {

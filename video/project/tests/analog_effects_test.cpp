@@ -1,4 +1,4 @@
-#include "video/project/analog_effects.h"
+#include "project/analog_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
+#include "project/effect_catalog.h"
 
 namespace pn::project {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/backdrop_designs.h"
+#include "project/backdrop_designs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "video/project/backdrop_effects.h"
+#include "project/backdrop_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "catalog_test_support.h"
-#include "video/project/backdrop_designs.h"
-#include "video/project/effect_catalog.h"
+#include "project/backdrop_designs.h"
+#include "project/effect_catalog.h"
 
 namespace pn::project {
 namespace {

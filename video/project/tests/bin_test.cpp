@@ -1,4 +1,4 @@
-#include "video/project/bin.h"
+#include "project/bin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "video/project/caption_effect.h"
+#include "project/caption_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

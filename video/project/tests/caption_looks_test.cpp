@@ -1,4 +1,4 @@
-#include "video/project/caption_looks.h"
+#include "project/caption_looks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog_test_support.h"
-#include "video/project/title_vocabulary.h"
+#include "project/title_vocabulary.h"
 
 namespace pn::project {
 namespace {

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "video/project/caption_looks.h"
-#include "video/project/project.h"
-#include "video/project/sequence.h"
-#include "video/project/transcript.h"
+#include "project/caption_looks.h"
+#include "project/project.h"
+#include "project/sequence.h"
+#include "project/transcript.h"
 
 namespace pn::project {
 namespace {

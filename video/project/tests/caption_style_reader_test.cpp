@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "video/project/caption_style_document.h"
-#include "video/project/project.h"
-#include "video/project/tests/document_test_json.h"
-#include "video/project/title_document.h"
+#include "project/caption_style_document.h"
+#include "project/project.h"
+#include "project/tests/document_test_json.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "video/project/caption_style_document.h"
-#include "video/project/title_document.h"
+#include "project/caption_style_document.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/effect.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project::test {
 

@@ -1,4 +1,4 @@
-#include "video/project/clip_document.h"
+#include "project/clip_document.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "video/project/mask_document.h"
-#include "video/project/tests/document_test_json.h"
-#include "video/project/title_document.h"
+#include "project/mask_document.h"
+#include "project/tests/document_test_json.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/clip_motion_document.h"
+#include "project/clip_motion_document.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,11 @@
 
 #include "document_test_json.h"
 #include "model_test_support.h"
-#include "video/project/clip_document.h"
-#include "video/project/clip_motion_document.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/project.h"
+#include "project/clip_document.h"
+#include "project/clip_motion_document.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/clip_retime.h"
+#include "project/clip_retime.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "video/project/clip_motion_path.h"
+#include "project/clip_motion_path.h"
 
 namespace pn::project {
 namespace {

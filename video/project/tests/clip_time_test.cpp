@@ -1,4 +1,4 @@
-#include "video/project/clip_time.h"
+#include "project/clip_time.h"
 
 #include <gtest/gtest.h>
 

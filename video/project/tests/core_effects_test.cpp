@@ -3,9 +3,9 @@
 #include <string>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

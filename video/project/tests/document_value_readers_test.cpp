@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "video/project/document_values.h"
-#include "video/project/tests/document_test_json.h"
+#include "project/document_values.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {

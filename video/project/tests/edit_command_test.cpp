@@ -1,4 +1,4 @@
-#include "video/project/edit_command.h"
+#include "project/edit_command.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/command_stack.h"
-#include "video/project/tests/model_test_support.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "video/project/edit_command.h"
-#include "video/project/tests/model_test_support.h"
+#include "project/edit_command.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

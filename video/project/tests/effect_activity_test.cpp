@@ -1,4 +1,4 @@
-#include "video/project/effect_activity.h"
+#include "project/effect_activity.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

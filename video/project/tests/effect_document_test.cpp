@@ -1,13 +1,13 @@
-#include "video/project/effect_document.h"
+#include "project/effect_document.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/gradient_ramp_document.h"
-#include "video/project/title_document.h"
+#include "project/effect_catalog.h"
+#include "project/gradient_ramp_document.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

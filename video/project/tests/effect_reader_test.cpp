@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "video/project/document_values.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_document.h"
+#include "project/document_values.h"
+#include "project/effect_catalog.h"
+#include "project/effect_document.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/effect_types.h"
+#include "project/effect_types.h"
 
 #include <gtest/gtest.h>
 

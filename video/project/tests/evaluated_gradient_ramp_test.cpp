@@ -1,11 +1,11 @@
-#include "video/project/evaluated_gradient_ramp.h"
+#include "project/evaluated_gradient_ramp.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "video/project/gradient_defaults.h"
+#include "project/gradient_defaults.h"
 
 namespace {
 

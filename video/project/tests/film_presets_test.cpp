@@ -1,4 +1,4 @@
-#include "video/project/film_presets.h"
+#include "project/film_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/gradient_ramp_document.h"
+#include "project/gradient_ramp_document.h"
 
 #include <gtest/gtest.h>
 

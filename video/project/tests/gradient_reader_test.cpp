@@ -4,10 +4,10 @@
 #include <string>
 
 #include "foundation/utf.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/gradient_ramp_document.h"
-#include "video/project/parameter_lookup.h"
-#include "video/project/tests/document_test_json.h"
+#include "project/gradient_defaults.h"
+#include "project/gradient_ramp_document.h"
+#include "project/parameter_lookup.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "video/project/evaluated_gradient_ramp.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/parameter_lookup.h"
+#include "project/evaluated_gradient_ramp.h"
+#include "project/gradient_defaults.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/json.h"
-#include "video/project/graphic_definition.h"
-#include "video/project/graphic_document.h"
-#include "video/project/tests/document_test_json.h"
-#include "video/project/tests/graphic_definition_test_support.h"
+#include "project/graphic_definition.h"
+#include "project/graphic_document.h"
+#include "project/tests/document_test_json.h"
+#include "project/tests/graphic_definition_test_support.h"
 
 namespace pn::project {
 namespace {

@@ -1,11 +1,11 @@
-#include "video/project/graphic_definition.h"
+#include "project/graphic_definition.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "video/project/graphic_document.h"
+#include "project/graphic_document.h"
 
 namespace pn::project {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "foundation/curve.h"
 #include "foundation/ticks.h"
-#include "video/project/graphic_definition.h"
+#include "project/graphic_definition.h"
 
 namespace pn::project::test {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "video/project/document_values.h"
-#include "video/project/graphic_document.h"
-#include "video/project/tests/document_test_json.h"
+#include "project/document_values.h"
+#include "project/graphic_document.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {

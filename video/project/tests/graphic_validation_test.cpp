@@ -1,4 +1,4 @@
-#include "video/project/graphic_validation.h"
+#include "project/graphic_validation.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "video/project/tests/graphic_definition_test_support.h"
+#include "project/tests/graphic_definition_test_support.h"
 
 namespace pn::project {
 namespace {

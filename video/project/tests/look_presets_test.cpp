@@ -1,4 +1,4 @@
-#include "video/project/look_presets.h"
+#include "project/look_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_types.h"
-#include "video/project/look_effect.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/effect_types.h"
+#include "project/look_effect.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_types.h"
+#include "project/effect_catalog.h"
+#include "project/effect_types.h"
 
 namespace pn::project {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "video/project/marker.h"
-#include "video/project/tests/document_test_json.h"
+#include "project/marker.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/marker.h"
+#include "project/marker.h"
 
 #include <gtest/gtest.h>
 

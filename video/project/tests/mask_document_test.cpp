@@ -1,4 +1,4 @@
-#include "video/project/mask_document.h"
+#include "project/mask_document.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "video/project/project_id.h"
+#include "project/project_id.h"
 
 namespace pn::project {
 namespace {

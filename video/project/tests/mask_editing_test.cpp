@@ -1,6 +1,6 @@
 // Building and changing masks: MakeMask, contours from points, adding
 // contours, option curves, visiting curves and the memory estimate.
-#include "video/project/mask_editing.h"
+#include "project/mask_editing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "video/project/mask_document.h"
+#include "project/mask_document.h"
 
 namespace pn::project {
 namespace {

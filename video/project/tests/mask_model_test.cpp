@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "video/project/mask.h"
+#include "project/mask.h"
 
 namespace pn::project {
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "video/project/document_values.h"
-#include "video/project/mask_document.h"
+#include "project/document_values.h"
+#include "project/mask_document.h"
 
 namespace pn::project {
 namespace {

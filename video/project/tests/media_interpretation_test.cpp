@@ -1,5 +1,5 @@
-#include "video/project/media_interpretation.h"
-#include "video/project/tests/document_test_json.h"
+#include "project/media_interpretation.h"
+#include "project/tests/document_test_json.h"
 
 #include <gtest/gtest.h>
 

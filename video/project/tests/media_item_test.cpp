@@ -1,4 +1,4 @@
-#include "video/project/media_item.h"
+#include "project/media_item.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/utf.h"
-#include "framework/foundation/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace pn::project {
 namespace {

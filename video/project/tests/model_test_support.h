@@ -10,10 +10,10 @@
 #include <string>
 
 #include "foundation/ticks.h"
-#include "video/project/clip.h"
-#include "video/project/project.h"
-#include "video/project/sequence.h"
-#include "video/project/track.h"
+#include "project/clip.h"
+#include "project/project.h"
+#include "project/sequence.h"
+#include "project/track.h"
 
 namespace pn::project::test {
 

@@ -1,4 +1,4 @@
-#include "video/project/motion_presets.h"
+#include "project/motion_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "catalog_test_support.h"
 #include "foundation/easing.h"
-#include "video/project/effect_catalog.h"
+#include "project/effect_catalog.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/music_visualization.h"
+#include "project/music_visualization.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <set>
 
-#include "video/project/effect_catalog.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

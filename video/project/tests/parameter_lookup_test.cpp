@@ -1,4 +1,4 @@
-#include "video/project/parameter_lookup.h"
+#include "project/parameter_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/effect_types.h"
-#include "video/project/gradient_defaults.h"
-#include "video/project/transition_types.h"
+#include "project/effect_catalog.h"
+#include "project/effect_parameters.h"
+#include "project/effect_types.h"
+#include "project/gradient_defaults.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/particles.h"
+#include "project/particles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "foundation/ticks.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/parameter_lookup.h"
+#include "project/effect_catalog.h"
+#include "project/parameter_lookup.h"
 
 namespace pn::project {
 namespace {

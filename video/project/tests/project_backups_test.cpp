@@ -1,4 +1,4 @@
-#include "video/project/project_backups.h"
+#include "project/project_backups.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/utf.h"
-#include "video/project/edit_command.h"
-#include "video/project/project.h"
+#include "project/edit_command.h"
+#include "project/project.h"
 
 namespace pn::project {
 namespace {

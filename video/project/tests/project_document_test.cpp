@@ -1,14 +1,14 @@
-#include "video/project/project_document.h"
-#include "video/project/document_values.h"
+#include "project/project_document.h"
+#include "project/document_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "video/project/clip_document.h"
-#include "video/project/sequence_document.h"
-#include "video/project/tests/model_test_support.h"
-#include "video/project/track_document.h"
+#include "project/clip_document.h"
+#include "project/sequence_document.h"
+#include "project/tests/model_test_support.h"
+#include "project/track_document.h"
 
 namespace pn::project {
 namespace {

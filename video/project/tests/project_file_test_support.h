@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "framework/foundation/tests/test_support.h"
-#include "video/project/project_backups.h"
-#include "video/project/project_save_lock.h"
+#include "testing/test_support.h"
+#include "project/project_backups.h"
+#include "project/project_save_lock.h"
 
 namespace pn::project::test {
 

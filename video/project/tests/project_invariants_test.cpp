@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "video/project/project.h"
-#include "video/project/tests/graphic_definition_test_support.h"
-#include "video/project/tests/model_test_support.h"
+#include "project/project.h"
+#include "project/tests/graphic_definition_test_support.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

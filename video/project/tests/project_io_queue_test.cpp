@@ -1,6 +1,6 @@
 // The background project worker: ids, order, results, idle waits, stopping,
 // and what each kind of job hands back.
-#include "video/project/project_io_queue.h"
+#include "project/project_io_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "foundation/utf.h"
 #include "project_file_test_support.h"
-#include "video/project/project.h"
+#include "project/project.h"
 
 namespace fs = std::filesystem;
 

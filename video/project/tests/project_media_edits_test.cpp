@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "video/project/project.h"
-#include "video/project/tests/model_test_support.h"
+#include "project/project.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

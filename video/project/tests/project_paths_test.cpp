@@ -1,4 +1,4 @@
-#include "video/project/project_paths.h"
+#include "project/project_paths.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/utf.h"
-#include "framework/foundation/tests/test_support.h"
+#include "testing/test_support.h"
 
 namespace pn::project {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "video/project/project.h"
-#include "video/project/tests/model_test_support.h"
+#include "project/project.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/project_save_lock.h"
+#include "project/project_save_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

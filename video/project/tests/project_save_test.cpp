@@ -15,13 +15,13 @@
 #include "foundation/json.h"
 #include "foundation/utf.h"
 #include "project_file_test_support.h"
-#include "video/project/effect_catalog.h"
-#include "video/project/project.h"
-#include "video/project/project_document.h"
-#include "video/project/project_save_lock.h"
-#include "video/project/recovery_copies.h"
-#include "video/project/tests/graphic_definition_test_support.h"
-#include "video/project/tests/model_test_support.h"
+#include "project/effect_catalog.h"
+#include "project/project.h"
+#include "project/project_document.h"
+#include "project/project_save_lock.h"
+#include "project/recovery_copies.h"
+#include "project/tests/graphic_definition_test_support.h"
+#include "project/tests/model_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -1,4 +1,4 @@
-#include "video/project/project.h"
+#include "project/project.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "video/project/tests/model_test_support.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

@@ -10,9 +10,9 @@
 #include "foundation/json.h"
 #include "foundation/utf.h"
 #include "project_file_test_support.h"
-#include "video/project/project.h"
-#include "video/project/project_document.h"
-#include "video/project/recovery_copies.h"
+#include "project/project.h"
+#include "project/project_document.h"
+#include "project/recovery_copies.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/base64.h"
-#include "video/project/mask_document.h"
+#include "project/mask_document.h"
 
 namespace pn::project {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "document_test_json.h"
 #include "model_test_support.h"
-#include "video/project/clip_document.h"
-#include "video/project/project.h"
-#include "video/project/sequence_document.h"
-#include "video/project/track_document.h"
+#include "project/clip_document.h"
+#include "project/project.h"
+#include "project/sequence_document.h"
+#include "project/track_document.h"
 
 namespace pn::project {
 namespace {

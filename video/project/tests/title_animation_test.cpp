@@ -1,4 +1,4 @@
-#include "video/project/title_animation.h"
+#include "project/title_animation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "video/project/title_document.h"
+#include "project/title_document.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "video/project/tests/document_test_json.h"
-#include "video/project/title_document.h"
+#include "project/tests/document_test_json.h"
+#include "project/title_document.h"
 
 namespace pn::project {
 namespace {

@@ -1,4 +1,4 @@
-#include "video/project/title_program.h"
+#include "project/title_program.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "video/project/title_vocabulary.h"
+#include "project/title_vocabulary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "video/project/track.h"
+#include "project/track.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "video/project/tests/model_test_support.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {

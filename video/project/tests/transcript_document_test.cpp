@@ -1,4 +1,4 @@
-#include "video/project/transcript_document.h"
+#include "project/transcript_document.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "video/project/tests/document_test_json.h"
-#include "video/project/transcript_document.h"
+#include "project/tests/document_test_json.h"
+#include "project/transcript_document.h"
 
 namespace pn::project {
 namespace {

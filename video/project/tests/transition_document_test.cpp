@@ -1,10 +1,10 @@
-#include "video/project/transition_document.h"
+#include "project/transition_document.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "video/project/transition_types.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 namespace {

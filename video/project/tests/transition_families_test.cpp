@@ -1,4 +1,4 @@
-#include "video/project/transition_families.h"
+#include "project/transition_families.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/parameter_lookup.h"
-#include "video/project/transition_types.h"
+#include "project/effect_parameters.h"
+#include "project/parameter_lookup.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 namespace {

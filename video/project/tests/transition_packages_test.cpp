@@ -1,4 +1,4 @@
-#include "video/project/transition_packages.h"
+#include "project/transition_packages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "catalog_test_support.h"
 #include "foundation/ticks.h"
 #include "foundation/utf.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/transition_types.h"
+#include "project/effect_parameters.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 namespace {

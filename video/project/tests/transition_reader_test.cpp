@@ -5,12 +5,12 @@
 #include <string>
 
 #include "foundation/utf.h"
-#include "video/project/document_values.h"
-#include "video/project/project.h"
-#include "video/project/tests/document_test_json.h"
-#include "video/project/transition_document.h"
-#include "video/project/transition_packages.h"
-#include "video/project/transition_types.h"
+#include "project/document_values.h"
+#include "project/project.h"
+#include "project/tests/document_test_json.h"
+#include "project/transition_document.h"
+#include "project/transition_packages.h"
+#include "project/transition_types.h"
 
 namespace pn::project {
 namespace {

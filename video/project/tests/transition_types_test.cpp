@@ -1,4 +1,4 @@
-#include "video/project/transition_types.h"
+#include "project/transition_types.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "catalog_test_support.h"
-#include "video/project/effect_parameters.h"
-#include "video/project/transition_packages.h"
+#include "project/effect_parameters.h"
+#include "project/transition_packages.h"
 
 namespace pn::project {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "video/project/clip_motion_document.h"
+#include "project/clip_motion_document.h"
 
 namespace pn::project {
 namespace {

@@ -11,7 +11,7 @@
 #include "ui/element_tree_host.h"
 #include "ui/focus.h"
 #include "ui/menu_item.h"
-#include "ui/tests/test_window.h"
+#include "testing/test_window.h"
 #include "ui/window.h"
 
 namespace qz::ui::test {
