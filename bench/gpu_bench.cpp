@@ -20,7 +20,7 @@
 
 #include "gpu/gpu_backend.h"
 #include "gpu/gpu_text_coverage.h"
-#include "gpu/graphics_device.h"
+#include "gpu_device/graphics_device.h"
 #include "text/font_face.h"
 #include "ui/render/display_list.h"
 

@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "gpu/gl_program.h"
-#include "gpu/graphics_device.h"
+#include "gpu_device/gl_program.h"
+#include "gpu_device/graphics_device.h"
 
 namespace qz::ui::render {
 

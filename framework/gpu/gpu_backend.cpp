@@ -13,8 +13,8 @@
 #include <limits>
 #include <mutex>
 
-#include "gpu/gl_program.h"
 #include "gpu/gpu_shaders.h"
+#include "gpu_device/gl_program.h"
 
 namespace qz::ui::render {
 

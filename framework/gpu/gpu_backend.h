@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "gpu/graphics_device.h"
+#include "gpu_device/graphics_device.h"
 #include "ui/render/coverage_provider.h"
 #include "ui/render/display_list.h"
 #include "ui/render/instance_builder.h"

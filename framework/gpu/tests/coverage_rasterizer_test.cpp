@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "gpu/graphics_device.h"
+#include "gpu_device/graphics_device.h"
 
 namespace qz::ui::render {
 namespace {

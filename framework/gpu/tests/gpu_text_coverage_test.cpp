@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gpu/gpu_backend.h"
-#include "gpu/graphics_device.h"
+#include "gpu_device/graphics_device.h"
 #include "text/font_face.h"
 #include "ui/render/display_list.h"
 

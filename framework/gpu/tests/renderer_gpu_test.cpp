@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "gpu/gpu_backend.h"
-#include "gpu/graphics_device.h"
 #include "gpu/png_file.h"
+#include "gpu/ui_device_bridge.h"
 #include "ui/render/renderer.h"
 
 namespace qz::ui {

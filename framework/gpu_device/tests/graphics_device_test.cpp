@@ -1,4 +1,4 @@
-#include "gpu/graphics_device.h"
+#include "gpu_device/graphics_device.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -201,14 +201,6 @@ TEST_F(GraphicsDeviceTest, AWorkerStopsYieldingWhenTheUiThreadDoesNotReturn) {
     EXPECT_TRUE(device->BeginExclusiveUse());
     device->EndExclusiveUse();
   }).join();
-}
-
-TEST(UiDeviceBridgeTest, WithoutADeviceAnswersNothing) {
-  UiDeviceBridge bridge(nullptr);
-  EXPECT_EQ(bridge.NativeDevice(), nullptr);
-  EXPECT_FALSE(bridge.TryBeginExclusiveUse(10));
-  EXPECT_FALSE(bridge.TryBeginExclusiveUseNow());
-  bridge.EndExclusiveUse();
 }
 
 }  // namespace

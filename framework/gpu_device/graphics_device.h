@@ -20,8 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "ui/render/graphics_device_provider.h"
-
 namespace qz::ui {
 
 class GraphicsDevice;
@@ -183,24 +181,6 @@ class GraphicsDevice {
   std::mutex readbackMutex_;
   std::mutex sharedObjectsMutex_;
   std::map<std::string, std::shared_ptr<void>> sharedObjects_;
-};
-
-// Forwards to a device the application owns (a plain pointer); with no
-// device it answers null or false.
-class UiDeviceBridge final : public GraphicsDeviceProvider {
- public:
-  explicit UiDeviceBridge(GraphicsDevice* device) : device_(device) {}
-  void* NativeDevice() override { return device_ ? device_->NativeDevice() : nullptr; }
-  bool TryBeginExclusiveUse(int timeoutMicroseconds) override {
-    return device_ && device_->TryBeginExclusiveUse(timeoutMicroseconds);
-  }
-  bool TryBeginExclusiveUseNow() override { return device_ && device_->TryBeginExclusiveUseNow(); }
-  void EndExclusiveUse() override {
-    if (device_) device_->EndExclusiveUse();
-  }
-
- private:
-  GraphicsDevice* device_;
 };
 
 }  // namespace qz::ui

@@ -1,4 +1,4 @@
-#include "gpu/graphics_device.h"
+#include "gpu_device/graphics_device.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>

@@ -1,8 +1,8 @@
-#include "gpu/gl_program.h"
+#include "gpu_device/gl_program.h"
 
 #include <epoxy/gl.h>
 
-namespace qz::ui::render {
+namespace qz::ui {
 
 namespace {
 
@@ -43,4 +43,4 @@ unsigned int CompileGlProgram(const char* vertexSource, const char* fragmentSour
   return program;
 }
 
-}  // namespace qz::ui::render
+}  // namespace qz::ui
