@@ -204,7 +204,8 @@ bool CoverageRasterizer::Initialize(qz::ui::GraphicsDevice& device) {
   rows_.clear();
   segments_.clear();
   needsClear_ = true;
-  if (!device.atLeast11 || !device.NativeDevice() || eglGetCurrentContext() == EGL_NO_CONTEXT ||
+  if (!device.shaderStorageBuffers || !device.directStateAccess || !device.NativeDevice() ||
+      eglGetCurrentContext() == EGL_NO_CONTEXT ||
       eglGetCurrentDisplay() != static_cast<EGLDisplay>(device.NativeDevice())) {
     return false;
   }

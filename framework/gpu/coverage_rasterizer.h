@@ -60,8 +60,8 @@ class CoverageRasterizer {
   CoverageRasterizer& operator=(const CoverageRasterizer&) = delete;
 
   // Creates the atlas texture and the program on `device` (a context of it
-  // must be current). False, and nothing kept, when the device is below
-  // OpenGL 4.5 or an object cannot be made.
+  // must be current). False, and nothing kept, when the device lacks shader
+  // storage buffers or direct state access, or an object cannot be made.
   bool Initialize(qz::ui::GraphicsDevice& device);
   bool IsReady() const { return atlas_ != 0; }
 

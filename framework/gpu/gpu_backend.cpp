@@ -132,7 +132,9 @@ bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::Graphi
   width_ = std::max<std::uint32_t>(1, width);
   height_ = std::max<std::uint32_t>(1, height);
   device_ = device ? std::move(device) : AcquireSharedDevice();
-  if (!device_ || !device_->atLeast11) {
+  // The pipeline reads shader storage buffers and is built with direct
+  // state access.
+  if (!device_ || !device_->shaderStorageBuffers || !device_->directStateAccess) {
     device_.reset();
     return false;
   }
@@ -282,6 +284,10 @@ bool GpuBackend::CheckGl() {
     if (error == GL_CONTEXT_LOST) HandleDeviceError(kDeviceRemoved);
   }
   return ok;
+}
+
+std::uint32_t GpuBackend::ContextResetStatus() const {
+  return device_ && device_->reportsContextLoss ? static_cast<std::uint32_t>(glGetGraphicsResetStatus()) : 0u;
 }
 
 bool GpuBackend::IsReady() const { return device_ && context_ && !deviceLost_ && (surface_ || offscreenFramebuffer_); }
@@ -809,7 +815,7 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
     glDisable(GL_BLEND);
   }
   if (!CheckGl()) {
-    HandleDeviceError(glGetGraphicsResetStatus());
+    HandleDeviceError(ContextResetStatus());
     return failFrame();
   }
   if (captureWanted) {
@@ -870,7 +876,7 @@ bool GpuBackend::ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* widt
   glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA, GL_UNSIGNED_BYTE,
                rows.data());
   if (!CheckGl()) {
-    HandleDeviceError(glGetGraphicsResetStatus());
+    HandleDeviceError(ContextResetStatus());
     return false;
   }
   // GL reads bottom row first; callers get the top row first.

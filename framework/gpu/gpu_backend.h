@@ -77,8 +77,9 @@ class GpuBackend final : public RenderBackend {
 
   // Draws into X11 window `window` (0: an offscreen target of the same
   // size, for tests and captures) with `device`, or the shared device when
-  // null. Sizes below 1 count as 1. False, and no device kept, on failure.
-  // A window surface takes the window's size.
+  // null. Sizes below 1 count as 1. False, and no device kept, on failure
+  // (a device without shader storage buffers or direct state access among
+  // them). A window surface takes the window's size.
   bool Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device, std::uint32_t width,
                   std::uint32_t height);
   // The same with the device chosen by BindDevice (the shared device when
@@ -193,6 +194,8 @@ class GpuBackend final : public RenderBackend {
   bool EnsureLayerResources(bool withBackdrop);
   void CompositeLayer(const LayerRange& layer, float scale);
   bool CheckGl();
+  // The reset status of the current context; 0 when the context cannot tell.
+  std::uint32_t ContextResetStatus() const;
 
   std::shared_ptr<qz::ui::GraphicsDevice> device_;
   std::shared_ptr<qz::ui::GraphicsDevice> boundDevice_;  // kept across Initialize

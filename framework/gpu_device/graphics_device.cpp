@@ -168,9 +168,8 @@ bool GraphicsDevice::TryCreate(bool software, bool requestVideoSupport) {
   const bool robust = HasExtension(displayExtensions, "EGL_EXT_create_context_robustness");
   struct Version {
     int major, minor;
-    std::uint32_t level;
   };
-  const Version versions[] = {{4, 5, 0xb100}, {4, 3, 0xb000}, {3, 3, 0xa000}};
+  const Version versions[] = {{4, 5}, {4, 3}, {3, 3}};
   for (const Version& v : versions) {
     for (int withRobustness = robust ? 1 : 0; withRobustness >= 0; --withRobustness) {
       std::vector<int> attributes = {EGL_CONTEXT_MAJOR_VERSION,       v.major,
@@ -186,7 +185,6 @@ bool GraphicsDevice::TryCreate(bool software, bool requestVideoSupport) {
       if (context != EGL_NO_CONTEXT) {
         rootContext_ = context;
         contextAttributes_ = attributes;
-        featureLevel = v.level;
         break;
       }
     }
@@ -209,12 +207,7 @@ bool GraphicsDevice::TryCreate(bool software, bool requestVideoSupport) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   adapterName = renderer ? qz::Utf8ToWide(renderer) : std::u16string();
   hardware = !software && !IsSoftwareRenderer(renderer);
-  GLint maxSize = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  const std::uint32_t levelMax = featureLevel >= 0xb000 ? 16384u : 8192u;
-  maxTextureDimension = maxSize > 0 ? std::min<std::uint32_t>(levelMax, static_cast<std::uint32_t>(maxSize)) : 0;
-  atLeast11 = featureLevel >= 0xb000;
-  atLeast10 = featureLevel >= 0xa000;
+  ReadContextFacts();
   const bool dmaBuf = HasExtension(displayExtensions, "EGL_EXT_image_dma_buf_import");
   videoDevice = dmaBuf;
   (void)requestVideoSupport;
@@ -226,6 +219,30 @@ bool GraphicsDevice::TryCreate(bool software, bool requestVideoSupport) {
   status = 0;
   deletions_ = std::make_shared<GraphicsDeletionQueue>();
   return true;
+}
+
+void GraphicsDevice::ReadContextFacts() {
+  // The driver may grant more than was asked for: what counts is what the
+  // context is.
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  glMajorVersion = major;
+  glMinorVersion = minor;
+  const auto atLeast = [&](int wantMajor, int wantMinor) {
+    return major > wantMajor || (major == wantMajor && minor >= wantMinor);
+  };
+  shaderStorageBuffers = atLeast(4, 3);
+  directStateAccess = atLeast(4, 5) || epoxy_has_gl_extension("GL_ARB_direct_state_access");
+  // GL_ARB_robustness offers the query only as glGetGraphicsResetStatusARB,
+  // which is not the function called here.
+  reportsContextLoss = atLeast(4, 5) || epoxy_has_gl_extension("GL_KHR_robustness");
+  // One cap for every machine, so that what is too large does not depend on
+  // the driver above it.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  const std::uint32_t cap = shaderStorageBuffers ? 16384u : 8192u;
+  maxTextureDimension = maxSize > 0 ? std::min<std::uint32_t>(cap, static_cast<std::uint32_t>(maxSize)) : 0;
 }
 
 void GraphicsDevice::ReleaseNative() {
@@ -342,7 +359,7 @@ void GraphicsDevice::DrainDeletions() {
 }
 
 std::shared_ptr<GraphicsTexture> GraphicsDevice::CreateTexture(const std::uint8_t* pixels, int width, int height) {
-  if (!display_ || !pixels || width <= 0 || height <= 0) return nullptr;
+  if (!display_ || !directStateAccess || !pixels || width <= 0 || height <= 0) return nullptr;
   if (maxTextureDimension != 0 && (static_cast<std::uint32_t>(width) > maxTextureDimension ||
                                    static_cast<std::uint32_t>(height) > maxTextureDimension)) {
     return nullptr;
@@ -379,7 +396,7 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CreateTexture(const std::uint8_
 }
 
 std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyTexture(unsigned int source, int width, int height) {
-  if (!display_ || !source || width <= 0 || height <= 0) return nullptr;
+  if (!display_ || !directStateAccess || !source || width <= 0 || height <= 0) return nullptr;
   if (!MakeCurrent()) return nullptr;
   DrainDeletions();
   while (glGetError() != GL_NO_ERROR) {
@@ -432,7 +449,7 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyTexture(unsigned int source
 }
 
 bool GraphicsDevice::ReadbackTexture(unsigned int texture, int width, int height, std::vector<std::uint8_t>* out) {
-  if (!display_ || !texture || !out || width <= 0 || height <= 0) return false;
+  if (!display_ || !directStateAccess || !texture || !out || width <= 0 || height <= 0) return false;
   if (!MakeCurrent()) return false;
   DrainDeletions();
   while (glGetError() != GL_NO_ERROR) {
@@ -517,7 +534,7 @@ VideoMemoryInfo GraphicsDevice::QueryVideoMemoryInfo() {
 
 std::uint32_t GraphicsDevice::DeviceRemovedReason() {
   if (removalReason != 0) return removalReason;
-  if (!display_ || !MakeCurrent()) return 0;
+  if (!display_ || !reportsContextLoss || !MakeCurrent()) return 0;
   const GLenum reset = glGetGraphicsResetStatus();
   return reset == GL_NO_ERROR ? 0u : static_cast<std::uint32_t>(reset);
 }

@@ -77,12 +77,22 @@ class GraphicsDevice {
   bool hardware = false;
   // Frames from the hardware video decoder can be imported (dma-buf).
   bool videoDevice = false;
-  bool atLeast11 = false;
-  bool atLeast10 = false;
-  // The Direct3D-style level that the granted GL version stands for:
-  // 0xb100 (4.5), 0xb000 (4.3), 0xa000 (3.3).
-  std::uint32_t featureLevel = 0;
+  // The OpenGL core version of the root context, and so of every context
+  // the device makes, as the context reports it: 4.5 is asked for first,
+  // then 4.3, then 3.3, and a driver may grant more than was asked.
+  int glMajorVersion = 0;
+  int glMinorVersion = 0;
+  // Shader storage buffers and compute shaders (OpenGL 4.3).
+  bool shaderStorageBuffers = false;
+  // Objects made and changed by name without binding them (OpenGL 4.5, or
+  // GL_ARB_direct_state_access): the texture work below needs it.
+  bool directStateAccess = false;
+  // The context can tell that it was lost (glGetGraphicsResetStatus:
+  // OpenGL 4.5 or GL_KHR_robustness).
+  bool reportsContextLoss = false;
   std::u16string adapterName;  // the GL renderer string
+  // The largest width or height a texture may have: the driver's limit, at
+  // most 16384 (8192 below OpenGL 4.3).
   std::uint32_t maxTextureDimension = 0;
   // When not 0, DeviceRemovedReason answers it without asking the driver.
   std::uint32_t removalReason = 0;
@@ -110,7 +120,8 @@ class GraphicsDevice {
   void DrainDeletions();
 
   // ---- Textures. Pixels are B, G, R, A bytes, rows of width x 4, top row
-  // first; the texture's row 0 is the top row.
+  // first; the texture's row 0 is the top row. Without directStateAccess
+  // every texture function fails.
   std::shared_ptr<GraphicsTexture> CreateTexture(const std::uint8_t* pixels, int width, int height);
   // A GPU copy of GL texture `source`, which must be exactly width x height,
   // BGRA8 or RGB10A2, one level, one sample.
@@ -127,7 +138,7 @@ class GraphicsDevice {
 
   VideoMemoryInfo QueryVideoMemoryInfo();
   // removalReason when set; else the GL reset status of this thread's
-  // context when the context was lost; else 0.
+  // context when the context was lost (and the context can tell); else 0.
   std::uint32_t DeviceRemovedReason();
 
   // ---- Exclusive use. Every successful begin is ended once on the same
@@ -141,17 +152,11 @@ class GraphicsDevice {
   // A UI request for the gate was made at most 50 ms ago.
   bool UiRequestedRecently() const;
 
-  // Textures are never shared across devices.
-  bool SharingEnabled() const { return false; }
-  void* SharedFenceHandle() const { return nullptr; }
-  std::uint64_t SignalSharedFence() { return 0; }
-  bool WaitForSharedFence(std::uint64_t) { return false; }
-  std::uint64_t SharedReleaseFenceValue() const { return 0; }
-  void UnregisterSharedTexture(unsigned int) {}
-
  private:
   GraphicsDevice() = default;
   bool TryCreate(bool software, bool requestVideoSupport);
+  // Fills the public description from the root context, which is current.
+  void ReadContextFacts();
   void ReleaseNative();
   bool AcquireGate(bool wait, std::int64_t timeoutMicroseconds);
   void* ContextForThisThread();

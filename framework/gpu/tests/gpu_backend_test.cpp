@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gpu/coverage_rasterizer.h"
+#include "testing/gl_test_process.h"
+
 namespace qz::ui::render {
 namespace {
 
@@ -289,6 +292,27 @@ TEST(GpuBackendCreateTest, ZeroSizesBecomeOne) {
   ASSERT_TRUE(backend->Initialize(0, device, 0, 1));
   EXPECT_EQ(backend->Width(), 1u);
   EXPECT_EQ(backend->Height(), 1u);
+}
+
+// A device whose context lacks direct state access (OpenGL 4.3 without
+// GL_ARB_direct_state_access) is refused by the back end and the coverage
+// rasteriser, which are built with it, instead of ending the process at
+// their first call of a function the driver does not have.
+TEST(GpuBackendLimitsTest, ADeviceWithoutDirectStateAccessIsRefused) {
+  test::ExpectUnderGlDriverLimits({"4.3", "-GL_ARB_direct_state_access"}, [] {
+    test::ChildProblems problems;
+    auto device = qz::ui::GraphicsDevice::Create(true, false, 0);
+    problems.Expect(device != nullptr, "a device is made");
+    if (!device) return problems.Text();
+    problems.Expect(device->shaderStorageBuffers && !device->directStateAccess, "storage buffers, no DSA");
+    auto backend = GpuBackend::Create();
+    problems.Expect(!backend->Initialize(0, device, 4, 4), "the back end refuses the device");
+    problems.Expect(!backend->IsReady(), "the back end is not ready");
+    problems.Expect(device->MakeCurrent(), "the device's context can be made current");
+    CoverageRasterizer rasterizer;
+    problems.Expect(!rasterizer.Initialize(*device), "the rasteriser refuses the device");
+    return problems.Text();
+  });
 }
 
 TEST(TimingWindowTest, SummarisesTheNewestValues) {

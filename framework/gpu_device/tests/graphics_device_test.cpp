@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
+
+#include "testing/gl_test_process.h"
 
 namespace qz::ui {
 namespace {
@@ -27,11 +30,13 @@ std::vector<std::uint8_t> Pattern(int width, int height) {
   return pixels;
 }
 
-TEST_F(GraphicsDeviceTest, DescribesTheGrantedLevel) {
+TEST_F(GraphicsDeviceTest, DescribesTheGrantedContext) {
   EXPECT_EQ(device->status, 0);
-  EXPECT_EQ(device->featureLevel, 0xb100u);
-  EXPECT_TRUE(device->atLeast11);
-  EXPECT_TRUE(device->atLeast10);
+  EXPECT_EQ(device->glMajorVersion, 4);
+  EXPECT_EQ(device->glMinorVersion, 5);
+  EXPECT_TRUE(device->shaderStorageBuffers);
+  EXPECT_TRUE(device->directStateAccess);
+  EXPECT_TRUE(device->reportsContextLoss);
   EXPECT_EQ(device->maxTextureDimension, 16384u);
   EXPECT_FALSE(device->adapterName.empty());
   EXPECT_NE(device->NativeDevice(), nullptr);
@@ -60,6 +65,42 @@ TEST(GraphicsDeviceSoftwareTest, OtherValuesDoNotForceSoftware) {
   if (!device) GTEST_SKIP() << "no EGL device on this machine";
   EXPECT_EQ(device->status, 0);
   unsetenv("QZI_TEST_SOFTWARE_DEVICE");
+}
+
+// What a driver below OpenGL 4.5 grants is reported as it is, and texture
+// work that needs direct state access is refused instead of calling
+// functions the driver does not have.
+TEST(GraphicsDeviceLimitsTest, ALesserContextReportsWhatItLacks) {
+  struct Case {
+    test::GlDriverLimits limits;
+    int major, minor;
+    bool storage, lossReported;
+    std::uint32_t maxDimension;
+  } cases[] = {
+      {{"4.3", "-GL_ARB_direct_state_access"}, 4, 3, true, true, 16384},
+      {{"3.3", "-GL_ARB_direct_state_access -GL_KHR_robustness"}, 3, 3, false, false, 8192},
+  };
+  for (const Case& c : cases) {
+    test::ExpectUnderGlDriverLimits(c.limits, [&] {
+      test::ChildProblems problems;
+      auto device = GraphicsDevice::Create(true, false, 0);
+      problems.Expect(device != nullptr, "a device is made");
+      if (!device) return problems.Text();
+      problems.Expect(device->glMajorVersion == c.major, "major version");
+      problems.Expect(device->glMinorVersion == c.minor, "minor version");
+      problems.Expect(device->shaderStorageBuffers == c.storage, "shaderStorageBuffers");
+      problems.Expect(!device->directStateAccess, "no directStateAccess");
+      problems.Expect(device->reportsContextLoss == c.lossReported, "reportsContextLoss");
+      problems.Expect(device->maxTextureDimension == c.maxDimension, "maxTextureDimension");
+      problems.Expect(device->DeviceRemovedReason() == 0, "no removal reason");
+      const auto pixels = Pattern(2, 2);
+      problems.Expect(device->CreateTexture(pixels.data(), 2, 2) == nullptr, "CreateTexture refused");
+      problems.Expect(device->CopyTexture(1, 2, 2) == nullptr, "CopyTexture refused");
+      std::vector<std::uint8_t> back;
+      problems.Expect(!device->ReadbackTexture(1, 2, 2, &back), "ReadbackTexture refused");
+      return problems.Text();
+    });
+  }
 }
 
 TEST_F(GraphicsDeviceTest, UploadAndReadBackAreExact) {
