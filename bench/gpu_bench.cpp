@@ -195,14 +195,20 @@ void BM_ColdGlyphs_Atlas(benchmark::State& state) {
   }
   for (auto _ : state) {
     coverage.ResetAtlas();
+    // A glyph that was not placed would be measured as nothing.
+    bool allPlaced = true;
     for (float size : kSizes) {
       for (std::uint16_t glyph : set.glyphs) {
         qz::ui::render::GlyphEntry entry;
-        coverage.GlyphCoverage(set.face->Handle(), glyph, size, 0, qz::ui::render::kGlyphGridFit, entry);
+        allPlaced &= coverage.GlyphCoverage(set.face->Handle(), glyph, size, 0, qz::ui::render::kGlyphGridFit, entry);
       }
     }
-    coverage.FlushCoverage();
+    const bool drawn = coverage.FlushCoverage();
     glFinish();
+    if (!allPlaced || !drawn) {
+      state.SkipWithError(allPlaced ? "the atlas draw failed" : "a glyph was not placed");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(set.glyphs.size() * std::size(kSizes)));
   device->ReleaseThread();

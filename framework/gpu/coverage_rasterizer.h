@@ -62,7 +62,7 @@ class CoverageRasterizer {
   // Creates the atlas texture and the program on `device` (a context of it
   // must be current). False, and nothing kept, when the device lacks shader
   // storage buffers or direct state access, or an object cannot be made.
-  bool Initialize(qz::ui::GraphicsDevice& device);
+  [[nodiscard]] bool Initialize(qz::ui::GraphicsDevice& device);
   bool IsReady() const { return atlas_ != 0; }
 
   // Bins `segments` (local pixels of the rectangle, y down) into the rows of
@@ -75,14 +75,14 @@ class CoverageRasterizer {
   // Clears the atlas when asked to and draws every queued job; the queues
   // are empty afterwards either way. False when the GPU refused the upload
   // or the draw (the queued jobs are then lost).
-  bool DrawCoverageJobs();
+  [[nodiscard]] bool DrawCoverageJobs();
   // Atlas reset: drops the queues and clears the texture at the next draw.
   void Reset();
 
   // GL name of the atlas (GL_R8, one level); 0 before initialisation.
   unsigned int AtlasTexture() const { return atlas_; }
   // Reads a rectangle of the atlas (row 0 on top), one byte per texel.
-  bool ReadAtlas(int x, int y, int width, int height, std::vector<std::uint8_t>* out) const;
+  [[nodiscard]] bool ReadAtlas(int x, int y, int width, int height, std::vector<std::uint8_t>* out) const;
 
   // Queues as the shaders will read them.
   const std::vector<CoverageJob>& QueuedJobs() const { return jobs_; }
@@ -98,8 +98,8 @@ class CoverageRasterizer {
     unsigned int name = 0;
     std::size_t capacity = 0;  // elements
   };
-  bool Upload(GpuBuffer& buffer, const void* data, std::size_t count, std::size_t stride);
-  bool EnsureContextObjects();
+  [[nodiscard]] bool Upload(GpuBuffer& buffer, const void* data, std::size_t count, std::size_t stride);
+  [[nodiscard]] bool EnsureContextObjects();
   void ReleaseGl();
 
   void* display_ = nullptr;        // EGLDisplay the objects belong to

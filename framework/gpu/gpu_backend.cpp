@@ -300,6 +300,7 @@ void GpuBackend::HandleDeviceError(std::uint32_t code) {
 }
 
 bool GpuBackend::Resize(std::uint32_t width, std::uint32_t height) {
+  QZ_ASSERT_THREAD(thread_);
   width = std::max<std::uint32_t>(1, width);
   height = std::max<std::uint32_t>(1, height);
   if (width == width_ && height == height_) return true;
@@ -346,8 +347,10 @@ bool GpuBackend::RefreshSubpixelSetting() {
 
 void GpuBackend::SetCoverageProvider(std::unique_ptr<GpuCoverageProvider> provider) {
   // The old provider frees its GL objects as it goes: with this back end's
-  // context current, so they are not leaked.
-  if (device_) MakeContextCurrent();
+  // context current, so they are not leaked. When the context cannot be made
+  // current they are left alone (the provider deletes nothing from a context
+  // not of its device), so the failure needs no handling here.
+  if (device_) static_cast<void>(MakeContextCurrent());
   coverage_ = std::move(provider);
   coverageInitialized_ = false;
   if (coverage_ && device_ && MakeContextCurrent()) coverageInitialized_ = coverage_->Initialize(*device_);
@@ -381,6 +384,7 @@ std::int32_t GpuBackend::AllocateImageSlot(const void* key, GpuImageSlot slot) {
 
 std::int32_t GpuBackend::UploadImage(const void* key, const void* pixels, std::int32_t width, std::int32_t height,
                                      std::uint64_t version, bool premultiplied, bool halfFloat) {
+  QZ_ASSERT_THREAD(thread_);
   if (!IsReady() || !key || !pixels || width <= 0 || height <= 0) return -1;
   // Sizes in 64 bits, checked against the device before anything is
   // allocated.
@@ -458,6 +462,7 @@ std::int32_t GpuBackend::UploadImage(const void* key, const void* pixels, std::i
 std::int32_t GpuBackend::RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture,
                                          std::int32_t width, std::int32_t height, std::uint64_t version,
                                          bool halfFloat) {
+  QZ_ASSERT_THREAD(thread_);
   if (!IsReady() || !key || !texture || !texture->texture || width <= 0 || height <= 0) return -1;
   if (texture->width != width || texture->height != height ||
       (texture->format != qz::ui::kTextureFormatBgra8 && texture->format != qz::ui::kTextureFormatRgb10A2)) {
@@ -536,6 +541,7 @@ void GpuBackend::FlushImageUploads() {
 // ---- Frames ------------------------------------------------------------------
 
 DisplayList* GpuBackend::BeginFrame() {
+  QZ_ASSERT_THREAD(thread_);
   if (!IsReady() || inFrame_ || !MakeContextCurrent()) return nullptr;
   if (frameFence_) {
     // At most one frame in flight: wait for the last one, but not for ever.
@@ -665,6 +671,7 @@ void GpuBackend::CompositeLayer(const LayerRange& layer, float scale) {
 }
 
 bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) {
+  QZ_ASSERT_THREAD(thread_);
   // A capture belongs to this frame alone: an earlier one not taken is gone,
   // and a failed frame leaves none behind.
   const bool captureWanted = captureRequested_;
@@ -865,6 +872,7 @@ bool GpuBackend::TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* w
 }
 
 bool GpuBackend::ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) {
+  QZ_ASSERT_THREAD(thread_);
   if (!pixels || !IsReady() || !MakeContextCurrent()) return false;
   const std::size_t stride = static_cast<std::size_t>(width_) * 4u;
   std::vector<std::uint8_t> rows(stride * height_);

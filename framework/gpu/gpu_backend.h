@@ -9,8 +9,9 @@
 // It is the Renderer's RenderBackend; InstallGpuBackend makes the Renderer
 // create one for each window.
 //
-// UI thread of the window only; the device behind it is shared with every
-// other window and worker (each back end has its own GL context).
+// UI thread of the window only (the thread that last initialised it; the
+// frame, image and read-back calls check it); the device behind it is shared
+// with every other window and worker (each back end has its own GL context).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/check.h"
 #include "gpu_device/graphics_device.h"
 #include "ui/render/coverage_provider.h"
 #include "ui/render/display_list.h"
@@ -42,13 +44,13 @@ class TimingWindow {
 // GL texture of the device and uploads what the frame placed.
 class GpuCoverageProvider : public CoverageProvider {
  public:
-  virtual bool Initialize(qz::ui::GraphicsDevice& device) = 0;
+  [[nodiscard]] virtual bool Initialize(qz::ui::GraphicsDevice& device) = 0;
   virtual bool IsReady() = 0;
   virtual void BeginFrame() = 0;
   // Uploads the rectangles placed since the last upload; needs the back
   // end's context current. False when the coverage could not be drawn: the
   // frame that placed it must not be shown.
-  virtual bool UploadAtlas() = 0;
+  [[nodiscard]] virtual bool UploadAtlas() = 0;
   // Raised whenever the atlas was reset.
   virtual std::uint32_t AtlasGeneration() = 0;
   // The GL texture holding the coverage (red channel), 0 when none.
@@ -80,21 +82,21 @@ class GpuBackend final : public RenderBackend {
   // null. Sizes below 1 count as 1. False, and no device kept, on failure
   // (a device without shader storage buffers or direct state access among
   // them). A window surface takes the window's size.
-  bool Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device, std::uint32_t width,
-                  std::uint32_t height);
+  [[nodiscard]] bool Initialize(unsigned long window, std::shared_ptr<qz::ui::GraphicsDevice> device,
+                                std::uint32_t width, std::uint32_t height);
   // The same with the device chosen by BindDevice (the shared device when
   // none was bound).
-  bool Initialize(unsigned long window, std::uint32_t width, std::uint32_t height) override;
+  [[nodiscard]] bool Initialize(unsigned long window, std::uint32_t width, std::uint32_t height) override;
   void BindDevice(std::shared_ptr<qz::ui::GraphicsDevice> device) { boundDevice_ = std::move(device); }
   void Destroy();
 
   // The process-wide device every window draws with, created on first use
   // and replaced once it reports loss.
-  static std::shared_ptr<qz::ui::GraphicsDevice> AcquireSharedDevice();
+  [[nodiscard]] static std::shared_ptr<qz::ui::GraphicsDevice> AcquireSharedDevice();
   // That device when it exists, without creating one.
   static std::shared_ptr<qz::ui::GraphicsDevice> SharedDeviceIfCreated();
 
-  bool Resize(std::uint32_t width, std::uint32_t height) override;
+  [[nodiscard]] bool Resize(std::uint32_t width, std::uint32_t height) override;
   // True when the subpixel text setting changed.
   bool RefreshSubpixelSetting() override;
   // The desktop asks for subpixel (RGB) text: the X resource Xft.rgba is rgb.
@@ -109,12 +111,13 @@ class GpuBackend final : public RenderBackend {
   // ---- Images: keys are the caller's; results are slot indices, -1 on
   // failure. 8-bit pixels are B, G, R, A; half-float pixels R, G, B, A
   // halves (linear light). Rows tightly packed, top row first.
-  std::int32_t UploadImage(const void* key, const void* pixels, std::int32_t width, std::int32_t height,
-                           std::uint64_t version, bool premultiplied, bool halfFloat) override;
+  [[nodiscard]] std::int32_t UploadImage(const void* key, const void* pixels, std::int32_t width, std::int32_t height,
+                                         std::uint64_t version, bool premultiplied, bool halfFloat) override;
   // The texture must be a 2D texture of this device's share group of exactly
   // width x height, BGRA8 or RGB10A2.
-  std::int32_t RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture, std::int32_t width,
-                               std::int32_t height, std::uint64_t version, bool halfFloat) override;
+  [[nodiscard]] std::int32_t RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture,
+                                             std::int32_t width, std::int32_t height, std::uint64_t version,
+                                             bool halfFloat) override;
   void ReleaseImage(const void* key) override;
   void ReleaseTexture(const void* key) { ReleaseImage(key); }
 
@@ -122,17 +125,18 @@ class GpuBackend final : public RenderBackend {
   // The display list to paint into, or null when the back end is not ready,
   // a frame is open or the previous frame is still on the GPU after 50 ms
   // (the frame is skipped).
-  DisplayList* BeginFrame() override;
+  [[nodiscard]] DisplayList* BeginFrame() override;
   void AbandonFrame(DisplayList* list) override;
   // Draws `list` and presents. False (the frame counted as failed, nothing
   // presented, nothing captured) when anything on the way failed.
-  bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) override;
+  [[nodiscard]] bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) override;
 
   // ---- Capture and read-back (B, G, R, A rows, top row first). A capture
   // belongs to the frame that asked for it: the next frame drops it.
   void RequestCapture() override { captureRequested_ = true; }
-  bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) override;
-  bool ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) override;
+  [[nodiscard]] bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width,
+                                 std::uint32_t* height) override;
+  [[nodiscard]] bool ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) override;
 
   // ---- Status.
   bool IsReady() const override;
@@ -144,7 +148,7 @@ class GpuBackend final : public RenderBackend {
   }
   std::uint32_t DeviceRemovedReason() override;
   VideoMemoryStatus QueryVideoMemory() override;
-  bool BeginDeviceUse(std::int64_t timeoutMicroseconds) override;
+  [[nodiscard]] bool BeginDeviceUse(std::int64_t timeoutMicroseconds) override;
   void EndDeviceUse() override;
   std::uint32_t MaxTextureDimension() const override;
   // Device-removal codes mark the back end lost (last error: the device's
@@ -182,21 +186,22 @@ class GpuBackend final : public RenderBackend {
  private:
   GpuBackend() = default;
   GpuBackend& operator=(GpuBackend&&) = default;
-  bool MakeContextCurrent();
-  bool CreatePipeline();
-  bool CreateOffscreenTarget();
+  [[nodiscard]] bool MakeContextCurrent();
+  [[nodiscard]] bool CreatePipeline();
+  [[nodiscard]] bool CreateOffscreenTarget();
   void BindBackBuffer();
   void ReleaseSlot(GpuImageSlot& slot);
-  std::int32_t AllocateImageSlot(const void* key, GpuImageSlot slot);
+  [[nodiscard]] std::int32_t AllocateImageSlot(const void* key, GpuImageSlot slot);
   void Housekeeping();
   void FlushImageUploads();
-  bool UploadStructuredBuffer(int which, const void* data, std::size_t count, std::size_t stride);
-  bool EnsureLayerResources(bool withBackdrop);
+  [[nodiscard]] bool UploadStructuredBuffer(int which, const void* data, std::size_t count, std::size_t stride);
+  [[nodiscard]] bool EnsureLayerResources(bool withBackdrop);
   void CompositeLayer(const LayerRange& layer, float scale);
-  bool CheckGl();
+  [[nodiscard]] bool CheckGl();
   // The reset status of the current context; 0 when the context cannot tell.
   std::uint32_t ContextResetStatus() const;
 
+  qz::ThreadAffinity thread_;  // the thread that made or last initialised it
   std::shared_ptr<qz::ui::GraphicsDevice> device_;
   std::shared_ptr<qz::ui::GraphicsDevice> boundDevice_;  // kept across Initialize
   unsigned long window_ = 0;

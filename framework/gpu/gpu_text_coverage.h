@@ -42,7 +42,7 @@ class AtlasShelfAllocator {
  public:
   // Places a width x height rectangle. False when it can never fit (a side
   // above 2046) or when no shelf is left; the latter sets Full().
-  bool Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t* x, std::uint32_t* y);
+  [[nodiscard]] bool Allocate(std::uint32_t width, std::uint32_t height, std::uint32_t* x, std::uint32_t* y);
   void Reset();
   bool Full() const { return full_; }
   std::size_t ShelfCount() const { return shelves_.size(); }
@@ -75,25 +75,25 @@ class GpuTextCoverage final : public GpuCoverageProvider {
   // ---- GpuCoverageProvider.
   // Builds a fresh state (caches, atlas, GPU objects) on `device`, whose
   // context must be current. False leaves the provider not ready.
-  bool Initialize(qz::ui::GraphicsDevice& device) override;
+  [[nodiscard]] bool Initialize(qz::ui::GraphicsDevice& device) override;
   bool IsReady() override { return ready_; }
   // Advances the frame, resets a full atlas and maintains the laid-text
   // cache.
   void BeginFrame() override;
   // Draws the frame's queued coverage (FlushCoverage).
-  bool UploadAtlas() override { return FlushCoverage(); }
+  [[nodiscard]] bool UploadAtlas() override { return FlushCoverage(); }
   std::uint32_t AtlasGeneration() override { return static_cast<std::uint32_t>(generation_); }
   unsigned int AtlasTexture() override { return ready_ ? rasterizer_.AtlasTexture() : 0; }
 
   // ---- CoverageProvider.
-  const LaidTextData* LaidText(const DisplayList& list, const TextRun& run) override;
+  [[nodiscard]] const LaidTextData* LaidText(const DisplayList& list, const TextRun& run) override;
   // `fontFace` is a text layout service face handle (qz::text::FontFace).
-  bool GlyphCoverage(const void* fontFace, std::uint16_t glyphIndex, float emSizePixels, int quarter,
-                     std::uint32_t flags, GlyphEntry& out) override;
-  bool AtlasRect(std::uint32_t rectIndex, UvRect& out) override;
+  [[nodiscard]] bool GlyphCoverage(const void* fontFace, std::uint16_t glyphIndex, float emSizePixels, int quarter,
+                                   std::uint32_t flags, GlyphEntry& out) override;
+  [[nodiscard]] bool AtlasRect(std::uint32_t rectIndex, UvRect& out) override;
   // Text without a laid-out form draws nothing: always invalid.
-  IconEntry TextFallbackImage(const DisplayList& list, const TextRun& run, float scale) override;
-  IconEntry IconCoverage(std::string_view svg, float size, float scale) override;
+  [[nodiscard]] IconEntry TextFallbackImage(const DisplayList& list, const TextRun& run, float scale) override;
+  [[nodiscard]] IconEntry IconCoverage(std::string_view svg, float size, float scale) override;
   bool IsAtlasFull() override { return shelves_.Full(); }
   void ResetAtlas() override;
 
@@ -101,7 +101,7 @@ class GpuTextCoverage final : public GpuCoverageProvider {
   // False when the GPU refused it: the atlas is then reset, so the next
   // frame places and draws its glyphs and icons again instead of showing
   // blank rectangles until some later reset.
-  bool FlushCoverage();
+  [[nodiscard]] bool FlushCoverage();
 
   // ---- Statistics and inspection.
   std::uint64_t CoverageFlushCount() const { return flushes_; }
@@ -124,10 +124,10 @@ class GpuTextCoverage final : public GpuCoverageProvider {
     const void* face = nullptr;
     float contrastFactor = 1.0f;
   };
-  bool FaceIndex(const void* face, std::uint16_t* index);
+  [[nodiscard]] bool FaceIndex(const void* face, std::uint16_t* index);
   // The outline of one glyph (pixels, origin on the baseline, y down) into
   // outline_. False when the face has none.
-  bool LoadGlyphOutline(const void* face, std::uint16_t glyph, std::uint32_t sizeKey);
+  [[nodiscard]] bool LoadGlyphOutline(const void* face, std::uint16_t glyph, std::uint32_t sizeKey);
   void AddRect(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
   TextLayoutFunction layout_;

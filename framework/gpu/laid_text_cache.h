@@ -37,10 +37,11 @@ class LaidTextCache {
   // The run laid out, or null (empty text, size not above 0, layout failed;
   // a failure stays cached until the entry is evicted). Valid until the next
   // BeginFrame, or until a run of the same key and other text replaces it.
-  const LaidTextData* Find(std::u16string_view text, float size, std::uint16_t fontRole, std::uint16_t flags);
+  [[nodiscard]] const LaidTextData* Find(std::u16string_view text, float size, std::uint16_t fontRole,
+                                         std::uint16_t flags);
   // The same for a display list's run; a run whose slice lies outside the
   // list's characters is empty.
-  const LaidTextData* Find(const DisplayList& list, const TextRun& run);
+  [[nodiscard]] const LaidTextData* Find(const DisplayList& list, const TextRun& run);
 
   // Once per frame: advances the frame counter; a new theme revision clears
   // everything; above kTrimAbove entries those idle for more than

@@ -16,11 +16,11 @@ namespace qz::ui {
 // straight alpha). False for an empty path, no pixels, a size below 1, an
 // image too large for PNG, or a failed encode or publish (the target is
 // then untouched).
-bool SavePngFile(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
-                 bool premultiplied);
+[[nodiscard]] bool SavePngFile(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
+                               bool premultiplied);
 
 // The encoding step: writes the PNG to `path` directly (no publishing).
-bool WritePngStream(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
-                    bool premultiplied);
+[[nodiscard]] bool WritePngStream(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
+                                  bool premultiplied);
 
 }  // namespace qz::ui

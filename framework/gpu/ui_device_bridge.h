@@ -15,10 +15,10 @@ class UiDeviceBridge final : public GraphicsDeviceProvider {
  public:
   explicit UiDeviceBridge(GraphicsDevice* device) : device_(device) {}
   void* NativeDevice() override { return device_ ? device_->NativeDevice() : nullptr; }
-  bool TryBeginExclusiveUse(int timeoutMicroseconds) override {
+  [[nodiscard]] bool TryBeginExclusiveUse(int timeoutMicroseconds) override {
     return device_ && device_->TryBeginExclusiveUse(timeoutMicroseconds);
   }
-  bool TryBeginExclusiveUseNow() override { return device_ && device_->TryBeginExclusiveUseNow(); }
+  [[nodiscard]] bool TryBeginExclusiveUseNow() override { return device_ && device_->TryBeginExclusiveUseNow(); }
   void EndExclusiveUse() override {
     if (device_) device_->EndExclusiveUse();
   }

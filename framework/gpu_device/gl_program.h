@@ -6,6 +6,6 @@ namespace qz::ui {
 
 // The linked program name, or 0 when a stage does not compile or the pair
 // does not link. Needs a current context of the device.
-unsigned int CompileGlProgram(const char* vertexSource, const char* fragmentSource);
+[[nodiscard]] unsigned int CompileGlProgram(const char* vertexSource, const char* fragmentSource);
 
 }  // namespace qz::ui

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "foundation/check.h"
 #include "foundation/utf.h"
 
 namespace qz::ui {
@@ -274,8 +275,13 @@ void GraphicsDevice::ReleaseNative() {
       std::lock_guard lock(contextsMutex_);
       // Contexts still current on other threads are freed by EGL when they
       // are released there.
-      for (auto& [thread, context] : threadContexts_) eglDestroyContext(display_, static_cast<EGLContext>(context));
+      for (auto& [thread, context] : threadContexts_) {
+        eglDestroyContext(display_, static_cast<EGLContext>(context));
+        std::erase(sharedContexts_, context);
+      }
       threadContexts_.clear();
+      QZ_ASSERT(sharedContexts_.empty(), "every context made for a window is destroyed before its device");
+      sharedContexts_.clear();
     }
     if (rootContext_) eglDestroyContext(display_, static_cast<EGLContext>(rootContext_));
     rootContext_ = nullptr;
@@ -294,7 +300,10 @@ void GraphicsDevice::ReleaseNative() {
   }
 }
 
-GraphicsDevice::~GraphicsDevice() { ReleaseNative(); }
+GraphicsDevice::~GraphicsDevice() {
+  QZ_ASSERT(gateHolds_ == 0, "a device ends while a thread holds its gate");
+  ReleaseNative();
+}
 
 void* GraphicsDevice::ContextForThisThread() {
   for (const ThreadContextEntry& entry : tThreadContexts) {
@@ -321,11 +330,29 @@ void* GraphicsDevice::CreateSharedContext() {
   eglBindAPI(EGL_OPENGL_API);
   EGLContext context = eglCreateContext(display_, config_ ? static_cast<EGLConfig>(config_) : EGL_NO_CONFIG_KHR,
                                         static_cast<EGLContext>(rootContext_), contextAttributes_.data());
-  return context == EGL_NO_CONTEXT ? nullptr : context;
+  if (context == EGL_NO_CONTEXT) return nullptr;
+  std::lock_guard lock(contextsMutex_);
+  sharedContexts_.push_back(context);
+  return context;
+}
+
+bool GraphicsDevice::OwnsCurrentContext() {
+  const EGLContext current = eglGetCurrentContext();
+  if (current == EGL_NO_CONTEXT || eglGetCurrentDisplay() != static_cast<EGLDisplay>(display_)) return false;
+  if (current == static_cast<EGLContext>(rootContext_)) return true;
+  std::lock_guard lock(contextsMutex_);
+  return std::find(sharedContexts_.begin(), sharedContexts_.end(), current) != sharedContexts_.end();
 }
 
 void GraphicsDevice::DestroyContext(void* context) {
   if (!display_ || !context) return;
+  {
+    std::lock_guard lock(contextsMutex_);
+    const auto found = std::find(sharedContexts_.begin(), sharedContexts_.end(), context);
+    QZ_ASSERT(found != sharedContexts_.end(), "DestroyContext is given a context that CreateSharedContext made");
+    if (found == sharedContexts_.end()) return;
+    sharedContexts_.erase(found);
+  }
   if (eglGetCurrentContext() == context) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display_, static_cast<EGLContext>(context));
 }
@@ -346,6 +373,7 @@ void GraphicsDevice::ReleaseThread() {
 }
 
 void GraphicsDevice::DrainDeletions() {
+  QZ_ASSERT(OwnsCurrentContext(), "DrainDeletions needs a current context of this device");
   if (!deletions_ || !eglGetCurrentContext()) return;
   std::vector<GLuint> textures;
   std::vector<GLsync> fences;
@@ -428,7 +456,10 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyTexture(unsigned int source
   glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  BeginExclusiveUse();
+  if (!BeginExclusiveUse()) {
+    glDeleteTextures(1, &name);
+    return nullptr;
+  }
   glCopyImageSubData(source, GL_TEXTURE_2D, 0, 0, 0, 0, name, GL_TEXTURE_2D, 0, 0, 0, 0, width, height, 1);
   GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
@@ -471,7 +502,10 @@ bool GraphicsDevice::ReadbackTexture(unsigned int texture, int width, int height
   GLuint buffer = 0;
   glCreateBuffers(1, &buffer);
   glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(bytes), nullptr, GL_MAP_READ_BIT | GL_CLIENT_STORAGE_BIT);
-  BeginExclusiveUse();
+  if (!BeginExclusiveUse()) {
+    glDeleteBuffers(1, &buffer);
+    return false;
+  }
   glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -485,7 +519,10 @@ bool GraphicsDevice::ReadbackTexture(unsigned int texture, int width, int height
     glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 5'000'000'000ull);
     glDeleteSync(fence);
   }
-  BeginExclusiveUse();
+  if (!BeginExclusiveUse()) {
+    glDeleteBuffers(1, &buffer);
+    return false;
+  }
   const void* mapped = glMapNamedBufferRange(buffer, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_READ_BIT);
   bool ok = mapped != nullptr && glGetError() == GL_NO_ERROR;
   if (ok) {
@@ -595,7 +632,9 @@ bool GraphicsDevice::TryBeginExclusiveUse(int timeoutMicroseconds) {
 
 void GraphicsDevice::EndExclusiveUse() {
   std::unique_lock lock(gateMutex_);
-  if (gateHolds_ == 0 || gateOwner_ != std::this_thread::get_id()) return;
+  const bool holder = gateHolds_ > 0 && gateOwner_ == std::this_thread::get_id();
+  QZ_ASSERT(holder, "the gate is ended by the thread that holds it");
+  if (!holder) return;
   if (--gateHolds_ == 0) {
     gateOwner_ = std::thread::id();
     lock.unlock();

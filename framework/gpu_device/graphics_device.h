@@ -66,8 +66,8 @@ class GraphicsDevice {
   // follows. QZI_TEST_SOFTWARE_DEVICE=1 skips the hardware attempt. An
   // `adapterId` other than 0 is accepted and ignored (the adapter is chosen
   // at launch through DRI_PRIME). Empty when every attempt failed.
-  static std::shared_ptr<GraphicsDevice> Create(bool allowSoftwareFallback, bool requestVideoSupport,
-                                                std::uint64_t adapterId);
+  [[nodiscard]] static std::shared_ptr<GraphicsDevice> Create(bool allowSoftwareFallback, bool requestVideoSupport,
+                                                              std::uint64_t adapterId);
   ~GraphicsDevice();
   GraphicsDevice(const GraphicsDevice&) = delete;
   GraphicsDevice& operator=(const GraphicsDevice&) = delete;
@@ -107,59 +107,64 @@ class GraphicsDevice {
 
   // Makes this thread's context (created on first use, sharing with the
   // root) current without a surface. False when no context can be made.
-  bool MakeCurrent();
+  [[nodiscard]] bool MakeCurrent();
   // A new context sharing the root's objects, for a window's own surface;
   // the caller destroys it with DestroyContext. Null on failure.
-  void* CreateSharedContext();
+  [[nodiscard]] void* CreateSharedContext();
+  // `context` is one that CreateSharedContext made (checked).
   void DestroyContext(void* context);
   // Destroys this thread's context; threads that used MakeCurrent call it
   // before they end.
   void ReleaseThread();
   // Deletes the GL objects that holders released; needs a current context
-  // of this device on the calling thread.
+  // of this device on the calling thread (checked).
   void DrainDeletions();
 
   // ---- Textures. Pixels are B, G, R, A bytes, rows of width x 4, top row
   // first; the texture's row 0 is the top row. Without directStateAccess
   // every texture function fails.
-  std::shared_ptr<GraphicsTexture> CreateTexture(const std::uint8_t* pixels, int width, int height);
+  [[nodiscard]] std::shared_ptr<GraphicsTexture> CreateTexture(const std::uint8_t* pixels, int width, int height);
   // A GPU copy of GL texture `source`, which must be exactly width x height,
   // BGRA8 or RGB10A2, one level, one sample.
-  std::shared_ptr<GraphicsTexture> CopyTexture(unsigned int source, int width, int height);
+  [[nodiscard]] std::shared_ptr<GraphicsTexture> CopyTexture(unsigned int source, int width, int height);
   // The width x height x 4 bytes of a BGRA8 texture, packed rows, top row
   // first.
-  bool ReadbackTexture(unsigned int texture, int width, int height, std::vector<std::uint8_t>* out);
+  [[nodiscard]] bool ReadbackTexture(unsigned int texture, int width, int height, std::vector<std::uint8_t>* out);
 
   // Objects of the share group that every context uses alike (compiled
   // shader programs, slow to build on a software rasteriser): made once per
   // device by `make`, on the first caller's thread with its context current,
   // and kept until the device ends.
-  std::shared_ptr<void> SharedObject(const std::string& key, const std::function<std::shared_ptr<void>()>& make);
+  [[nodiscard]] std::shared_ptr<void> SharedObject(const std::string& key,
+                                                   const std::function<std::shared_ptr<void>()>& make);
 
-  VideoMemoryInfo QueryVideoMemoryInfo();
+  [[nodiscard]] VideoMemoryInfo QueryVideoMemoryInfo();
   // removalReason when set; else the GL reset status of this thread's
   // context when the context was lost (and the context can tell); else 0.
-  std::uint32_t DeviceRemovedReason();
+  [[nodiscard]] std::uint32_t DeviceRemovedReason();
 
   // ---- Exclusive use. Every successful begin is ended once on the same
-  // thread; the gate is recursive. Workers block (after yielding up to
-  // 50 ms to a UI thread whose last try failed); the UI thread only tries.
-  // False only when one thread holds the gate 2^32 - 1 times.
-  bool BeginExclusiveUse();
-  bool TryBeginExclusiveUse(int timeoutMicroseconds);
-  bool TryBeginExclusiveUseNow() { return TryBeginExclusiveUse(0); }
+  // thread (ending it on another is checked), and before the device ends;
+  // the gate is recursive. Workers block (after yielding up to 50 ms to a UI
+  // thread whose last try failed); the UI thread only tries. False only
+  // when one thread holds the gate 2^32 - 1 times.
+  [[nodiscard]] bool BeginExclusiveUse();
+  [[nodiscard]] bool TryBeginExclusiveUse(int timeoutMicroseconds);
+  [[nodiscard]] bool TryBeginExclusiveUseNow() { return TryBeginExclusiveUse(0); }
   void EndExclusiveUse();
   // A UI request for the gate was made at most 50 ms ago.
-  bool UiRequestedRecently() const;
+  [[nodiscard]] bool UiRequestedRecently() const;
 
  private:
   GraphicsDevice() = default;
-  bool TryCreate(bool software, bool requestVideoSupport);
+  [[nodiscard]] bool TryCreate(bool software, bool requestVideoSupport);
   // Fills the public description from the root context, which is current.
   void ReadContextFacts();
   void ReleaseNative();
-  bool AcquireGate(bool wait, std::int64_t timeoutMicroseconds);
-  void* ContextForThisThread();
+  [[nodiscard]] bool AcquireGate(bool wait, std::int64_t timeoutMicroseconds);
+  [[nodiscard]] void* ContextForThisThread();
+  // The calling thread's current context is the root or one made here.
+  [[nodiscard]] bool OwnsCurrentContext();
 
   void* xDisplay_ = nullptr;  // Display*, owned when not null
   void* display_ = nullptr;   // EGLDisplay
@@ -171,6 +176,9 @@ class GraphicsDevice {
 
   std::mutex contextsMutex_;
   std::vector<std::pair<std::thread::id, void*>> threadContexts_;
+  // Every context CreateSharedContext made and DestroyContext did not end
+  // yet (the threads' among them), for the checks of the thread rules.
+  std::vector<void*> sharedContexts_;
 
   // The gate.
   std::mutex gateMutex_;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
+#include "foundation/check.h"
 #include "gpu/coverage_rasterizer.h"
 #include "testing/gl_test_process.h"
 
@@ -314,6 +316,16 @@ TEST(GpuBackendLimitsTest, ADeviceWithoutDirectStateAccessIsRefused) {
     return problems.Text();
   });
 }
+
+#if QZ_CHECKS
+// A back end belongs to the thread that initialised it: frames drawn from
+// another stop the program instead of sharing one GL context between two.
+TEST_F(GpuBackendTest, AnotherThreadCannotDrawItsFrames) {
+  test::ScopedThreadsafeDeathTests style;
+  EXPECT_DEATH(std::thread([&] { static_cast<void>(backend->BeginFrame()); }).join(),
+               "called off the thread that owns this object");
+}
+#endif
 
 TEST(TimingWindowTest, SummarisesTheNewestValues) {
   TimingWindow window;

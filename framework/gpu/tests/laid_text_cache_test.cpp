@@ -131,21 +131,23 @@ TEST(LaidTextCacheTest, TrimsIdleEntriesAboveTheLimitAndClearsAboveTheHardLimit)
   const auto text = [](int i) { return u"run " + std::u16string(1, static_cast<char16_t>(0x4E00 + i)); };
   // 9000 entries laid out in frame 1; then 400 frames pass in which only the
   // first ten are used.
-  for (int i = 0; i < 9000; ++i) cache.Find(text(i), 12.0f, 0, 0);
+  // Only the cache's bookkeeping is looked at: the runs themselves are not.
+  const auto use = [&](int i, float size) { static_cast<void>(cache.Find(text(i), size, 0, 0)); };
+  for (int i = 0; i < 9000; ++i) use(i, 12.0f);
   for (int frame = 0; frame < 400; ++frame) {
     cache.BeginFrame(1);
     if (frame < 300) {
       EXPECT_EQ(cache.Size(), 9000u);  // not idle long enough yet
     }
-    for (int i = 0; i < 10; ++i) cache.Find(text(i), 12.0f, 0, 0);
+    for (int i = 0; i < 10; ++i) use(i, 12.0f);
   }
   EXPECT_EQ(cache.Size(), 10u);
   EXPECT_EQ(layout.calls, 9000);
-  for (int i = 0; i < 10; ++i) cache.Find(text(i), 12.0f, 0, 0);
+  for (int i = 0; i < 10; ++i) use(i, 12.0f);
   EXPECT_EQ(layout.calls, 9000);
 
   // Above 16384 entries used in the same frame, everything goes.
-  for (int i = 0; i < 16400; ++i) cache.Find(text(i), 13.0f, 0, 0);
+  for (int i = 0; i < 16400; ++i) use(i, 13.0f);
   EXPECT_GT(cache.Size(), LaidTextCache::kClearAbove);
   cache.BeginFrame(1);
   EXPECT_EQ(cache.Size(), 0u);

@@ -164,7 +164,7 @@ TEST_F(RendererGpuTest, ResizeWaitsWhileAnotherThreadHoldsTheSharedDevice) {
   std::condition_variable signal;
   bool holding = false, release = false;
   std::thread worker([&] {
-    device->BeginExclusiveUse();
+    EXPECT_TRUE(device->BeginExclusiveUse());
     {
       std::unique_lock lock(mutex);
       holding = true;

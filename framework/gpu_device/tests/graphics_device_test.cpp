@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/check.h"
 #include "testing/gl_test_process.h"
 
 namespace qz::ui {
@@ -223,7 +224,7 @@ TEST_F(GraphicsDeviceTest, AWorkerStopsYieldingWhenTheUiThreadDoesNotReturn) {
   // contended; a second worker then yields, but not for ever.
   std::atomic<bool> holding{false}, release{false};
   std::thread holder([&] {
-    device->BeginExclusiveUse();
+    EXPECT_TRUE(device->BeginExclusiveUse());
     holding = true;
     while (!release) std::this_thread::yield();
     device->EndExclusiveUse();
@@ -243,6 +244,30 @@ TEST_F(GraphicsDeviceTest, AWorkerStopsYieldingWhenTheUiThreadDoesNotReturn) {
     device->EndExclusiveUse();
   }).join();
 }
+
+#if QZ_CHECKS
+// The thread rules of the device are checked: the gate is ended by the
+// thread that holds it, and released objects are deleted from a context of
+// the device.
+TEST_F(GraphicsDeviceTest, BreakingAThreadRuleStopsTheProgram) {
+  test::ScopedThreadsafeDeathTests style;
+  EXPECT_DEATH(device->EndExclusiveUse(), "the gate is ended by the thread that holds it");
+  EXPECT_DEATH(
+      {
+        std::thread([&] { static_cast<void>(device->BeginExclusiveUse()); }).join();
+        device->EndExclusiveUse();
+      },
+      "the gate is ended by the thread that holds it");
+  EXPECT_DEATH(device->DrainDeletions(), "DrainDeletions needs a current context of this device");
+  EXPECT_DEATH(
+      {
+        auto other = GraphicsDevice::Create(true, false, 0);
+        if (other && other->MakeCurrent()) device->DrainDeletions();
+      },
+      "DrainDeletions needs a current context of this device");
+  EXPECT_DEATH(device->DestroyContext(device->NativeContext()), "a context that CreateSharedContext made");
+}
+#endif
 
 }  // namespace
 }  // namespace qz::ui
