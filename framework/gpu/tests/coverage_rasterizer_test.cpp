@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "gpu_device/graphics_device.h"
+#include "testing/test_support.h"
 
 namespace qz::ui::render {
 namespace {
@@ -89,9 +90,8 @@ TEST(CoverageRasterizerQueueTest, RefusesRectanglesOutsideTheAtlasAndBadNumbers)
 class CoverageRasterizerTest : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
     device = qz::ui::GraphicsDevice::Create(true, false, 0);
-    if (!device) GTEST_SKIP() << "no EGL device on this machine";
+    ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
     ASSERT_TRUE(device->MakeCurrent());
     rasterizer = std::make_unique<CoverageRasterizer>();
     ASSERT_TRUE(rasterizer->Initialize(*device));
@@ -109,6 +109,7 @@ class CoverageRasterizerTest : public testing::Test {
     return texels;
   }
 
+  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};  // surfaceless
   std::shared_ptr<qz::ui::GraphicsDevice> device;
   std::unique_ptr<CoverageRasterizer> rasterizer;
 };

@@ -9,6 +9,7 @@
 #include "foundation/check.h"
 #include "gpu/coverage_rasterizer.h"
 #include "testing/gl_test_process.h"
+#include "testing/test_support.h"
 
 namespace qz::ui::render {
 namespace {
@@ -18,9 +19,8 @@ namespace {
 class GpuBackendTest : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
     device = qz::ui::GraphicsDevice::Create(true, false, 0);
-    if (!device) GTEST_SKIP() << "no EGL device on this machine";
+    ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
     backend = GpuBackend::Create();
     ASSERT_TRUE(backend->Initialize(0, device, 16, 12));
   }
@@ -45,6 +45,7 @@ class GpuBackendTest : public testing::Test {
            pixels[i];
   }
 
+  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};  // surfaceless
   std::shared_ptr<qz::ui::GraphicsDevice> device;
   std::unique_ptr<GpuBackend> backend;
 };
@@ -286,9 +287,9 @@ TEST_F(GpuBackendTest, ResizingToTheSameSizeChangesNothing) {
 }
 
 TEST(GpuBackendCreateTest, ZeroSizesBecomeOne) {
-  unsetenv("DISPLAY");
+  test::ScopedEnv noDisplay("DISPLAY", nullptr);
   auto device = qz::ui::GraphicsDevice::Create(true, false, 0);
-  if (!device) GTEST_SKIP() << "no EGL device on this machine";
+  ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
   auto backend = GpuBackend::Create();
   EXPECT_FALSE(backend->IsReady());
   ASSERT_TRUE(backend->Initialize(0, device, 0, 1));

@@ -10,7 +10,7 @@ namespace {
 // Runs where an X server is reachable (the test script starts one).
 TEST(GpuBackendWindowTest, DrawsIntoAnXWindowAndReadsItBack) {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) GTEST_SKIP() << "no X server";
+  ASSERT_NE(display, nullptr) << "no X server: the test run provides one (xvfb-run)";
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 32, 24, 0, 0, 0);
   XMapWindow(display, window);
   XSync(display, False);

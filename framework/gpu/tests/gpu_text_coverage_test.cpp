@@ -11,6 +11,7 @@
 
 #include "gpu/gpu_backend.h"
 #include "gpu_device/graphics_device.h"
+#include "testing/test_support.h"
 #include "text/font_face.h"
 #include "ui/render/display_list.h"
 
@@ -72,9 +73,8 @@ TEST(AtlasShelfAllocatorTest, ReportsAFullAtlasAndStartsOverAfterAReset) {
 class GpuTextCoverageTest : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
     device = qz::ui::GraphicsDevice::Create(true, false, 0);
-    if (!device) GTEST_SKIP() << "no EGL device on this machine";
+    ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
     ASSERT_TRUE(device->MakeCurrent());
     coverage = std::make_unique<GpuTextCoverage>();
     ASSERT_TRUE(coverage->Initialize(*device));
@@ -103,6 +103,7 @@ class GpuTextCoverageTest : public testing::Test {
     return static_cast<std::uint16_t>(FT_Get_Char_Index(face->ThreadFtFace(), c));
   }
 
+  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};  // surfaceless
   std::shared_ptr<qz::ui::GraphicsDevice> device;
   std::unique_ptr<GpuTextCoverage> coverage;
 };
@@ -435,9 +436,8 @@ TEST_F(GpuTextCoverageTest, NotReadyAnswersNothing) {
 class GpuTextCoverageBackendTest : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
     device = qz::ui::GraphicsDevice::Create(true, false, 0);
-    if (!device) GTEST_SKIP() << "no EGL device on this machine";
+    ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
     backend = GpuBackend::Create();
     ASSERT_TRUE(backend->Initialize(0, device, 48, 32));
     backend->SetCoverageProvider(std::make_unique<GpuTextCoverage>());
@@ -464,6 +464,7 @@ class GpuTextCoverageBackendTest : public testing::Test {
            pixels[i];
   }
 
+  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};  // surfaceless
   std::shared_ptr<qz::ui::GraphicsDevice> device;
   std::unique_ptr<GpuBackend> backend;
   GpuTextCoverage* coverage = nullptr;

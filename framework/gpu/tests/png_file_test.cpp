@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <vector>
+
+#include "testing/test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -14,14 +15,7 @@ namespace fs = std::filesystem;
 
 class PngFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(testing::TempDir()) / "pngXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    // The publish lock lives in the runtime folder: keep it private to the test.
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  void SetUp() override { ASSERT_FALSE(folder.empty()) << "no temporary folder"; }
 
   // Decodes `path` as straight B, G, R, A.
   static bool Decode(const fs::path& path, int* width, int* height, std::vector<std::uint8_t>* pixels) {
@@ -36,7 +30,10 @@ class PngFileTest : public testing::Test {
     return ok;
   }
 
-  fs::path folder;
+  test::TempFolder temp_{"png"};
+  const fs::path folder = temp_.path();
+  // The publish lock lives in the runtime folder: keep it private to the test.
+  test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder.c_str()};
 };
 
 TEST_F(PngFileTest, RefusesEmptyRequestsWithoutCreatingAFile) {

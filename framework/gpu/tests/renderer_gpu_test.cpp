@@ -2,7 +2,6 @@
 // device: offscreen targets, read back and compared pixel for pixel.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "gpu/gpu_backend.h"
 #include "gpu/png_file.h"
 #include "gpu/ui_device_bridge.h"
+#include "testing/test_support.h"
 #include "ui/render/renderer.h"
 
 namespace qz::ui {
@@ -34,13 +34,9 @@ std::uint32_t PixelAt(const std::vector<std::uint8_t>& pixels, std::uint32_t wid
 class RendererGpuTest : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
+    ASSERT_FALSE(folder.empty()) << "no temporary folder";
     device = GraphicsDevice::Create(true, false, 0);
-    if (!device) GTEST_SKIP() << "no EGL device on this machine";
-    std::string pattern = (fs::path(testing::TempDir()) / "rendererXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);  // the publish lock stays private
+    ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
     // Back ends on this test's device, reachable for the test hooks.
     auto testDevice = device;
     render::SetRenderBackendFactory([this, testDevice](void*) -> std::unique_ptr<render::RenderBackend> {
@@ -58,7 +54,6 @@ class RendererGpuTest : public testing::Test {
     renderer.Shutdown();
     render::SetRenderBackendFactory(nullptr);
     render::SetPngWriter(nullptr);
-    if (!folder.empty()) fs::remove_all(folder);
   }
 
   // One frame cleared to black with `paint`, captured.
@@ -72,8 +67,11 @@ class RendererGpuTest : public testing::Test {
     return capture;
   }
 
+  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};  // surfaceless
+  test::TempFolder temp_{"renderer"};
+  const fs::path folder = temp_.path();
+  test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", folder.c_str()};  // the publish lock stays private
   std::shared_ptr<GraphicsDevice> device;
-  fs::path folder;
   Renderer renderer;
   GpuBackend* lastBackend = nullptr;
   int backendsMade = 0;
@@ -312,8 +310,17 @@ TEST_F(RendererGpuTest, TheWaveformStripDrawsBarsAroundItsMiddle) {
 }
 
 TEST(RendererGpuInstallTest, TheInstalledBackEndDrawsOnTheSharedDevice) {
-  unsetenv("DISPLAY");
-  if (!GraphicsDevice::Create(true, false, 0)) GTEST_SKIP() << "no EGL device on this machine";
+  test::ScopedEnv noDisplay("DISPLAY", nullptr);
+  ASSERT_NE(GraphicsDevice::Create(true, false, 0), nullptr)
+      << "no EGL device: the test run provides one (Mesa llvmpipe)";
+  // Nothing was installed before the test; nothing is after it, however
+  // it ends.
+  struct Uninstall {
+    ~Uninstall() {
+      render::SetRenderBackendFactory(nullptr);
+      render::SetPngWriter(nullptr);
+    }
+  } uninstall;
   render::InstallGpuBackend();
   {
     Renderer renderer;
@@ -342,8 +349,6 @@ TEST(RendererGpuInstallTest, TheInstalledBackEndDrawsOnTheSharedDevice) {
     EXPECT_FALSE(renderer.Initialize(0));
     renderer.Shutdown();
   }
-  render::SetRenderBackendFactory(nullptr);
-  render::SetPngWriter(nullptr);
 }
 
 }  // namespace

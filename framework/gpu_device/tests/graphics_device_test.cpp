@@ -9,19 +9,20 @@
 
 #include "foundation/check.h"
 #include "testing/gl_test_process.h"
+#include "testing/test_support.h"
 
 namespace qz::ui {
 namespace {
 
-// Each test runs in its own process; these run headless (surfaceless EGL)
-// unless a test asks for the X server.
+// Headless (surfaceless EGL) devices: DISPLAY is hidden for the test and
+// put back after it.
 class GraphicsDeviceTest : public testing::Test {
  protected:
   void SetUp() override {
-    unsetenv("DISPLAY");
     device = GraphicsDevice::Create(true, false, 0);
-    if (!device) GTEST_SKIP() << "no EGL device on this machine";
+    ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
   }
+  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};
   std::shared_ptr<GraphicsDevice> device;
 };
 
@@ -48,24 +49,25 @@ TEST_F(GraphicsDeviceTest, DescribesTheGrantedContext) {
 }
 
 TEST(GraphicsDeviceSoftwareTest, ForcedSoftwareNeedsTheFallback) {
-  unsetenv("DISPLAY");
-  setenv("QZI_TEST_SOFTWARE_DEVICE", "1", 1);
+  test::ScopedEnv noDisplay("DISPLAY", nullptr);
+  test::ScopedEnv forced("QZI_TEST_SOFTWARE_DEVICE", "1");
+  // The software attempt asks Mesa for its rasteriser through the
+  // environment; the test puts that back too.
+  test::ScopedEnv software("LIBGL_ALWAYS_SOFTWARE");
   EXPECT_EQ(GraphicsDevice::Create(false, false, 0), nullptr);
   auto device = GraphicsDevice::Create(true, false, 0);
-  if (!device) GTEST_SKIP() << "no EGL device on this machine";
+  ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
   EXPECT_FALSE(device->hardware);
-  unsetenv("QZI_TEST_SOFTWARE_DEVICE");
 }
 
 TEST(GraphicsDeviceSoftwareTest, OtherValuesDoNotForceSoftware) {
-  unsetenv("DISPLAY");
-  setenv("QZI_TEST_SOFTWARE_DEVICE", "10", 1);
+  test::ScopedEnv noDisplay("DISPLAY", nullptr);
+  test::ScopedEnv notForced("QZI_TEST_SOFTWARE_DEVICE", "10");
   // Whatever the machine has is tried first; an unknown adapter id falls
   // back to the automatic choice.
   auto device = GraphicsDevice::Create(true, false, 0x1234567);
-  if (!device) GTEST_SKIP() << "no EGL device on this machine";
+  ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
   EXPECT_EQ(device->status, 0);
-  unsetenv("QZI_TEST_SOFTWARE_DEVICE");
 }
 
 // What a driver below OpenGL 4.5 grants is reported as it is, and texture
