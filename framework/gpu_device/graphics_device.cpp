@@ -63,6 +63,15 @@ bool IsSoftwareRenderer(const char* renderer) {
   return false;
 }
 
+// Linear filtering with clamped edges: how every texture of the device is
+// sampled unless the drawing code binds a sampler of its own.
+void SetTextureSampling(GLuint name) {
+  glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 struct ThreadContextEntry {
   std::uint64_t serial = 0;
   EGLContext context = EGL_NO_CONTEXT;
@@ -404,23 +413,14 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CreateTexture(const std::uint8_
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glTextureSubImage2D(name, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-  glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SetTextureSampling(name);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &name);
     return nullptr;
   }
-  auto texture = std::make_shared<GraphicsTexture>();
-  texture->texture = name;
-  texture->width = width;
-  texture->height = height;
-  texture->format = kTextureFormatBgra8;
-  texture->readyFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();  // so that another context waiting on the fence sees it signalled
-  texture->deletions_ = deletions_;
-  return texture;
+  return AdoptTexture(name, width, height, kTextureFormatBgra8, fence);
 }
 
 std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyTexture(unsigned int source, int width, int height) {
@@ -452,10 +452,7 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyTexture(unsigned int source
   glCreateTextures(GL_TEXTURE_2D, 1, &name);
   if (!name) return nullptr;
   glTextureStorage2D(name, 1, static_cast<GLenum>(internalFormat), width, height);
-  glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SetTextureSampling(name);
   if (!BeginExclusiveUse()) {
     glDeleteTextures(1, &name);
     return nullptr;
@@ -469,12 +466,17 @@ std::shared_ptr<GraphicsTexture> GraphicsDevice::CopyTexture(unsigned int source
     if (fence) glDeleteSync(fence);
     return nullptr;
   }
+  return AdoptTexture(name, width, height, format, fence);
+}
+
+std::shared_ptr<GraphicsTexture> GraphicsDevice::AdoptTexture(unsigned int name, int width, int height,
+                                                              std::uint32_t format, void* readyFence) {
   auto texture = std::make_shared<GraphicsTexture>();
   texture->texture = name;
   texture->width = width;
   texture->height = height;
   texture->format = format;
-  texture->readyFence_ = fence;
+  texture->readyFence_ = readyFence;
   texture->deletions_ = deletions_;
   return texture;
 }

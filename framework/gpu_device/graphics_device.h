@@ -163,6 +163,10 @@ class GraphicsDevice {
   void ReleaseNative();
   [[nodiscard]] bool AcquireGate(bool wait, std::int64_t timeoutMicroseconds);
   [[nodiscard]] void* ContextForThisThread();
+  // A texture holder for GL texture `name` (owned from now on) that waits
+  // for `readyFence` (a GLsync, owned; may be null).
+  std::shared_ptr<GraphicsTexture> AdoptTexture(unsigned int name, int width, int height, std::uint32_t format,
+                                                void* readyFence);
   // The calling thread's current context is the root or one made here.
   [[nodiscard]] bool OwnsCurrentContext();
 
