@@ -7,6 +7,7 @@
 #include "foundation/utf.h"
 #include "project/effect_catalog.h"
 #include "project/look_effect.h"
+#include "project/look_preset_table.h"
 #include "project/parameter_lookup.h"
 
 namespace pn::project {
@@ -47,6 +48,21 @@ const std::vector<LookValues>& ExpectedLookValues() {
 }
 
 }  // namespace
+
+const std::vector<LookPreset>& BuiltinLookPresets() {
+  // Built once, by the first caller of any thread; a build that fails
+  // (out of memory) throws and leaves the next call to build again.
+  static const std::vector<LookPreset> table = [] {
+    const std::span<const look_table::LookRow> rows = look_table::LookRows();
+    std::vector<LookPreset> looks;
+    looks.reserve(rows.size());
+    for (const look_table::LookRow& row : rows) {
+      looks.push_back({row.name, row.category, row.description, std::vector<LookPresetValue>(row.recipe)});
+    }
+    return looks;
+  }();
+  return table;
+}
 
 int FindLookPreset(std::u16string_view name) {
   const std::vector<LookPreset>& presets = BuiltinLookPresets();
