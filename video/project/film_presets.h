@@ -40,7 +40,7 @@ struct FilmLookPreset {
 const std::vector<FilmLookPreset>& FilmLookPresets();
 // Index of the row with exactly this id (case-sensitive), or -1 (also for
 // an empty id).
-int FindFilmLookPreset(std::string_view id);
+[[nodiscard]] int FindFilmLookPreset(std::string_view id);
 // A new effect of the preset's type with the id and the catalog defaults,
 // then each recipe value clamped to its parameter's range with the keys
 // removed (unknown and ramp parameters skipped), then the preset's ramp on

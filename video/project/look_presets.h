@@ -37,14 +37,14 @@ const std::vector<LookPreset>& BuiltinLookPresets();
 
 // Index of the first look with exactly this name (case-sensitive, no
 // trimming), or -1.
-int FindLookPreset(std::u16string_view name);
+[[nodiscard]] int FindLookPreset(std::u16string_view name);
 // The look's name in UTF-8 with spaces made underscores and ASCII letters
 // lower-cased ("After Hours 1984" -> "after_hours_1984"); empty outside the
 // table.
 std::string LookPresetSlug(int index);
 // Index of the first look whose slug is exactly these bytes, or -1 (also for
 // an empty slug). Callers taking free text normalise it themselves.
-int FindLookPresetBySlug(std::string_view slug);
+[[nodiscard]] int FindLookPresetBySlug(std::string_view slug);
 
 // A fresh Look effect with the id: every parameter at its default, then the
 // look's recipe values, each clamped to its parameter's range; no keys.
@@ -60,6 +60,6 @@ std::size_t RemoveLookEffects(std::vector<Effect>& effects);
 // of its parameter values (exactly, without keys), or -1. The id, enabled
 // flag and mask do not count; a list that is not the Look's own never
 // matches.
-int MatchLookPreset(const Effect& effect);
+[[nodiscard]] int MatchLookPreset(const Effect& effect);
 
 }  // namespace pn::project

@@ -63,8 +63,9 @@ qz::color::GradientRamp DefaultParticleRamp();
 
 // The first parameter with exactly this name (no case folding, no aliases),
 // or null.
-const EffectParameter* FindParameterInList(std::span<const EffectParameter> parameters, std::u16string_view name);
-EffectParameter* FindParameterInList(std::span<EffectParameter> parameters, std::u16string_view name);
+[[nodiscard]] const EffectParameter* FindParameterInList(std::span<const EffectParameter> parameters,
+                                                         std::u16string_view name);
+[[nodiscard]] EffectParameter* FindParameterInList(std::span<EffectParameter> parameters, std::u16string_view name);
 
 // The named parameter's value at the time (ticks), rounded half away from
 // zero and clamped to 0..count-1 (0 when count < 2); fallback, unchanged,
@@ -182,6 +183,6 @@ Effect& MakeParticleEffect(Effect& out, int presetIndex, std::uint64_t effectId)
 // Index of the first preset whose fresh effect has exactly this parameter
 // list (every field, keys and ramp included), or -1; -1 for effects of other
 // types.
-int MatchParticlePreset(const Effect& effect);
+[[nodiscard]] int MatchParticlePreset(const Effect& effect);
 
 }  // namespace pn::project
