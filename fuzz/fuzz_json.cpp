@@ -66,21 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Json::AdmitFn admit;
   if (flags & 2) admit = [&](std::uint64_t bytes) { return (budget += bytes) < (std::uint64_t{1} << 20); };
   Json value;
-  std::string error;
-  if (!Json::Parse(text, &value, &error, cancel, admit, (flags & 4) != 0)) {
-    if (error.empty()) std::abort();
+  const qz::Status parsed = Json::Parse(text, &value, cancel, admit, (flags & 4) != 0);
+  if (!parsed) {
+    if (parsed.message().empty()) std::abort();
+    // Only a stop the caller asked for is reported as one.
+    if (parsed.code() == qz::ErrorCode::Canceled && calls <= static_cast<int>(flags >> 4)) std::abort();
     return 0;
   }
   if (!Ordered(value)) std::abort();
   for (int indent : {0, 2}) {
     const std::string written = Json::ToString(value, indent);
     Json back;
-    if (!Json::Parse(written, &back, &error)) std::abort();
+    if (!Json::Parse(written, &back)) std::abort();
     if (!SameValue(value, back)) std::abort();
     // Integral doubles change kind once; after that the text is stable.
     const std::string again = Json::ToString(back, indent);
     Json third;
-    if (!Json::Parse(again, &third, &error) || Json::ToString(third, indent) != again) std::abort();
+    if (!Json::Parse(again, &third) || Json::ToString(third, indent) != again) std::abort();
   }
   Json copy = value;
   if (!(copy == value)) std::abort();

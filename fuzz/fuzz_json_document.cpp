@@ -78,5 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mainAfter != mainBefore && mainAfter != backupBefore) std::abort();
   if (ReadBytes(backup) != backupBefore) std::abort();
   if (status.outcome == JsonDocumentOutcome::TooNew && mainAfter != mainBefore) std::abort();
+  // The reasons agree with the outcome: a file used has no failure, and a
+  // newer version's refusal is coded as one.
+  if (status.outcome == JsonDocumentOutcome::Loaded && !status.mainFile) std::abort();
+  if (status.outcome == JsonDocumentOutcome::RestoredFromBackup && !status.backupFile) std::abort();
+  if ((status.outcome == JsonDocumentOutcome::TooNew) !=
+      (status.mainFile.code() == qz::ErrorCode::TooNew || status.backupFile.code() == qz::ErrorCode::TooNew)) {
+    std::abort();
+  }
   return 0;
 }

@@ -66,7 +66,7 @@ struct AppFolders {
 // not a link). Absent when a base folder is unknown or a folder cannot be
 // created; folders made before the failure stay. Reads the environment on
 // every call; any thread.
-std::optional<AppFolders> ResolveAppFolders();
+[[nodiscard]] std::optional<AppFolders> ResolveAppFolders();
 
 // The user's Videos folder: XDG_VIDEOS_DIR of user-dirs.dirs, else ~/Videos;
 // empty when the home folder is unknown.

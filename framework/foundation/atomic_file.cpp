@@ -9,12 +9,13 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
 
+#include "foundation/file_io.h"
 #include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
@@ -31,6 +32,19 @@ constexpr std::uint64_t kHashSeed = 0x14650fb0739d0383ULL;
 // Leftover temporary files younger than this may belong to a write that is
 // still running and are never swept.
 constexpr auto kStaleTempAge = std::chrono::minutes(10);
+
+constexpr const char* kPathRequired = "A file path is required.";
+constexpr const char* kNotWritten = "The file could not be written.";
+constexpr const char* kNotFlushed = "The file could not be flushed to disk.";
+constexpr const char* kNotReplaced = "The file could not be replaced.";
+constexpr const char* kNoBackup = "The previous version of the file could not be kept.";
+constexpr const char* kNotCopied = "The file could not be copied.";
+constexpr const char* kNotRemoved = "The file could not be removed.";
+constexpr const char* kStateUnreadable = "The file's state could not be read.";
+constexpr const char* kWriterFailed = "The new content could not be written.";
+constexpr const char* kNoTempName = "The file has no usable temporary name.";
+constexpr const char* kPublishBusy = "Another writer is publishing this file.";
+constexpr const char* kTargetChanged = "The file changed while its new content was written; nothing was replaced.";
 
 std::atomic<std::uint64_t> g_tempCounter{0};
 std::atomic<std::int64_t> g_probeCounter{0};
@@ -52,21 +66,9 @@ std::string UniqueTempDigits() {
   return digits;
 }
 
-// Follows a chain of symbolic links at the last element (dangling ones
-// included), so a linked target is written where it points and the link
-// survives.
-fs::path ResolveLinkTarget(const fs::path& path) {
-  fs::path p = path;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::error_code ec;
-    fs::path link = fs::read_symlink(p, ec);
-    if (ec || link.empty()) break;
-    p = link.is_absolute() ? link.lexically_normal() : (p.parent_path() / link).lexically_normal();
-  }
-  return p;
-}
+// Cleanup of a temporary file whose write already failed or was abandoned:
+// nothing is left to report when that fails too.
+void DiscardFile(const fs::path& path) { static_cast<void>(RemoveFileIfPresent(path)); }
 
 enum class PathState { Absent, Exists, Unknown };
 
@@ -85,23 +87,8 @@ bool IsFolder(const fs::path& path) {
 void SyncFolderOf(const fs::path& file) {
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());  // best effort: not every file system flushes folders
 }
 
 // A folder key that ignores a trailing separator and treats "" as ".".
@@ -197,11 +184,7 @@ std::string_view ProcessFileToken() {
 }
 
 std::uint64_t PublishPathKey(const fs::path& target) {
-  const fs::path absolute = NormalizedAbsolutePath(target);
-  std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(absolute, ec);
-  if (ec || canonical.empty()) canonical = absolute;
-  const std::u16string units = qz::Utf8ToWide(canonical.lexically_normal().generic_string());
+  const std::u16string units = qz::Utf8ToWide(CanonicalPath(target).generic_string());
   std::uint64_t h = kHashSeed;
   for (char16_t u : units) h = Fnv1a64Step(h, u);
   return h;
@@ -213,39 +196,12 @@ fs::path PublishLockFilePath(std::uint64_t key) {
   return folder / ("Brindlekit.AtomicPublish." + Hex(key, 16) + ".lock");
 }
 
-PublishLock::PublishLock(PublishLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-PublishLock& PublishLock::operator=(PublishLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-PublishLock::~PublishLock() { Release(); }
-
-void PublishLock::Release() noexcept {
-  if (fd_ < 0) return;
-  // The lock file stays: removing it would let a later publisher lock a new
-  // file while a waiting one still holds the old one.
-  ::flock(fd_, LOCK_UN);
-  ::close(fd_);
-  fd_ = -1;
-}
-
 PublishLock PublishLock::TryAcquire(std::uint64_t key) {
   PublishLock lock;
   const fs::path file = PublishLockFilePath(key);
   if (file.empty()) return lock;
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return lock;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return lock;
-  }
-  lock.fd_ = fd;
+  Result<FileLock> taken = FileLock::Acquire(file, std::chrono::milliseconds(0));
+  if (taken) lock.lock_ = std::move(*taken);
   return lock;
 }
 
@@ -265,43 +221,42 @@ fs::path AppendToPath(const fs::path& path, std::string_view text) {
   return fs::path(std::move(s));
 }
 
-bool RemoveFileIfPresent(const fs::path& path) {
-  if (path.empty()) return true;
-  if (::unlink(path.c_str()) == 0) return true;
-  return errno == ENOENT || errno == ENOTDIR;
+Status RemoveFileIfPresent(const fs::path& path) {
+  if (path.empty()) return Ok();
+  if (::unlink(path.c_str()) == 0) return Ok();
+  if (errno == ENOENT || errno == ENOTDIR) return Ok();
+  return ErrnoError(ErrorCode::Io, kNotRemoved);
 }
 
-bool FlushFileToDisk(const fs::path& path) {
-  if (path.empty()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+Status FlushFileToDisk(const fs::path& path) {
+  if (path.empty()) return Error{ErrorCode::InvalidArgument, kPathRequired};
+  const Result<OpenedFile> file = OpenFileForReading(path);
+  if (!file) return Error{file.code(), kNotFlushed, file.error().osError};
+  if (::fsync(file->fd.get()) != 0) return ErrnoError(ErrorCode::Io, kNotFlushed);
+  return Ok();
 }
 
-bool MoveFileIntoPlace(const fs::path& source, const fs::path& target) {
-  if (source.empty() || target.empty()) return false;
-  if (!FlushFileToDisk(source)) return false;
+Status MoveFileIntoPlace(const fs::path& source, const fs::path& target) {
+  if (source.empty() || target.empty()) return Error{ErrorCode::InvalidArgument, kPathRequired};
+  if (Status flushed = FlushFileToDisk(source); !flushed) return flushed;
   const fs::path resolved = ResolveLinkTarget(target);
   struct stat st {};
   if (::stat(resolved.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return false;
+    if (S_ISDIR(st.st_mode)) return Error{ErrorCode::Io, kNotReplaced, EISDIR};
     if (S_ISREG(st.st_mode)) ::chmod(source.c_str(), st.st_mode & 07777);  // best effort
   }
-  if (::rename(source.c_str(), resolved.c_str()) != 0) return false;
+  if (::rename(source.c_str(), resolved.c_str()) != 0) return ErrnoError(ErrorCode::Io, kNotReplaced);
   SyncFolderOf(resolved);
-  return true;
+  return Ok();
 }
 
-bool CopyFileCreatingFolders(const fs::path& source, const fs::path& destination) {
-  if (source.empty() || destination.empty()) return false;
+Status CopyFileCreatingFolders(const fs::path& source, const fs::path& destination) {
+  if (source.empty() || destination.empty()) return Error{ErrorCode::InvalidArgument, kPathRequired};
   std::error_code ec;
   if (destination.has_parent_path()) fs::create_directories(destination.parent_path(), ec);
   ec.clear();
   const bool copied = fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
-  if (!copied || ec) return false;
+  if (!copied || ec) return Error{ErrorCode::Io, kNotCopied, ec.value()};
   return FlushFileToDisk(destination);
 }
 
@@ -328,12 +283,12 @@ bool LinkPreviousAsBackup(const fs::path& target, const fs::path& backup) {
   if (st.st_nlink != 1) return false;
   const fs::path linkTemp = TempSiblingPath(backup);
   if (linkTemp.empty()) return false;
-  RemoveFileIfPresent(linkTemp);
+  DiscardFile(linkTemp);
   if (::link(resolved.c_str(), linkTemp.c_str()) != 0) return false;
   const bool renamed = ::rename(linkTemp.c_str(), backup.c_str()) == 0;
   // A rename between two names of one file (a save running at the same time
   // linked the same file there) does nothing and leaves the temporary name.
-  RemoveFileIfPresent(linkTemp);
+  DiscardFile(linkTemp);
   return renamed;
 }
 
@@ -345,86 +300,95 @@ bool LinkPreviousAsBackup(const fs::path& target, const fs::path& backup) {
 bool CopyPreviousAsBackup(const fs::path& target, const fs::path& backup) {
   struct stat old {};
   const bool backupPresent = ::lstat(backup.c_str(), &old) == 0;
-  if (backupPresent ? !S_ISREG(old.st_mode) : errno != ENOENT) return CopyFileCreatingFolders(target, backup);
+  if (backupPresent ? !S_ISREG(old.st_mode) : errno != ENOENT) return CopyFileCreatingFolders(target, backup).ok();
   const fs::path copyTemp = TempSiblingPath(backup);
   if (copyTemp.empty()) return false;
-  RemoveFileIfPresent(copyTemp);
+  DiscardFile(copyTemp);
   if (CopyFileCreatingFolders(target, copyTemp) && ::rename(copyTemp.c_str(), backup.c_str()) == 0) return true;
-  RemoveFileIfPresent(copyTemp);
+  DiscardFile(copyTemp);
   return false;
 }
 
 }  // namespace
 
-bool CommitTempFile(const fs::path& temp, const fs::path& target, const fs::path& backup) {
-  if (!FlushFileToDisk(temp)) {
-    RemoveFileIfPresent(temp);
-    return false;
+Status CommitTempFile(const fs::path& temp, const fs::path& target, const fs::path& backup) {
+  if (Status flushed = FlushFileToDisk(temp); !flushed) {
+    DiscardFile(temp);
+    return flushed;
   }
   if (FilesHaveSameContent(temp, target)) {
-    RemoveFileIfPresent(temp);
-    return true;
+    DiscardFile(temp);
+    return Ok();
   }
   bool linked = false;
-  if (StateOf(target) == PathState::Absent || (linked = LinkPreviousAsBackup(target, backup)) ||
-      CopyPreviousAsBackup(target, backup)) {
-    if (MoveFileIntoPlace(temp, target)) {
-      // The linked backup's name lives in the target's folder, which the
-      // move flushed, unless the target is a link into another folder.
-      if (linked && FolderKey(backup.parent_path()) != FolderKey(ResolveLinkTarget(target).parent_path())) {
-        SyncFolderOf(backup);
-      }
-      return true;
-    }
-    RemoveFileIfPresent(temp);
-    return false;
+  if (StateOf(target) != PathState::Absent && !(linked = LinkPreviousAsBackup(target, backup)) &&
+      !CopyPreviousAsBackup(target, backup)) {
+    DiscardFile(temp);
+    return Error{ErrorCode::Io, kNoBackup};
   }
-  RemoveFileIfPresent(temp);
-  return false;
+  if (Status moved = MoveFileIntoPlace(temp, target); !moved) {
+    DiscardFile(temp);
+    return moved;
+  }
+  // The linked backup's name lives in the target's folder, which the move
+  // flushed, unless the target is a link into another folder.
+  if (linked && FolderKey(backup.parent_path()) != FolderKey(ResolveLinkTarget(target).parent_path())) {
+    SyncFolderOf(backup);
+  }
+  return Ok();
 }
 
-bool WriteFileWithBackup(const fs::path& target, std::span<const std::uint8_t> bytes) {
-  if (target.empty()) return false;
+Status WriteFileWithBackup(const fs::path& target, const FileContentWriter& write) {
+  if (target.empty() || !write) return Error{ErrorCode::InvalidArgument, kPathRequired};
   const fs::path temp = TempSiblingPath(ResolveLinkTarget(target));
-  RemoveFileIfPresent(temp);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes.data(), bytes.size());
-  const bool closed = ::close(fd) == 0;
+  DiscardFile(temp);
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd) return ErrnoError(errno == ENOENT || errno == ENOTDIR ? ErrorCode::NotFound : ErrorCode::Io, kNotWritten);
+  Status written = Ok();
+  try {
+    written = write(fd.get());
+  } catch (...) {
+    written = Error{ErrorCode::Io, kNotWritten};  // out of memory while making the content
+  }
+  const Status closed = fd.Close();
   if (!written || !closed) {
-    RemoveFileIfPresent(temp);
-    return false;
+    DiscardFile(temp);
+    return written ? closed : written;
   }
   return CommitTempFile(temp, target, BackupPath(target));
 }
 
-bool WriteFileWithBackup(const fs::path& target, std::string_view bytes) {
-  return WriteFileWithBackup(
-      target, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+Status WriteFileWithBackup(const fs::path& target, std::string_view bytes) {
+  return WriteFileWithBackup(target, [bytes](int fd) { return WriteAll(fd, bytes); });
 }
 
-bool RestoreFileFromCopy(const fs::path& source, const fs::path& target) {
-  if (source.empty() || target.empty()) return false;
+Status WriteFileWithBackup(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  return WriteFileWithBackup(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Status RestoreFileFromCopy(const fs::path& source, const fs::path& target) {
+  if (source.empty() || target.empty()) return Error{ErrorCode::InvalidArgument, kPathRequired};
   const fs::path temp = AppendToPath(ResolveLinkTarget(target), ".recovery-" + UniqueTempDigits() + ".tmp");
-  RemoveFileIfPresent(temp);
-  if (CopyFileCreatingFolders(source, temp) && MoveFileIntoPlace(temp, target)) return true;
-  RemoveFileIfPresent(temp);
-  return false;
+  DiscardFile(temp);
+  Status restored = CopyFileCreatingFolders(source, temp);
+  if (restored) restored = MoveFileIntoPlace(temp, target);
+  if (!restored) DiscardFile(temp);
+  return restored;
 }
 
-PublishStatus AtomicPublishFile(const fs::path& target, const PublishWriter& writer) {
-  if (target.empty() || !writer) return PublishStatus::InvalidRequest;
+Status AtomicPublishFile(const fs::path& target, const PublishWriter& writer) {
+  if (target.empty() || !writer) return Error{ErrorCode::InvalidArgument, kPathRequired};
   const std::uint64_t key = PublishPathKey(target);
   PublishRegistration registration(key);
-  if (!registration.inserted()) return PublishStatus::Busy;
+  if (!registration.inserted()) return Error{ErrorCode::Busy, kPublishBusy};
 
   const fs::path resolved = ResolveLinkTarget(target);
   const TargetSnapshot before = TakeSnapshot(resolved);
-  if (!before.queryOk) return PublishStatus::TargetUnreadable;
+  if (!before.queryOk) return Error{ErrorCode::Io, kStateUnreadable};
 
   const fs::path temp = TempSiblingPath(resolved);
-  if (temp.empty() || temp == target || temp == resolved) return PublishStatus::InvalidRequest;
-  RemoveFileIfPresent(temp);
+  if (temp.empty() || temp == target || temp == resolved) return Error{ErrorCode::InvalidArgument, kNoTempName};
+  DiscardFile(temp);
 
   bool wrote = false;
   try {
@@ -433,26 +397,28 @@ PublishStatus AtomicPublishFile(const fs::path& target, const PublishWriter& wri
     wrote = false;
   }
   if (!wrote) {
-    RemoveFileIfPresent(temp);
-    return PublishStatus::WriterFailed;
+    DiscardFile(temp);
+    return Error{ErrorCode::Io, kWriterFailed};
   }
 
-  PublishLock lock = PublishLock::TryAcquire(key);
+  const PublishLock lock = PublishLock::TryAcquire(key);
   if (!lock.owned()) {
-    RemoveFileIfPresent(temp);
-    return PublishStatus::Busy;
+    DiscardFile(temp);
+    return Error{ErrorCode::Busy, kPublishBusy};
   }
   if (!SameSnapshot(before, TakeSnapshot(resolved))) {
-    RemoveFileIfPresent(temp);
-    return PublishStatus::TargetChanged;
+    DiscardFile(temp);
+    return Error{ErrorCode::Changed, kTargetChanged};
   }
-  if (MoveFileIntoPlace(temp, resolved)) return PublishStatus::Published;
-  RemoveFileIfPresent(temp);
-  return PublishStatus::ReplaceFailed;
+  if (const Status moved = MoveFileIntoPlace(temp, resolved); !moved) {
+    DiscardFile(temp);
+    return Error{ErrorCode::Io, kNotReplaced, moved.error().osError};
+  }
+  return Ok();
 }
 
 bool AtomicPublish(const fs::path& target, const PublishWriter& writer) {
-  return AtomicPublishFile(target, writer) == PublishStatus::Published;
+  return AtomicPublishFile(target, writer).ok();
 }
 
 bool IsTempSiblingOf(const fs::path& candidate, const fs::path& target) {
@@ -491,36 +457,20 @@ std::int64_t RemoveStaleTempSiblings(const fs::path& target) {
 }
 
 bool FilesHaveSameContent(const fs::path& a, const fs::path& b) {
-  if (StateOf(a) != PathState::Exists || StateOf(b) != PathState::Exists) return false;
-  std::error_code ea, eb;
-  const auto sizeA = fs::file_size(a, ea);
-  const auto sizeB = fs::file_size(b, eb);
-  if (ea || eb || sizeA != sizeB) return false;
-  std::FILE* fa = std::fopen(a.c_str(), "rbe");
-  if (!fa) return false;
-  std::FILE* fb = std::fopen(b.c_str(), "rbe");
-  if (!fb) {
-    std::fclose(fa);
-    return false;
-  }
-  bool same = true;
-  char bufA[8192];
-  char bufB[8192];
+  const Result<OpenedFile> fileA = OpenFileForReading(a);
+  if (!fileA) return false;
+  const Result<OpenedFile> fileB = OpenFileForReading(b);
+  if (!fileB || fileA->size != fileB->size) return false;
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  const std::unique_ptr<char[]> buffer(new char[2 * kChunk]);
+  const std::span<char> bufA(buffer.get(), kChunk);
+  const std::span<char> bufB(buffer.get() + kChunk, kChunk);
   for (;;) {
-    const std::size_t na = std::fread(bufA, 1, sizeof bufA, fa);
-    const std::size_t nb = std::fread(bufB, 1, sizeof bufB, fb);
-    if (na != nb || std::memcmp(bufA, bufB, na) != 0) {
-      same = false;
-      break;
-    }
-    if (na < sizeof bufA) {
-      same = !std::ferror(fa) && !std::ferror(fb);
-      break;
-    }
+    const Result<std::size_t> na = ReadFully(fileA->fd.get(), bufA);
+    const Result<std::size_t> nb = ReadFully(fileB->fd.get(), bufB);
+    if (!na || !nb || *na != *nb || std::memcmp(bufA.data(), bufB.data(), *na) != 0) return false;
+    if (*na < kChunk) return true;
   }
-  std::fclose(fa);
-  std::fclose(fb);
-  return same;
 }
 
 bool CanWriteInFolder(const fs::path& folder) {
@@ -529,9 +479,9 @@ bool CanWriteInFolder(const fs::path& folder) {
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   const fs::path probe = folder / (".qz-write-probe-" + std::to_string(now) + "-" + std::to_string(n));
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
+  UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd) return false;
+  fd.reset();
   ::unlink(probe.c_str());
   return true;
 }
@@ -542,9 +492,7 @@ bool CanReplaceFile(const fs::path& path) {
   struct stat st {};
   if (::stat(resolved.c_str(), &st) != 0) return true;  // absent or unreadable state
   if (S_ISDIR(st.st_mode)) return false;
-  const int fd = ::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  ::close(fd);
+  if (!UniqueFd(::open(resolved.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))) return false;
   // Replacing means renaming over the name, which needs the folder's write
   // permission.
   fs::path folder = resolved.parent_path();

@@ -7,73 +7,85 @@
 // - Publishing (`AtomicPublishFile`): the caller's writer fills the temporary
 //   file; a second publisher of the same path (this process or another process
 //   of this user) is refused with Busy, and a target that appeared, vanished or
-//   changed meanwhile is not replaced (TargetChanged).
+//   changed meanwhile is not replaced (Changed).
 // - Writes with a backup (`WriteFileWithBackup`, `CommitTempFile`,
 //   `RestoreFileFromCopy`): an existing target is first copied to its backup
 //   path; identical content leaves target and backup untouched.
 //
 // A symbolically linked target is written through the file it points to (the
 // link stays a link); a replaced file keeps its permission bits. Any thread
-// may call these; nothing throws, nothing waits for a lock.
+// may call these; nothing throws, nothing waits for a lock. Failures are
+// Status values: InvalidArgument for an empty path or a missing writer, Busy
+// and Changed as said below, Io (with errno where a system call failed)
+// otherwise.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <string_view>
 
-namespace qz::platform {
+#include "foundation/file_lock.h"
+#include "foundation/result.h"
 
-enum class PublishStatus : int {
-  Published = 0,         // the new content replaced (or created) the target
-  InvalidRequest = 1,    // empty target, no writer, or no usable temporary name
-  TargetUnreadable = 2,  // the target's state could not be read (or it is a folder)
-  WriterFailed = 3,      // the writer returned false or threw
-  Busy = 4,              // another publish of the same path is running
-  TargetChanged = 5,     // the target changed while the writer ran; nothing replaced
-  ReplaceFailed = 6,     // the new content was written but could not be moved into place
-};
+namespace qz::platform {
 
 // Creates the file at the given temporary path, writes the whole content and
 // closes it before returning true. False or an exception means failure.
 using PublishWriter = std::function<bool(const std::filesystem::path& tempPath)>;
 
-PublishStatus AtomicPublishFile(const std::filesystem::path& target, const PublishWriter& writer);
-bool AtomicPublish(const std::filesystem::path& target, const PublishWriter& writer);
+// Publishes the writer's file at `target`. Failures, each with its own
+// sentence: InvalidArgument (empty target, no writer, or no usable temporary
+// name); Io when the target's state could not be read (or it is a folder),
+// when the writer returned false or threw, or when the new content could not
+// be moved into place; Busy when another publish of the same path is
+// running; Changed when the target changed while the writer ran (nothing was
+// replaced).
+[[nodiscard]] Status AtomicPublishFile(const std::filesystem::path& target, const PublishWriter& writer);
+// The yes/no form: true when published.
+[[nodiscard]] bool AtomicPublish(const std::filesystem::path& target, const PublishWriter& writer);
 
-// Saves `bytes` at `target`, keeping the previous content at BackupPath
-// (target). True on success; on failure the target and its backup are as
-// they were. Content identical to the target's succeeds without touching
-// either file.
-bool WriteFileWithBackup(const std::filesystem::path& target, std::string_view bytes);
-bool WriteFileWithBackup(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+// Fills a new temporary file through its descriptor (open for writing,
+// empty); the descriptor is closed by the caller. A failed status (or an
+// exception) abandons the write and is handed back as it is.
+using FileContentWriter = std::function<Status(int fd)>;
+
+// Saves what `write` writes at `target`, keeping the previous content at
+// BackupPath(target): the content goes into a temporary sibling of the
+// file the target resolves to, then `CommitTempFile`. On failure the target
+// and its backup are as they were. Content identical to the target's
+// succeeds without touching either file.
+[[nodiscard]] Status WriteFileWithBackup(const std::filesystem::path& target, const FileContentWriter& write);
+[[nodiscard]] Status WriteFileWithBackup(const std::filesystem::path& target, std::string_view bytes);
+[[nodiscard]] Status WriteFileWithBackup(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 // Finishes a write whose bytes are already in `temp`: flushes it; identical
 // content removes it and succeeds; otherwise an existing target is copied to
 // `backup` first (the save fails, target untouched, when that copy fails) and
 // `temp` is moved over the target. `temp` is removed on every failure.
-bool CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& target,
-                    const std::filesystem::path& backup);
+[[nodiscard]] Status CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& target,
+                                    const std::filesystem::path& backup);
 
 // Replaces `target` with a copy of `source` (for instance its backup) through
 // a temporary sibling; `source` is never modified.
-bool RestoreFileFromCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+[[nodiscard]] Status RestoreFileFromCopy(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Creates the destination's missing parent folders, copies `source` over any
 // existing destination and flushes the copy to disk.
-bool CopyFileCreatingFolders(const std::filesystem::path& source, const std::filesystem::path& destination);
+[[nodiscard]] Status CopyFileCreatingFolders(const std::filesystem::path& source,
+                                             const std::filesystem::path& destination);
 
 // Flushes `source` (a completely written file) and renames it over `target`,
 // keeping the target's permission bits; then flushes the folder. Fails for a
 // folder at the target or when the rename fails (different file systems).
-bool MoveFileIntoPlace(const std::filesystem::path& source, const std::filesystem::path& target);
+[[nodiscard]] Status MoveFileIntoPlace(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // Opens the existing regular file and flushes it to disk (fsync).
-bool FlushFileToDisk(const std::filesystem::path& path);
+[[nodiscard]] Status FlushFileToDisk(const std::filesystem::path& path);
 
 // A fresh temporary sibling name for each call: stem + ".tmp-" + process
 // token + a per-call counter (lower-case hex) + extension; a target without
 // an extension gets ".tmp-" + those digits appended. Empty for an empty target.
-std::filesystem::path TempSiblingPath(const std::filesystem::path& target);
+[[nodiscard]] std::filesystem::path TempSiblingPath(const std::filesystem::path& target);
 
 // The target with ".bak" appended to its last element.
 std::filesystem::path BackupPath(const std::filesystem::path& target);
@@ -81,8 +93,8 @@ std::filesystem::path BackupPath(const std::filesystem::path& target);
 // The path with `text` (UTF-8) appended to its last element, no separator.
 std::filesystem::path AppendToPath(const std::filesystem::path& path, std::string_view text);
 
-// Removes the file (never a folder); true when it was removed or is absent.
-bool RemoveFileIfPresent(const std::filesystem::path& path);
+// Removes the file (never a folder); Ok when it was removed or is absent.
+[[nodiscard]] Status RemoveFileIfPresent(const std::filesystem::path& path);
 
 // Removes leftovers of interrupted writes of `target`: regular files in its
 // folder whose names match `IsTempSiblingOf` and whose last write is at least
@@ -92,19 +104,19 @@ std::int64_t RemoveStaleTempSiblings(const std::filesystem::path& target);
 
 // True when `candidate` lies in the folder of `target` and is named
 // stem + ".tmp-" + one or more of [0-9a-f] + extension (case-sensitive).
-bool IsTempSiblingOf(const std::filesystem::path& candidate, const std::filesystem::path& target);
+[[nodiscard]] bool IsTempSiblingOf(const std::filesystem::path& candidate, const std::filesystem::path& target);
 
 // Both files exist and hold the same bytes.
-bool FilesHaveSameContent(const std::filesystem::path& a, const std::filesystem::path& b);
+[[nodiscard]] bool FilesHaveSameContent(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // True when a file can be created in the existing folder (probed with a
 // short-lived file that is removed again).
-bool CanWriteInFolder(const std::filesystem::path& folder);
+[[nodiscard]] bool CanWriteInFolder(const std::filesystem::path& folder);
 
 // True when the file at `path` could be replaced: absent (or its state is
 // unreadable), or a file that opens for writing in a folder this user may
 // write in. False for a folder or an empty path.
-bool CanReplaceFile(const std::filesystem::path& path);
+[[nodiscard]] bool CanReplaceFile(const std::filesystem::path& path);
 
 // 8 lower-case hex digits fixed for the life of the process.
 std::string_view ProcessFileToken();
@@ -113,26 +125,18 @@ std::string_view ProcessFileToken();
 // symbolic links of existing parts). Case-sensitive, like the file system.
 std::uint64_t PublishPathKey(const std::filesystem::path& target);
 
-// The cross-process side of a publish: an exclusive, non-blocking flock on
-// "Brindlekit.AtomicPublish.<16 hex digits of key>.lock" in the user's runtime
-// folder. Released when destroyed; a dead owner's lock is released by the
-// system. Not owned when the runtime folder is unusable (the publish then
-// reports Busy rather than replacing a file without exclusion).
+// The cross-process side of a publish: the FileLock of
+// "Brindlekit.AtomicPublish.<16 hex digits of key>.lock" in the user's
+// runtime folder, tried once without waiting. Not owned when another holder
+// has it or the runtime folder is unusable (the publish then reports Busy
+// rather than replacing a file without exclusion).
 class PublishLock {
  public:
-  PublishLock() = default;
-  PublishLock(PublishLock&& other) noexcept;
-  PublishLock& operator=(PublishLock&& other) noexcept;
-  PublishLock(const PublishLock&) = delete;
-  PublishLock& operator=(const PublishLock&) = delete;
-  ~PublishLock();
-
-  static PublishLock TryAcquire(std::uint64_t key);
-  bool owned() const { return fd_ >= 0; }
+  [[nodiscard]] static PublishLock TryAcquire(std::uint64_t key);
+  bool owned() const { return lock_.owned(); }
 
  private:
-  void Release() noexcept;
-  int fd_ = -1;
+  FileLock lock_;
 };
 
 // The lock file of `key`; empty when there is no usable runtime folder.

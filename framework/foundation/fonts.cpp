@@ -19,6 +19,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "foundation/file_io.h"
 #include "foundation/font_families.h"
 #include "foundation/utf.h"
 #include "qz_embedded_fonts.h"
@@ -410,22 +411,14 @@ namespace {
 
 // Larger files are not fonts a user means to bring along; reading them under
 // the font lock would stall every text user.
-constexpr std::uintmax_t kMaxFontFileBytes = 256u << 20;
+constexpr std::uint64_t kMaxFontFileBytes = std::uint64_t{256} << 20;
 
-// The whole file, or null for anything but a readable regular file of a
-// plausible size.
-std::shared_ptr<const std::vector<unsigned char>> ReadFontFile(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return nullptr;
-  std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > kMaxFontFileBytes) return nullptr;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
-  std::size_t read = std::fread(bytes->data(), 1, bytes->size(), file);
-  std::fclose(file);
-  if (read != bytes->size()) return nullptr;
-  return bytes;
+// The whole file, or null for anything but a readable, non-empty regular
+// file of a plausible size.
+std::shared_ptr<const std::string> ReadFontFile(const std::filesystem::path& path) {
+  Result<std::string> bytes = ReadWholeFile(path, kMaxFontFileBytes);
+  if (!bytes || bytes->empty()) return nullptr;
+  return std::make_shared<const std::string>(std::move(*bytes));
 }
 
 struct LibraryHolder {
@@ -461,9 +454,8 @@ FT_UShort NameIdOf(FontInfoString id) {
 }
 
 // Adds the faces of one font file; false when nothing was added.
-bool AddCustomFontFile(FT_Library ft, FontCollectionBuilder& builder,
-                       const std::shared_ptr<const std::vector<unsigned char>>& bytes) {
-  const unsigned char* data = bytes->data();
+bool AddCustomFontFile(FT_Library ft, FontCollectionBuilder& builder, const std::shared_ptr<const std::string>& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
   const std::size_t size = bytes->size();
   FacePtr first = OpenFace(ft, data, size, 0);
   // Only OpenType and TrueType (WOFF and WOFF2 decode to them): bitmap and
@@ -539,7 +531,7 @@ void BuildCustomFontCollection(const std::vector<std::filesystem::path>& paths) 
   if (!library.ft) return;
   FontCollectionBuilder builder;
   for (const std::filesystem::path& path : paths) {
-    std::shared_ptr<const std::vector<unsigned char>> bytes = ReadFontFile(path);
+    std::shared_ptr<const std::string> bytes = ReadFontFile(path);
     if (bytes) AddCustomFontFile(library.ft, builder, bytes);
   }
   state.collection = builder.Build();

@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/result.h"
+
 namespace qz::platform {
 
 class JsonMember;
@@ -146,20 +148,29 @@ class Json {
   static Json& PushBack(Json& value, Json element) { return value.PushBack(std::move(element)); }
 
   // --- text ------------------------------------------------------------------
-  // Strict UTF-8 JSON text to a value. On failure `out` is untouched and
-  // `error` holds the message and " at byte N".
-  static bool Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel, const AdmitFn& admit,
-                    bool rejectDuplicateKeys);
-  static bool Parse(std::string_view text, Json* out, std::string* error = nullptr) {
-    return Parse(text, out, error, CancelFn(), AdmitFn(), false);
+  // Strict UTF-8 JSON text to a value. On failure `out` is untouched and the
+  // error's message is the reader's sentence and " at byte N"; its code is
+  // Canceled when `cancel` stopped the read, TooLarge for the depth and
+  // storage limits (and when memory ran out), Malformed otherwise.
+  [[nodiscard]] static Status Parse(std::string_view text, Json* out, const CancelFn& cancel, const AdmitFn& admit,
+                                    bool rejectDuplicateKeys);
+  [[nodiscard]] static Status Parse(std::string_view text, Json* out) {
+    return Parse(text, out, CancelFn(), AdmitFn(), false);
   }
+  // The same, also copying a failure's message into `error` (may be null;
+  // left as it was on success).
+  [[nodiscard]] static Status Parse(std::string_view text, Json* out, std::string* error);
   // Compact text for indent <= 0; otherwise one item per line, ending in LF.
   static std::string ToString(const Json& value, int indent = 0);
 
   // --- files -------------------------------------------------------------------
-  static bool WriteFile(const std::filesystem::path& path, const Json& value, int indent);
-  static bool ReadFile(const std::filesystem::path& path, Json* out, std::string* error, const CancelFn& cancel,
-                       std::uint64_t sizeLimit);
+  // Saves the text (ToString with `indent`) through WriteFileWithBackup,
+  // keeping the previous file as its ".bak".
+  [[nodiscard]] static Status WriteFile(const std::filesystem::path& path, const Json& value, int indent);
+  // Reads the file whole (ReadWholeFile: at most `sizeLimit` bytes, its
+  // codes and sentences) and parses it. On failure `out` is untouched.
+  [[nodiscard]] static Status ReadFile(const std::filesystem::path& path, Json* out, const CancelFn& cancel,
+                                       std::uint64_t sizeLimit);
 
   // Deep structural equality (number kinds must match exactly).
   friend bool operator==(const Json& a, const Json& b) noexcept;

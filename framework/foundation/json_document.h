@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/json.h"
+#include "foundation/result.h"
 
 namespace qz::platform {
 
@@ -22,10 +23,14 @@ enum class JsonDocumentOutcome : std::int32_t {
   TooNew = 5,
 };
 
-struct JsonDocumentStatus {
+// What a load did, and why each file was not used. A file the owner refused
+// has code Malformed ("not usable by this version") or TooNew
+// (kJsonDocumentTooNew); a read that was stopped has code Canceled; other
+// failures carry the codes and sentences of Json::ReadFile.
+struct [[nodiscard]] JsonDocumentStatus {
   JsonDocumentOutcome outcome = JsonDocumentOutcome::Missing;
-  std::string error;        // why the main file was not used; empty when used or absent
-  std::string backupError;  // why the ".bak" file was not used; empty when used or not tried
+  Status mainFile;    // why the main file was not used; Ok when it was used or is absent
+  Status backupFile;  // why the ".bak" file was not used; Ok when it was used or not tried
 };
 
 // What a document's owner thinks of a value that parsed.

@@ -1,13 +1,12 @@
 // JSON values to and from files, and the recovering document loader.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
 #include <string>
 
 #include "foundation/atomic_file.h"
+#include "foundation/file_io.h"
 #include "foundation/json.h"
 #include "foundation/json_document.h"
 
@@ -17,94 +16,61 @@ namespace qz::platform {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 8192;
 constexpr int kMaxUnreadableCopies = 100;
-
-bool Fail(std::string* error, const char* message) {
-  if (error) *error = message;
-  return false;
-}
+constexpr const char* kNotUsable = "not usable by this version";
 
 bool Exists(const fs::path& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
 
-bool StartsWithCanceled(const std::string& text) { return text.compare(0, 8, "canceled") == 0; }
+// Keeps a copy when it can; a copy that cannot be made loses nothing that
+// the original does not still hold.
+void CopyAside(const fs::path& path, const fs::path& copy) { static_cast<void>(CopyFileCreatingFolders(path, copy)); }
 
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() {
-    if (fd_ >= 0) ::close(fd_);
+// One file of a document: read, parsed and judged. Ok with `value` filled
+// when the owner accepts it.
+Status ReadUsable(const fs::path& path, Json* value, const JsonUsabilityFn& usable, const Json::CancelFn& cancel,
+                  std::uint64_t sizeLimit) {
+  if (Status read = Json::ReadFile(path, value, cancel, sizeLimit); !read) return read;
+  switch (usable ? usable(*value) : JsonUsability::Usable) {
+    case JsonUsability::Usable:
+      return Ok();
+    case JsonUsability::Unusable:
+      return Error{ErrorCode::Malformed, kNotUsable};
+    case JsonUsability::TooNew:
+      return Error{ErrorCode::TooNew, kJsonDocumentTooNew};
   }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
+  QZ_UNREACHABLE();
+}
 
- private:
-  int fd_;
-};
-
-bool ReadFileBytes(const fs::path& path, std::string* bytes, std::string* error, const Json::CancelFn& cancel,
-                   std::uint64_t sizeLimit) {
-  if (cancel && cancel()) return Fail(error, "canceled");
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return Fail(error, "file not found");
-  // Non-blocking so that a FIFO at the path cannot stall the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Fail(error, "cannot open file");
-  FileCloser closer(fd);
-  // Only regular files hold documents; a folder, FIFO or device is refused.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "cannot open file");
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (st.st_size >= 0) {
-    if (static_cast<std::uint64_t>(st.st_size) > sizeLimit) return Fail(error, "file exceeds the read size limit");
-    bytes->reserve(static_cast<std::size_t>(st.st_size));
-  }
-  char chunk[kReadChunk];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Fail(error, "cannot read complete file");
-    }
-    if (n == 0) break;
-    if (static_cast<std::uint64_t>(bytes->size()) + static_cast<std::uint64_t>(n) > sizeLimit) {
-      return Fail(error, "file exceeds the read size limit");
-    }
-    bytes->append(chunk, static_cast<std::size_t>(n));
-    if (cancel && cancel()) return Fail(error, "canceled");
-  }
-  return true;
+bool Canceled(const Status& status, const Json::CancelFn& cancel) {
+  return status.code() == ErrorCode::Canceled || (cancel && cancel());
 }
 
 }  // namespace
 
-bool Json::WriteFile(const fs::path& path, const Json& value, int indent) {
+Status Json::WriteFile(const fs::path& path, const Json& value, int indent) {
+  std::string text;
   try {
-    return WriteFileWithBackup(path, Json::ToString(value, indent));
+    text = Json::ToString(value, indent);
   } catch (const std::exception&) {
-    return false;  // out of memory while making the text
+    return Error{ErrorCode::Io, "The file could not be written.", ENOMEM};  // no memory for the text
   }
+  return WriteFileWithBackup(path, text);
 }
 
-bool Json::ReadFile(const fs::path& path, Json* out, std::string* error, const CancelFn& cancel,
-                    std::uint64_t sizeLimit) {
-  std::string bytes;
-  try {
-    if (!ReadFileBytes(path, &bytes, error, cancel, sizeLimit)) return false;
-  } catch (const std::exception&) {
-    return Fail(error, "cannot read complete file");  // the content does not fit in memory
-  }
-  return Json::Parse(bytes, out, error, cancel, AdmitFn(), false);
+Status Json::ReadFile(const fs::path& path, Json* out, const CancelFn& cancel, std::uint64_t sizeLimit) {
+  const Result<std::string> bytes = ReadWholeFile(path, sizeLimit, cancel);
+  if (!bytes) return bytes.error();
+  return Json::Parse(*bytes, out, cancel, AdmitFn(), false);
 }
 
 void KeepUnreadableCopy(const fs::path& path) {
   if (path.empty()) return;
   const fs::path first = AppendToPath(path, ".unreadable");
   if (!Exists(first)) {
-    CopyFileCreatingFolders(path, first);
+    CopyAside(path, first);
     return;
   }
   if (FilesHaveSameContent(path, first)) return;
@@ -113,7 +79,7 @@ void KeepUnreadableCopy(const fs::path& path) {
   for (int n = 2; n <= kMaxUnreadableCopies; ++n) {
     const fs::path copy = AppendToPath(path, ".unreadable-" + std::to_string(n));
     if (!Exists(copy)) {
-      CopyFileCreatingFolders(path, copy);
+      CopyAside(path, copy);
       return;
     }
     if (FilesHaveSameContent(path, copy)) return;
@@ -131,28 +97,22 @@ JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonU
   const fs::path backup = BackupPath(path);
   const bool mainExists = Exists(path);
   const bool backupExists = Exists(backup);
-  auto judge = [&usable](const Json& value) { return usable ? usable(value) : JsonUsability::Usable; };
 
   if (mainExists) {
     Json value;
-    if (Json::ReadFile(path, &value, &status.error, cancel, sizeLimit)) {
-      const JsonUsability verdict = judge(value);
-      if (verdict == JsonUsability::Usable) {
-        status.error.clear();
-        *out = std::move(value);
-        status.outcome = JsonDocumentOutcome::Loaded;
-        return status;
-      }
-      if (verdict == JsonUsability::TooNew) {
-        // The newer program's document must survive: no backup over it, no
-        // copy, no fallback to older content.
-        status.error = kJsonDocumentTooNew;
-        status.outcome = JsonDocumentOutcome::TooNew;
-        return status;
-      }
-      if (status.error.empty()) status.error = "not usable by this version";
+    status.mainFile = ReadUsable(path, &value, usable, cancel, sizeLimit);
+    if (status.mainFile) {
+      *out = std::move(value);
+      status.outcome = JsonDocumentOutcome::Loaded;
+      return status;
     }
-    if (StartsWithCanceled(status.error) || (cancel && cancel())) {
+    if (status.mainFile.code() == ErrorCode::TooNew) {
+      // The newer program's document must survive: no backup over it, no
+      // copy, no fallback to older content.
+      status.outcome = JsonDocumentOutcome::TooNew;
+      return status;
+    }
+    if (Canceled(status.mainFile, cancel)) {
       status.outcome = JsonDocumentOutcome::Canceled;
       return status;
     }
@@ -165,25 +125,22 @@ JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonU
   }
 
   Json value;
-  if (Json::ReadFile(backup, &value, &status.backupError, cancel, sizeLimit)) {
-    const JsonUsability verdict = judge(value);
-    if (verdict == JsonUsability::Usable) {
-      status.backupError.clear();
-      *out = std::move(value);
-      status.outcome = JsonDocumentOutcome::RestoredFromBackup;
-      if (mainExists) KeepUnreadableCopy(path);
-      RestoreFileFromCopy(backup, path);
-      return status;
-    }
-    if (verdict == JsonUsability::TooNew) {
-      status.backupError = kJsonDocumentTooNew;
-      status.outcome = JsonDocumentOutcome::TooNew;
-      if (mainExists) KeepUnreadableCopy(path);
-      return status;
-    }
-    if (status.backupError.empty()) status.backupError = "not usable by this version";
+  status.backupFile = ReadUsable(backup, &value, usable, cancel, sizeLimit);
+  if (status.backupFile) {
+    *out = std::move(value);
+    status.outcome = JsonDocumentOutcome::RestoredFromBackup;
+    if (mainExists) KeepUnreadableCopy(path);
+    // The value is handed out either way; a main file left as it was is
+    // tried again (and restored again) at the next load.
+    static_cast<void>(RestoreFileFromCopy(backup, path));
+    return status;
   }
-  if (StartsWithCanceled(status.backupError) || (cancel && cancel())) {
+  if (status.backupFile.code() == ErrorCode::TooNew) {
+    status.outcome = JsonDocumentOutcome::TooNew;
+    if (mainExists) KeepUnreadableCopy(path);
+    return status;
+  }
+  if (Canceled(status.backupFile, cancel)) {
     status.outcome = JsonDocumentOutcome::Canceled;
     return status;
   }

@@ -270,14 +270,17 @@ class JsonReader {
   }
 
   const char* message() const noexcept { return message_; }
+  ErrorCode errorCode() const noexcept { return code_; }
   std::size_t errorOffset() const noexcept { return errorPos_; }
 
  private:
   using Kind = Json::Kind;
 
-  bool Fail(const char* message) {
+  // Keeps the first failure: its sentence, its code and where it happened.
+  bool Fail(const char* message, ErrorCode code = ErrorCode::Malformed) {
     if (!message_) {
       message_ = message;
+      code_ = code;
       errorPos_ = pos_;
     }
     return false;
@@ -292,7 +295,7 @@ class JsonReader {
     if ((*cancel_)()) {
       canceled_ = true;
       nextCheck_ = 0;
-      Fail("canceled");
+      Fail("canceled", ErrorCode::Canceled);
       return true;
     }
     return false;
@@ -300,7 +303,7 @@ class JsonReader {
 
   bool Admit(std::uint64_t bytes) {
     if ((*admit_)(bytes)) return true;
-    return Fail("storage admission refused");
+    return Fail("storage admission refused", ErrorCode::TooLarge);
   }
 
   // False only when canceled. The cancellation check runs at most once per
@@ -337,7 +340,7 @@ class JsonReader {
 
   bool ReadValue(std::size_t depth, Json& out) {
     if (Canceled()) return false;
-    if (depth > kMaxDepth) return Fail("nesting too deep");
+    if (depth > kMaxDepth) return Fail("nesting too deep", ErrorCode::TooLarge);
     if (pos_ >= n_) return Fail("unexpected end of input");
     switch (p_[pos_]) {
       case '"':
@@ -443,7 +446,7 @@ class JsonReader {
     if (count == capacity) {
       const std::uint64_t grown = count + count / 2;
       const std::uint64_t next = grown > count + 1 ? grown : count + 1;
-      if (next > UINT64_MAX / 72) return Fail("storage request too large");
+      if (next > UINT64_MAX / 72) return Fail("storage request too large", ErrorCode::TooLarge);
       if (!Admit(next * 72)) return false;
       capacity = next;
     }
@@ -665,7 +668,7 @@ class JsonReader {
   // Admission for a string that grows by `more` bytes (simulating a buffer
   // that grows by half, starting with 15 bytes of room).
   bool GrowString(std::uint64_t size, std::uint64_t more, std::uint64_t& capacity) {
-    if (more > kMaxStringCapacity - size) return Fail("string too large");
+    if (more > kMaxStringCapacity - size) return Fail("string too large", ErrorCode::TooLarge);
     if (size + more <= capacity) return true;
     std::uint64_t half = capacity / 2;
     if (half > kMaxStringCapacity - capacity) half = kMaxStringCapacity - capacity;
@@ -903,7 +906,7 @@ class JsonReader {
     }
     const std::size_t length = pos - start;
     if (admit_) {
-      if (length + 1 > kMaxStringCapacity) return Fail("storage request too large");
+      if (length + 1 > kMaxStringCapacity) return Fail("storage request too large", ErrorCode::TooLarge);
       if (!Admit(2 * static_cast<std::uint64_t>(length) + 2)) return false;
     }
     double value;
@@ -940,6 +943,7 @@ class JsonReader {
   const Json::AdmitFn* admit_;
   bool rejectDup_;
   const char* message_ = nullptr;
+  ErrorCode code_ = ErrorCode::Malformed;
   std::size_t errorPos_ = 0;
   RelocStack<Json>& values_;
   RelocStack<JsonMember>& members_;
@@ -947,9 +951,9 @@ class JsonReader {
   ObjectLayout* layouts_;
 };
 
-bool Json::Parse(std::string_view text, Json* out, std::string* error, const CancelFn& cancel, const AdmitFn& admit,
-                 bool rejectDuplicateKeys) {
-  if (!out) return false;
+Status Json::Parse(std::string_view text, Json* out, const CancelFn& cancel, const AdmitFn& admit,
+                   bool rejectDuplicateKeys) {
+  if (!out) return Error{ErrorCode::InvalidArgument, "no output value", 0};
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
       static_cast<unsigned char>(text[2]) == 0xBF)
     text.remove_prefix(3);
@@ -961,15 +965,18 @@ bool Json::Parse(std::string_view text, Json* out, std::string* error, const Can
   Json value;
   bool ok;
   const char* message;
+  ErrorCode code;
   std::size_t offset;
   try {
     JsonReader reader(text, cancel, admit, rejectDuplicateKeys, scratch);
     ok = reader.Run(value);
     message = reader.message();
+    code = reader.errorCode();
     offset = reader.errorOffset();
   } catch (const std::bad_alloc&) {
     ok = false;
     message = "out of memory";
+    code = ErrorCode::TooLarge;
     offset = 0;
   }
   scratch.values.Reset(std::size_t{1} << 16);
@@ -977,16 +984,20 @@ bool Json::Parse(std::string_view text, Json* out, std::string* error, const Can
   if (scratch.text.capacity() > (std::size_t{1} << 20)) std::string().swap(scratch.text);
   scratch.busy = false;
   if (!ok) {
-    if (error) {
-      char tail[40];
-      std::snprintf(tail, sizeof tail, " at byte %zu", offset);
-      *error = message ? message : "invalid JSON";
-      *error += tail;
-    }
-    return false;
+    char tail[40];
+    std::snprintf(tail, sizeof tail, " at byte %zu", offset);
+    std::string sentence = message ? message : "invalid JSON";
+    sentence += tail;
+    return Error{message ? code : ErrorCode::Malformed, std::move(sentence), 0};
   }
   *out = std::move(value);
-  return true;
+  return Ok();
+}
+
+Status Json::Parse(std::string_view text, Json* out, std::string* error) {
+  Status parsed = Parse(text, out);
+  if (!parsed && error) error->assign(parsed.message());
+  return parsed;
 }
 
 }  // namespace qz::platform

@@ -145,15 +145,15 @@ void StateFileWriter::Run() {
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    bool ok = false;
+    Status status = Error{ErrorCode::InvalidArgument, "No state file writer.", 0};
     try {
-      ok = write_ && write_(job.path, job.document);
+      if (write_) status = write_(job.path, job.document);
     } catch (...) {
-      ok = false;  // a throwing writer fails its job, not the thread
+      status = Error{ErrorCode::Io, "The file could not be written.", 0};  // fails its job, not the thread
     }
     job.document = Json();  // free the document outside the lock
     lock.lock();
-    results_.push_back(StateFileResult{std::move(job.path), ok});
+    results_.push_back(StateFileResult{std::move(job.path), std::move(status)});
     busy_ = false;
     idle_.notify_all();
     if (stop_ && queue_.empty()) return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/json.h"
+#include "foundation/result.h"
 
 namespace qz::platform {
 
@@ -49,7 +50,7 @@ class LogWriter {
 
 struct StateFileResult {
   std::filesystem::path path;
-  bool ok = false;
+  Status status;  // the writer's, or Io when it threw
 };
 
 // Writes JSON documents (indent 2) with `Json::WriteFile`, in order. A
@@ -60,7 +61,7 @@ class StateFileWriter {
  public:
   static constexpr std::size_t kMaxQueuedJobs = 256;
   // Writes one document; runs on the writer thread.
-  using WriteFn = std::function<bool(const std::filesystem::path&, const Json&)>;
+  using WriteFn = std::function<Status(const std::filesystem::path&, const Json&)>;
 
   // Writes with `Json::WriteFile` (indent 2).
   StateFileWriter();
@@ -73,7 +74,7 @@ class StateFileWriter {
 
   // False (document discarded) for an empty path, after shutdown began, or
   // when 256 other paths are waiting.
-  bool Enqueue(std::filesystem::path path, Json document);
+  [[nodiscard]] bool Enqueue(std::filesystem::path path, Json document);
   // Returns when nothing is queued and nothing is being written.
   void WaitIdle();
   // The results since the last call, in completion order.

@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "foundation/atomic_file.h"
+#include "foundation/file_io.h"
 #include "foundation/utf.h"
 
 namespace fs = std::filesystem;
@@ -36,22 +36,9 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 
 fs::path PathFromWide(std::u16string_view text) { return fs::path(qz::WideToUtf8(text)); }
 
-// Reads at most `limit` bytes of a small text file; false when it cannot be
-// opened.
-bool ReadSmallFile(const fs::path& path, std::size_t limit, std::string* out) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) return false;
-  out->clear();
-  char buf[4096];
-  while (out->size() < limit) {
-    const std::size_t want = std::min(sizeof buf, limit - out->size());
-    const std::size_t got = std::fread(buf, 1, want, f);
-    out->append(buf, got);
-    if (got < want) break;
-  }
-  std::fclose(f);
-  return true;
-}
+// Bounds of the small system files read here.
+constexpr std::uint64_t kMaxMountInfoBytes = std::uint64_t{16} << 20;
+constexpr std::uint64_t kMaxUserDirsBytes = std::uint64_t{256} << 10;
 
 // mountinfo escapes blanks, tabs, newlines and backslashes as \ooo.
 std::string UnescapeMountField(std::string_view field) {
@@ -151,6 +138,30 @@ fs::path NormalizedAbsolutePath(const fs::path& path) {
   return absolute.lexically_normal();
 }
 
+fs::path ResolveLinkTarget(const fs::path& path) {
+  fs::path p = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::error_code ec;
+    fs::path link = fs::read_symlink(p, ec);
+    if (ec || link.empty()) break;
+    p = link.is_absolute() ? link.lexically_normal() : (p.parent_path() / link).lexically_normal();
+  }
+  return p;
+}
+
+fs::path CanonicalPath(const fs::path& path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (!ec && !absolute.empty()) {
+    fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (!ec && !canonical.empty()) return canonical.lexically_normal();
+  }
+  return NormalizedAbsolutePath(path);
+}
+
 fs::path ExtendedLengthPath(const fs::path& path) { return NormalizedAbsolutePath(path); }
 
 namespace detail {
@@ -188,9 +199,9 @@ bool IsNetworkPath(const fs::path& path) {
   if (path.empty()) return false;
   const fs::path absolute = NormalizedAbsolutePath(path);
   if (!absolute.is_absolute()) return false;
-  std::string mountinfo;
-  if (!ReadSmallFile("/proc/self/mountinfo", 16u << 20, &mountinfo)) return false;
-  return detail::IsNetworkPathIn(mountinfo, absolute);
+  const Result<std::string> mountinfo = ReadWholeFile("/proc/self/mountinfo", kMaxMountInfoBytes);
+  if (!mountinfo) return false;
+  return detail::IsNetworkPathIn(*mountinfo, absolute);
 }
 
 std::u16string_view TrimWhitespace(std::u16string_view text) {
@@ -234,9 +245,9 @@ fs::path XdgUserFolder(std::string_view key) {
     if (home.empty()) return {};
     config = home / ".config" / "user-dirs.dirs";
   }
-  std::string text;
-  if (!ReadSmallFile(config, 256u << 10, &text)) return {};
-  std::string_view rest(text);
+  const Result<std::string> text = ReadWholeFile(config, kMaxUserDirsBytes);
+  if (!text) return {};
+  std::string_view rest(*text);
   fs::path result;
   while (!rest.empty()) {
     const std::size_t eol = rest.find('\n');

@@ -40,6 +40,20 @@ std::u16string FileIdHex(const std::array<std::uint8_t, 16>& bytes);
 // when that fails). No failure.
 std::filesystem::path NormalizedAbsolutePath(const std::filesystem::path& path);
 
+// Follows a chain of symbolic links at the last element (dangling ones
+// included, at most 40 links), so that a file replaced through a link is
+// written where the link points and the link stays a link. Relative links
+// are joined to the link's folder and normalised lexically. No failure: the
+// path itself when it is no link or cannot be read.
+std::filesystem::path ResolveLinkTarget(const std::filesystem::path& path);
+
+// The path in the form every same-file check compares: made absolute (not
+// normalised first, so ".." after a linked folder is resolved where the
+// system resolves it), the existing part resolved through symbolic links and
+// "..", the rest normalised lexically; `NormalizedAbsolutePath` when that
+// fails. Byte-exact (the file system is case-sensitive). Empty stays empty.
+std::filesystem::path CanonicalPath(const std::filesystem::path& path);
+
 // The form handed to the system's file calls. On this platform there is no
 // long-path prefix, so it is `NormalizedAbsolutePath`.
 std::filesystem::path ExtendedLengthPath(const std::filesystem::path& path);

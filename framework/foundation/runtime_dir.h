@@ -9,7 +9,7 @@ namespace qz::platform {
 // itself with mode 0700) and checks it: a real folder, not a symbolic link,
 // owned by this user, mode exactly 0700. False when it cannot be created or
 // fails the check; a folder failing the check is left as it is.
-bool EnsurePrivateFolder(const std::filesystem::path& folder);
+[[nodiscard]] bool EnsurePrivateFolder(const std::filesystem::path& folder);
 
 // $XDG_RUNTIME_DIR when set, absolute, a real folder owned by this user and
 // writable by nobody else; otherwise /tmp/qz-<uid>, created and checked with

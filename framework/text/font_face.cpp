@@ -1,12 +1,9 @@
 #include "text/font_face.h"
 
-#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <hb.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
@@ -21,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/file_io.h"
 #include "foundation/font_families.h"
 #include "foundation/utf.h"
 
@@ -241,23 +239,18 @@ std::shared_ptr<const FontFace::Source> MappedFileLocked(Store& store, const std
   auto found = store.files.find(path);
   if (found != store.files.end()) return found->second;
   std::shared_ptr<const FontFace::Source> result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        static_cast<std::uint64_t>(info.st_size) <= kMaxMappedFontBytes) {
-      const std::size_t size = static_cast<std::size_t>(info.st_size);
-      void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-      if (mapped != MAP_FAILED) {
-        auto source = std::make_shared<FontFace::Source>();
-        source->data = static_cast<const unsigned char*>(mapped);
-        source->size = size;
-        source->owner =
-            std::shared_ptr<const void>(mapped, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
-        result = std::move(source);
-      }
+  if (const auto file = platform::OpenFileForReading(path);
+      file && file->size > 0 && file->size <= kMaxMappedFontBytes) {
+    const std::size_t size = static_cast<std::size_t>(file->size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file->fd.get(), 0);
+    if (mapped != MAP_FAILED) {
+      auto source = std::make_shared<FontFace::Source>();
+      source->data = static_cast<const unsigned char*>(mapped);
+      source->size = size;
+      source->owner =
+          std::shared_ptr<const void>(mapped, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+      result = std::move(source);
     }
-    ::close(fd);
   }
   store.files.emplace(path, result);
   return result;

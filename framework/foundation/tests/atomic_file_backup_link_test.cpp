@@ -113,7 +113,7 @@ TEST_F(AtomicBackupLinkTest, FallsBackToACopyAcrossFileSystems) {
   ASSERT_TRUE(WriteFileBytes(real, "old"));
   fs::create_symlink(real, link);
 
-  const bool saved = WriteFileWithBackup(link, std::string_view("new"));
+  const bool saved = WriteFileWithBackup(link, std::string_view("new")).ok();
   const std::string target = ReadFileBytes(real), backup = ReadFileBytes(BackupPath(link));
   const bool stillLink = fs::is_symlink(link);
   fs::remove_all(elsewhere, ec);

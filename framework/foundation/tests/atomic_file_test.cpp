@@ -191,13 +191,16 @@ TEST_F(AtomicFileTest, FailedSavesLeaveTheTarget) {
   WriteFileBytes(target, "old");
   // The backup cannot be written: the save must not go ahead without it.
   fs::create_directories(BackupPath(target) / "blocker");
-  EXPECT_FALSE(WriteFileWithBackup(target, std::string_view("new")));
+  const qz::Status blocked = WriteFileWithBackup(target, std::string_view("new"));
+  EXPECT_EQ(blocked.code(), qz::ErrorCode::Io);
+  EXPECT_EQ(blocked.message(), "The previous version of the file could not be kept.");
   EXPECT_EQ(ReadFileBytes(target), "old");
 
-  EXPECT_FALSE(WriteFileWithBackup(dir_ / "missing" / "doc.json", std::string_view("x")));
-  EXPECT_FALSE(WriteFileWithBackup("", std::string_view("x")));
+  EXPECT_EQ(WriteFileWithBackup(dir_ / "missing" / "doc.json", std::string_view("x")).code(), qz::ErrorCode::NotFound);
+  EXPECT_EQ(WriteFileWithBackup("", std::string_view("x")).code(), qz::ErrorCode::InvalidArgument);
+  EXPECT_EQ(WriteFileWithBackup(target, FileContentWriter()).code(), qz::ErrorCode::InvalidArgument);
   fs::create_directory(dir_ / "folder.json");
-  EXPECT_FALSE(WriteFileWithBackup(dir_ / "folder.json", std::string_view("x")));
+  EXPECT_EQ(WriteFileWithBackup(dir_ / "folder.json", std::string_view("x")).code(), qz::ErrorCode::Io);
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.json"));
 
   EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak", "folder.json"}));
@@ -213,7 +216,7 @@ TEST_F(AtomicFileTest, ConcurrentSavesOfOneTargetDoNotCollide) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kWrites; ++i) {
         const std::string bytes = "thread " + std::to_string(t) + " write " + std::to_string(i);
-        if (!WriteFileWithBackup(target, std::string_view(bytes))) ++failures[t];
+        if (!WriteFileWithBackup(target, std::string_view(bytes)).ok()) ++failures[t];
       }
     });
   }
@@ -232,7 +235,7 @@ TEST_F(AtomicFileTest, PublishCreatesAndReplaces) {
       return WriteFileBytes(temp, bytes);
     };
   };
-  EXPECT_EQ(AtomicPublishFile(target, writer("first")), PublishStatus::Published);
+  EXPECT_TRUE(AtomicPublishFile(target, writer("first")));
   EXPECT_EQ(ReadFileBytes(target), "first");
   EXPECT_TRUE(IsTempSiblingOf(seenTemp, target));
   ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
@@ -252,25 +255,32 @@ TEST_F(AtomicFileTest, PublishFailuresLeaveTheTarget) {
     const char* what;
     fs::path target;
     PublishWriter writer;
-    PublishStatus status;
+    qz::ErrorCode code;
+    std::string_view message;
   };
+  constexpr std::string_view kNotWritten = "The new content could not be written.";
   const Case cases[] = {
-      {"no target", "", [](const fs::path&) { return true; }, PublishStatus::InvalidRequest},
-      {"no writer", target, PublishWriter(), PublishStatus::InvalidRequest},
+      {"no target", "", [](const fs::path&) { return true; }, qz::ErrorCode::InvalidArgument,
+       "A file path is required."},
+      {"no writer", target, PublishWriter(), qz::ErrorCode::InvalidArgument, "A file path is required."},
       {"folder at target", dir_ / "folder.txt", [](const fs::path& t) { return WriteFileBytes(t, "x"); },
-       PublishStatus::TargetUnreadable},
-      {"writer refuses", target, [](const fs::path& t) { return WriteFileBytes(t, "x") && false; },
-       PublishStatus::WriterFailed},
+       qz::ErrorCode::Io, "The file's state could not be read."},
+      {"writer refuses", target, [](const fs::path& t) { return WriteFileBytes(t, "x") && false; }, qz::ErrorCode::Io,
+       kNotWritten},
       {"writer throws", target,
        [](const fs::path& t) -> bool {
          WriteFileBytes(t, "x");
          throw std::runtime_error("disk on fire");
        },
-       PublishStatus::WriterFailed},
-      {"writer made no file", target, [](const fs::path&) { return true; }, PublishStatus::ReplaceFailed},
+       qz::ErrorCode::Io, kNotWritten},
+      {"writer made no file", target, [](const fs::path&) { return true; }, qz::ErrorCode::Io,
+       "The file could not be replaced."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AtomicPublishFile(c.target, c.writer), c.status) << c.what;
+    const qz::Status status = AtomicPublishFile(c.target, c.writer);
+    EXPECT_EQ(status.code(), c.code) << c.what;
+    EXPECT_EQ(status.message(), c.message) << c.what;
+    EXPECT_FALSE(AtomicPublish(c.target, c.writer)) << c.what;
     EXPECT_EQ(ReadFileBytes(target), "kept") << c.what;
     EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"folder.txt", "out.txt"})) << c.what;
   }
@@ -303,11 +313,11 @@ TEST_F(AtomicFileTest, PublishRefusesATargetChangedMeanwhile) {
       WriteFileBytes(target, "orig");
       SetAge(target, 100);
     }
-    const PublishStatus status = AtomicPublishFile(target, [&](const fs::path& temp) {
+    const qz::Status status = AtomicPublishFile(target, [&](const fs::path& temp) {
       c.change();
       return WriteFileBytes(temp, "mine");
     });
-    EXPECT_EQ(status, PublishStatus::TargetChanged) << c.what;
+    EXPECT_EQ(status.code(), qz::ErrorCode::Changed) << c.what;
     if (c.survivor) {
       EXPECT_EQ(ReadFileBytes(target), c.survivor) << c.what;
     } else {
@@ -324,15 +334,15 @@ TEST_F(AtomicFileTest, PublishOfOnePathIsExclusiveWithinTheProcess) {
   const fs::path target = dir_ / "clip.wav";
   const fs::path spellings[] = {dir_ / "." / "clip.wav", dir_ / "sub" / ".." / "clip.wav"};
   for (const fs::path& other : spellings) {
-    PublishStatus inner = PublishStatus::Published;
-    const PublishStatus outer = AtomicPublishFile(target, [&](const fs::path& temp) {
+    qz::Status inner;
+    const qz::Status outer = AtomicPublishFile(target, [&](const fs::path& temp) {
       std::thread([&] {
         inner = AtomicPublishFile(other, [](const fs::path& t) { return WriteFileBytes(t, "b"); });
       }).join();
       return WriteFileBytes(temp, "a");
     });
-    EXPECT_EQ(inner, PublishStatus::Busy) << other;
-    EXPECT_EQ(outer, PublishStatus::Published) << other;
+    EXPECT_EQ(inner.code(), qz::ErrorCode::Busy) << other;
+    EXPECT_TRUE(outer) << other << ": " << outer.message();
     EXPECT_EQ(ReadFileBytes(target), "a");
   }
   EXPECT_EQ(PublishPathKey(dir_ / "sub" / ".." / "clip.wav"), PublishPathKey(target));
@@ -341,18 +351,27 @@ TEST_F(AtomicFileTest, PublishOfOnePathIsExclusiveWithinTheProcess) {
   EXPECT_TRUE(AtomicPublish(target, [](const fs::path& t) { return WriteFileBytes(t, "c"); }));
 }
 
+// The key names the file the system would open: ".." after a linked folder
+// climbs from where the link points, as the rename will.
+TEST_F(AtomicFileTest, PublishKeyResolvesDotDotAfterALinkWhereTheSystemDoes) {
+  fs::create_directories(dir_ / "real" / "sub");
+  fs::create_directory_symlink(dir_ / "real" / "sub", dir_ / "link");
+  EXPECT_EQ(PublishPathKey(dir_ / "link" / ".." / "x.txt"), PublishPathKey(dir_ / "real" / "x.txt"));
+  EXPECT_NE(PublishPathKey(dir_ / "link" / ".." / "x.txt"), PublishPathKey(dir_ / "x.txt"));
+}
+
 TEST_F(AtomicFileTest, PublishAndSaveOfOneTargetKeepTheirOwnTemporaryFiles) {
   const fs::path target = dir_ / "doc.json";
   WriteFileBytes(target, "old");
   bool tempIntact = false;
-  const PublishStatus status = AtomicPublishFile(target, [&](const fs::path& temp) {
+  const qz::Status status = AtomicPublishFile(target, [&](const fs::path& temp) {
     if (!WriteFileBytes(temp, "published")) return false;
-    const bool saved = WriteFileWithBackup(target, std::string_view("saved"));
+    const bool saved = WriteFileWithBackup(target, std::string_view("saved")).ok();
     tempIntact = saved && ReadFileBytes(temp) == "published";
     return true;
   });
   EXPECT_TRUE(tempIntact);
-  EXPECT_EQ(status, PublishStatus::TargetChanged);
+  EXPECT_EQ(status.code(), qz::ErrorCode::Changed);
   EXPECT_EQ(ReadFileBytes(target), "saved");
   EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"}));
 }
@@ -388,8 +407,8 @@ TEST_F(AtomicFileTest, PublishLockIsSharedWithOtherProcesses) {
   ASSERT_EQ(::read(ready[0], &ok, 1), 1);
   ASSERT_EQ(ok, 'y');
 
-  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileBytes(t, "mine"); }),
-            PublishStatus::Busy);
+  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileBytes(t, "mine"); }).code(),
+            qz::ErrorCode::Busy);
   EXPECT_EQ(ReadFileBytes(target), "before");
   EXPECT_EQ(SortedEntryNames(dir_), std::vector<std::string>{"shared.bin"});
 
@@ -398,8 +417,7 @@ TEST_F(AtomicFileTest, PublishLockIsSharedWithOtherProcesses) {
   int statusCode = 0;
   ::waitpid(child, &statusCode, 0);
   ::close(ready[0]);
-  EXPECT_EQ(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileBytes(t, "mine"); }),
-            PublishStatus::Published);
+  EXPECT_TRUE(AtomicPublishFile(target, [](const fs::path& t) { return WriteFileBytes(t, "mine"); }));
   EXPECT_EQ(ReadFileBytes(target), "mine");
 }
 
@@ -538,14 +556,16 @@ TEST_F(AtomicFileTest, Probes) {
   EXPECT_FALSE(CanReplaceFile(""));
 
   EXPECT_TRUE(FlushFileToDisk(dir_ / "file.txt"));
-  EXPECT_FALSE(FlushFileToDisk(dir_ / "missing.txt"));
-  EXPECT_FALSE(FlushFileToDisk(dir_ / "folder"));
+  EXPECT_EQ(FlushFileToDisk(dir_ / "missing.txt").code(), qz::ErrorCode::NotFound);
+  EXPECT_EQ(FlushFileToDisk(dir_ / "folder").code(), qz::ErrorCode::InvalidArgument);
 
-  EXPECT_FALSE(MoveFileIntoPlace(dir_ / "file.txt", dir_ / "folder"));
+  const qz::Status moved = MoveFileIntoPlace(dir_ / "file.txt", dir_ / "folder");
+  EXPECT_EQ(moved.code(), qz::ErrorCode::Io);
+  EXPECT_EQ(moved.error().osError, EISDIR);
   EXPECT_TRUE(fs::exists(dir_ / "file.txt"));
 
   EXPECT_TRUE(RemoveFileIfPresent(dir_ / "missing.txt"));
-  EXPECT_FALSE(RemoveFileIfPresent(dir_ / "folder"));
+  EXPECT_EQ(RemoveFileIfPresent(dir_ / "folder").code(), qz::ErrorCode::Io);
   EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
   EXPECT_TRUE(RemoveFileIfPresent(dir_ / "file.txt"));
   EXPECT_FALSE(fs::exists(dir_ / "file.txt"));

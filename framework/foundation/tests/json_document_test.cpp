@@ -38,28 +38,30 @@ TEST_F(JsonFileTest, ReadFileFailures) {
     const char* name;
     std::uint64_t limit;
     Json::CancelFn cancel;
+    qz::ErrorCode code;
     std::string error;  // expected prefix
   };
   int calls = 0;
   const Case cases[] = {
-      {"folder", kNoLimit, {}, "cannot open file"},
-      {"pipe.json", kNoLimit, {}, "cannot open file"},  // never blocks on a FIFO
-      {"missing.json", kNoLimit, {}, "file not found"},
-      {"eleven.json", 10, {}, "file exceeds the read size limit"},
-      {"empty.json", kNoLimit, {}, "unexpected end of input at byte 0"},
-      {"eleven.json", kNoLimit, [] { return true; }, "canceled"},
-      {"eleven.json", kNoLimit, [&calls] { return ++calls > 1; }, "canceled"},  // after the first chunk
+      {"folder", kNoLimit, {}, qz::ErrorCode::InvalidArgument, "cannot open file"},
+      {"pipe.json", kNoLimit, {}, qz::ErrorCode::InvalidArgument, "cannot open file"},  // never blocks on a FIFO
+      {"missing.json", kNoLimit, {}, qz::ErrorCode::NotFound, "file not found"},
+      {"eleven.json", 10, {}, qz::ErrorCode::TooLarge, "file exceeds the read size limit"},
+      {"empty.json", kNoLimit, {}, qz::ErrorCode::Malformed, "unexpected end of input at byte 0"},
+      {"eleven.json", kNoLimit, [] { return true; }, qz::ErrorCode::Canceled, "canceled"},
+      // After the first chunk.
+      {"eleven.json", kNoLimit, [&calls] { return ++calls > 1; }, qz::ErrorCode::Canceled, "canceled"},
   };
   for (const Case& c : cases) {
     Json out(7);
-    std::string error;
-    EXPECT_FALSE(Json::ReadFile(dir_ / c.name, &out, &error, c.cancel, c.limit)) << c.name;
-    EXPECT_EQ(error.compare(0, c.error.size(), c.error), 0) << c.name << ": " << error;
+    const qz::Status read = Json::ReadFile(dir_ / c.name, &out, c.cancel, c.limit);
+    EXPECT_EQ(read.code(), c.code) << c.name << ": " << read.message();
+    EXPECT_EQ(read.message().substr(0, c.error.size()), c.error) << c.name;
     EXPECT_EQ(Json::Int64Or(&out, 0), 7) << c.name;
   }
   Json out;
-  std::string error;
-  ASSERT_TRUE(Json::ReadFile(dir_ / "eleven.json", &out, &error, {}, 11)) << error;
+  const qz::Status read = Json::ReadFile(dir_ / "eleven.json", &out, {}, 11);
+  ASSERT_TRUE(read) << read.message();
   EXPECT_EQ(Json::Size(&out), 5u);
 }
 
@@ -75,7 +77,7 @@ TEST_F(JsonFileTest, WriteFileKeepsThePreviousVersion) {
   ASSERT_TRUE(Json::WriteFile(path, second, 0));
   EXPECT_EQ(ReadFileBytes(path), Json::ToString(second, 0));
   EXPECT_EQ(ReadFileBytes(BackupPath(path)), Json::ToString(first, 2));
-  EXPECT_FALSE(Json::WriteFile(dir_ / "no" / "such" / "folder.json", second, 0));
+  EXPECT_EQ(Json::WriteFile(dir_ / "no" / "such" / "folder.json", second, 0).code(), qz::ErrorCode::NotFound);
 }
 
 class JsonDocumentTest : public JsonFolderTest {
@@ -92,14 +94,14 @@ TEST_F(JsonDocumentTest, MissingAndLoaded) {
   Json out(7);
   JsonDocumentStatus s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Missing);
-  EXPECT_TRUE(s.error.empty());
+  EXPECT_TRUE(s.mainFile.ok());
   EXPECT_TRUE(SortedEntryNames(dir_).empty()) << "a missing document creates nothing";
 
   WriteFileBytes(P(), R"({"v":1})");
   WriteFileBytes(B(), "not json");
   s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Loaded);
-  EXPECT_TRUE(s.error.empty() && s.backupError.empty());
+  EXPECT_TRUE(s.mainFile.ok() && s.backupFile.ok());
   EXPECT_EQ(Json::Int64Or(Json::Member(&out, "v"), 0), 1);
   EXPECT_EQ(ReadFileBytes(B()), "not json") << "the backup is not consulted";
 
@@ -111,7 +113,8 @@ TEST_F(JsonDocumentTest, DamagedMainWithoutBackup) {
   Json out(7);
   JsonDocumentStatus s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Unreadable);
-  EXPECT_NE(s.error.find(" at byte "), std::string::npos) << s.error;
+  EXPECT_EQ(s.mainFile.code(), qz::ErrorCode::Malformed);
+  EXPECT_NE(s.mainFile.message().find(" at byte "), std::string::npos) << s.mainFile.message();
   EXPECT_EQ(Json::Int64Or(&out, 0), 7);
   EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
 
@@ -137,7 +140,7 @@ TEST_F(JsonDocumentTest, FallsBackToTheBackupAndRestoresIt) {
     const char* what;
     std::string main;
     JsonUsableFn usable;
-    std::string error;
+    std::string error;  // empty: the reader's own message
   };
   const Case cases[] = {
       {"damaged main", "{broken", JsonUsableFn(), ""},
@@ -151,12 +154,13 @@ TEST_F(JsonDocumentTest, FallsBackToTheBackupAndRestoresIt) {
     Json out;
     const JsonDocumentStatus s = Load(&out, c.usable);
     EXPECT_EQ(s.outcome, JsonDocumentOutcome::RestoredFromBackup) << c.what;
+    EXPECT_EQ(s.mainFile.code(), qz::ErrorCode::Malformed) << c.what;
     if (c.error.empty()) {
-      EXPECT_FALSE(s.error.empty()) << c.what;
+      EXPECT_FALSE(s.mainFile.message().empty()) << c.what;
     } else {
-      EXPECT_EQ(s.error, c.error) << c.what;
+      EXPECT_EQ(s.mainFile.message(), c.error) << c.what;
     }
-    EXPECT_TRUE(s.backupError.empty()) << c.what;
+    EXPECT_TRUE(s.backupFile.ok()) << c.what;
     EXPECT_EQ(Json::Int64Or(Json::Member(&out, "v"), 0), 1) << c.what;
     EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), c.main) << c.what;
     EXPECT_EQ(ReadFileBytes(P()), R"({"v":1})") << c.what;
@@ -179,7 +183,8 @@ TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) 
   Json out(7);
   JsonDocumentStatus s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kNoLimit);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::TooNew);
-  EXPECT_EQ(s.error, kJsonDocumentTooNew);
+  EXPECT_EQ(s.mainFile.code(), qz::ErrorCode::TooNew);
+  EXPECT_EQ(s.mainFile.message(), kJsonDocumentTooNew);
   EXPECT_EQ(Json::Int64Or(&out, 0), 7) << "no older content handed out in its place";
   EXPECT_EQ(ReadFileBytes(P()), newer);
   EXPECT_EQ(ReadFileBytes(B()), older);
@@ -191,8 +196,9 @@ TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) 
   WriteFileBytes(B(), newer);
   s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kNoLimit);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::TooNew);
-  EXPECT_EQ(s.backupError, kJsonDocumentTooNew);
-  EXPECT_FALSE(s.error.empty());
+  EXPECT_EQ(s.backupFile.code(), qz::ErrorCode::TooNew);
+  EXPECT_EQ(s.backupFile.message(), kJsonDocumentTooNew);
+  EXPECT_EQ(s.mainFile.code(), qz::ErrorCode::Malformed);
   EXPECT_EQ(ReadFileBytes(P()), "{broken");
   EXPECT_EQ(ReadFileBytes(B()), newer);
   EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
@@ -212,8 +218,10 @@ TEST_F(JsonDocumentTest, BothUnusable) {
   Json out(7);
   const JsonDocumentStatus s = Load(&out);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::Unreadable);
-  EXPECT_FALSE(s.error.empty());
-  EXPECT_FALSE(s.backupError.empty());
+  EXPECT_EQ(s.mainFile.code(), qz::ErrorCode::Malformed);
+  EXPECT_FALSE(s.mainFile.message().empty());
+  EXPECT_EQ(s.backupFile.code(), qz::ErrorCode::Malformed);
+  EXPECT_FALSE(s.backupFile.message().empty());
   EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
   EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.bak.unreadable"), "[also broken");
   EXPECT_EQ(ReadFileBytes(P()), "{broken");
@@ -236,6 +244,8 @@ TEST_F(JsonDocumentTest, CancelTouchesNothing) {
     Json out(7);
     const JsonDocumentStatus s = Load(&out, JsonUsableFn(), c.cancel);
     EXPECT_EQ(s.outcome, JsonDocumentOutcome::Canceled) << c.what;
+    // Stopped before the main file was read, or while it was.
+    EXPECT_TRUE(s.mainFile.ok() || s.mainFile.code() == qz::ErrorCode::Canceled) << c.what;
     EXPECT_EQ(Json::Int64Or(&out, 0), 7) << c.what;
     EXPECT_EQ(ReadFileBytes(P()), "{broken") << c.what;
     EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"doc.json", "doc.json.bak"})) << c.what;

@@ -22,12 +22,13 @@ Json Parsed(std::string_view text) {
   return v;
 }
 
-std::string ParseError(std::string_view text) {
+// The message of a read that must fail, with `code`.
+std::string ParseError(std::string_view text, qz::ErrorCode code = qz::ErrorCode::Malformed) {
   Json v(123);
-  std::string error;
-  EXPECT_FALSE(Json::Parse(text, &v, &error)) << text;
+  const qz::Status parsed = Json::Parse(text, &v);
+  EXPECT_EQ(parsed.code(), code) << text;
   EXPECT_EQ(Json::Int64Or(&v, 0), 123) << "a failed read must leave the output untouched";
-  return error;
+  return std::string(parsed.message());
 }
 
 // ------------------------------------------------------------------ value
@@ -273,13 +274,13 @@ TEST(JsonReader, NestingLimit) {
   };
   Json v;
   EXPECT_TRUE(Json::Parse(nested(100, "1"), &v));
-  EXPECT_EQ(ParseError(nested(101, "1")), "nesting too deep at byte 101");
+  EXPECT_EQ(ParseError(nested(101, "1"), qz::ErrorCode::TooLarge), "nesting too deep at byte 101");
   EXPECT_TRUE(Json::Parse(nested(101, ""), &v));
-  EXPECT_EQ(ParseError(nested(102, "")), "nesting too deep at byte 101");
+  EXPECT_EQ(ParseError(nested(102, ""), qz::ErrorCode::TooLarge), "nesting too deep at byte 101");
   std::string objects;
   for (int i = 0; i < 101; ++i) objects += "{\"a\":";
   objects += "1" + std::string(101, '}');
-  EXPECT_EQ(ParseError(objects), "nesting too deep at byte " + std::to_string(101 * 5));
+  EXPECT_EQ(ParseError(objects, qz::ErrorCode::TooLarge), "nesting too deep at byte " + std::to_string(101 * 5));
 }
 
 TEST(JsonReader, NumberKinds) {
@@ -435,9 +436,9 @@ TEST(JsonReader, DuplicateKeys) {
   EXPECT_EQ(Json::Size(&v), 1u);
   EXPECT_EQ(Json::Int64Or(Json::Member(&v, "a"), 0), 2);
   Json out;
-  std::string error;
-  EXPECT_FALSE(Json::Parse(R"({"a":1,"a":2})", &out, &error, {}, {}, true));
-  EXPECT_EQ(error, "duplicate object key at byte 10");
+  const qz::Status duplicate = Json::Parse(R"({"a":1,"a":2})", &out, {}, {}, true);
+  EXPECT_EQ(duplicate.code(), qz::ErrorCode::Malformed);
+  EXPECT_EQ(duplicate.message(), "duplicate object key at byte 10");
   // The last occurrence wins also when the object is out of order and large.
   std::string big = "{";
   for (int i = 99; i >= 0; --i) big += "\"k" + std::to_string(i % 50) + "\":" + std::to_string(i) + ",";
@@ -453,9 +454,9 @@ TEST(JsonReader, DuplicateKeys) {
 }
 
 TEST(JsonReader, NullOutputAndUntouchedErrorOnSuccess) {
+  EXPECT_EQ(Json::Parse("1", nullptr).code(), qz::ErrorCode::InvalidArgument);
+  // The message form copies only a failure's message.
   std::string error = "keep";
-  EXPECT_FALSE(Json::Parse("1", nullptr, &error));
-  EXPECT_EQ(error, "keep");
   Json v;
   EXPECT_TRUE(Json::Parse("[]", &v, &error));
   EXPECT_EQ(error, "keep");
@@ -465,14 +466,14 @@ TEST(JsonReader, NullOutputAndUntouchedErrorOnSuccess) {
 
 TEST(JsonReader, CancellationIsPolledByProgress) {
   Json v;
-  std::string error;
   int calls = 0;
   Json::CancelFn stopAtOnce = [&] {
     ++calls;
     return true;
   };
-  EXPECT_FALSE(Json::Parse("[1,2,3]", &v, &error, stopAtOnce, {}, false));
-  EXPECT_EQ(error, "canceled at byte 0");
+  qz::Status parsed = Json::Parse("[1,2,3]", &v, stopAtOnce, {}, false);
+  EXPECT_EQ(parsed.code(), qz::ErrorCode::Canceled);
+  EXPECT_EQ(parsed.message(), "canceled at byte 0");
   EXPECT_EQ(calls, 1);
 
   std::string big = "[";
@@ -483,15 +484,16 @@ TEST(JsonReader, CancellationIsPolledByProgress) {
     ++calls;
     return false;
   };
-  EXPECT_TRUE(Json::Parse(big, &v, &error, never, {}, false));
+  EXPECT_TRUE(Json::Parse(big, &v, never, {}, false));
   EXPECT_GE(calls, 1);
   EXPECT_LE(static_cast<std::size_t>(calls), big.size() / 4096 + 1);
 
   calls = 0;
   Json::CancelFn later = [&] { return ++calls == 3; };
-  EXPECT_FALSE(Json::Parse(big, &v, &error, later, {}, false));
+  parsed = Json::Parse(big, &v, later, {}, false);
+  EXPECT_EQ(parsed.code(), qz::ErrorCode::Canceled);
   EXPECT_EQ(calls, 3) << "the latched flag stops the read without more calls";
-  EXPECT_EQ(error.rfind("canceled at byte ", 0), 0u) << error;
+  EXPECT_EQ(parsed.message().rfind("canceled at byte ", 0), 0u) << parsed.message();
 }
 
 TEST(JsonReader, StorageAdmission) {
@@ -502,10 +504,11 @@ TEST(JsonReader, StorageAdmission) {
   } cases[] = {{"{}", false}, {"[]", true}, {"1", true}, {"\"\"", true}, {"1.5", false}, {"[1]", false}};
   for (const auto& c : cases) {
     Json v;
-    std::string error;
-    EXPECT_EQ(Json::Parse(c.text, &v, &error, {}, refuse, false), c.ok) << c.text;
+    const qz::Status parsed = Json::Parse(c.text, &v, {}, refuse, false);
+    EXPECT_EQ(parsed.ok(), c.ok) << c.text;
     if (!c.ok) {
-      EXPECT_EQ(error.rfind("storage admission refused", 0), 0u) << error;
+      EXPECT_EQ(parsed.code(), qz::ErrorCode::TooLarge) << c.text;
+      EXPECT_EQ(parsed.message().rfind("storage admission refused", 0), 0u) << parsed.message();
     }
   }
   // A budget: the callback sees the sizes it is asked for and can cap a document.
@@ -515,10 +518,10 @@ TEST(JsonReader, StorageAdmission) {
     return asked <= 4096;
   };
   Json v;
-  EXPECT_TRUE(Json::Parse(R"({"a":[1,2,3],"b":"text"})", &v, nullptr, {}, budget, false));
+  EXPECT_TRUE(Json::Parse(R"({"a":[1,2,3],"b":"text"})", &v, {}, budget, false));
   asked = 0;
   std::string large = "[" + std::string(3000, '1') + "e-2900]";
-  EXPECT_FALSE(Json::Parse(large, &v, nullptr, {}, budget, false));
+  EXPECT_FALSE(Json::Parse(large, &v, {}, budget, false));
 }
 
 TEST(JsonReader, LargeDocumentRoundTrips) {

@@ -138,13 +138,14 @@ TEST_F(LogWriterTest, AppendFeedsTheRecentLines) {
 // the queue can be filled deterministically.
 class GatedWrites {
  public:
-  bool Write(const fs::path& path, const Json& document) {
+  qz::Status Write(const fs::path& path, const Json& document) {
     std::unique_lock<std::mutex> lock(mutex_);
     written_.push_back({path, Json::Int64Or(&document, -1)});
     started_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return open_; });
-    return path.filename() != "fails.json";
+    if (path.filename() == "fails.json") return qz::Error{qz::ErrorCode::Io, "refused", 0};
+    return qz::Ok();
   }
   void WaitStarted() {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -197,9 +198,9 @@ TEST_F(StateFileWriterTest, WaitingDocumentsForOnePathCoalesceAndTheQueueIsBound
   const std::vector<StateFileResult> results = writer.TakeResults();
   ASSERT_EQ(results.size(), 257u);
   EXPECT_EQ(results[1].path, fs::path("/x/a/b.json"));
-  EXPECT_TRUE(results[1].ok);
+  EXPECT_TRUE(results[1].status.ok());
   EXPECT_EQ(results[2].path, fs::path("/x/fails.json"));
-  EXPECT_FALSE(results[2].ok);
+  EXPECT_EQ(results[2].status.code(), qz::ErrorCode::Io);
   EXPECT_TRUE(writer.TakeResults().empty()) << "taken results are gone";
 }
 
@@ -230,8 +231,8 @@ TEST_F(StateFileWriterTest, RealWritesReportTheirResults) {
   writer.WaitIdle();
   const std::vector<StateFileResult> results = writer.TakeResults();
   ASSERT_EQ(results.size(), 2u);
-  EXPECT_TRUE(results[0].ok);
-  EXPECT_FALSE(results[1].ok);
+  EXPECT_TRUE(results[0].status.ok()) << results[0].status.message();
+  EXPECT_EQ(results[1].status.code(), qz::ErrorCode::NotFound);
   EXPECT_EQ(ReadFileBytes(dir_ / "good.json"), Json::ToString(doc, 2));
 }
 

@@ -98,6 +98,46 @@ TEST_F(FilePathsTest, NormalizedAbsoluteAndExtendedLength) {
   }
 }
 
+TEST_F(FilePathsTest, LinkChainsResolveToTheFileWrittenThrough) {
+  fs::create_directories(dir_ / "real");
+  fs::create_symlink("real/doc.json", dir_ / "relative.json");  // relative to the link's folder, dangling
+  fs::create_symlink(dir_ / "relative.json", dir_ / "chain.json");
+  fs::create_symlink(dir_ / "loop-b", dir_ / "loop-a");
+  fs::create_symlink(dir_ / "loop-a", dir_ / "loop-b");
+  struct Case {
+    fs::path in;
+    fs::path out;
+  };
+  const Case cases[] = {
+      {dir_ / "relative.json", dir_ / "real" / "doc.json"},
+      {dir_ / "chain.json", dir_ / "real" / "doc.json"},
+      {dir_ / "plain.json", dir_ / "plain.json"},  // no link (and absent): itself
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveLinkTarget(c.in), c.out) << c.in;
+  // A cycle ends after a bounded number of hops on one of its links.
+  const fs::path looped = ResolveLinkTarget(dir_ / "loop-a");
+  EXPECT_TRUE(looped == dir_ / "loop-a" || looped == dir_ / "loop-b") << looped;
+}
+
+TEST_F(FilePathsTest, CanonicalPathResolvesWhereTheSystemDoes) {
+  fs::create_directories(dir_ / "real" / "sub");
+  fs::create_directory_symlink(dir_ / "real" / "sub", dir_ / "link");
+  const fs::path real = fs::canonical(dir_);
+  struct Case {
+    fs::path in;
+    fs::path out;
+  };
+  const Case cases[] = {
+      {dir_ / "link" / "a.txt", real / "real" / "sub" / "a.txt"},
+      // ".." after a linked folder is the parent of where the link points.
+      {dir_ / "link" / ".." / "a.txt", real / "real" / "a.txt"},
+      {dir_ / "missing" / "." / "deeper" / ".." / "a.txt", real / "missing" / "a.txt"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanonicalPath(c.in).native(), c.out.native()) << c.in;
+}
+
 TEST_F(FilePathsTest, NetworkMountsByLongestMountPoint) {
   const std::string mountinfo =
       "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
