@@ -498,13 +498,20 @@ const std::filesystem::path& BenchDir() {
   return folder.path();
 }
 
+// True on success; otherwise the failure's sentence goes to `error`.
+template <typename T>
+bool Succeeded(const qz::Result<T>& result, std::string* error) {
+  if (!result && error) *error = std::string(result.message());
+  return result.ok();
+}
+
 // The file of one project size, written once by a real save.
 std::filesystem::path SavedProjectFile(benchmark::State& state, const BenchProject& built, std::string* error) {
   const std::filesystem::path file =
       BenchDir() / ("open-" + std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + ".vantrel");
   if (std::filesystem::exists(file)) return file;
   Project copy = built.project;
-  if (!copy.Save(file, error)) return {};
+  if (!Succeeded(copy.Save(file), error)) return {};
   return file;
 }
 
@@ -534,14 +541,14 @@ void BM_SaveProject(benchmark::State& state) {
   Project working = built.project;
   const std::uint64_t sequences[2] = {built.project.Sequences().front().Id(), built.project.Sequences().back().Id()};
   std::string error;
-  if (!working.Save(file, &error)) {
+  if (!Succeeded(working.Save(file), &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
   std::size_t turn = 0;
   const auto saveOnce = [&] {
     working.MutableData().activeSequenceId = sequences[turn++ % 2];
-    return working.Save(file, &error);
+    return Succeeded(working.Save(file), &error);
   };
   bool saved = false;
   const HeapUse use = MeasureHeap([&] { saved = saveOnce(); });
@@ -574,7 +581,7 @@ void BM_OpenProject(benchmark::State& state) {
   bool opened = false;
   const HeapUse use = MeasureHeap([&] {
     Project project;
-    opened = OpenProjectFile(file, &project, &error);
+    opened = Succeeded(OpenProjectFile(file, &project), &error);
   });
   if (!opened) {
     state.SkipWithError(error.c_str());
@@ -585,13 +592,13 @@ void BM_OpenProject(benchmark::State& state) {
   // The heap the opened model keeps: the floor of the open's peak.
   {
     Project kept;
-    const HeapUse model = MeasureHeap([&] { opened = OpenProjectFile(file, &kept, &error); });
+    const HeapUse model = MeasureHeap([&] { opened = Succeeded(OpenProjectFile(file, &kept), &error); });
     state.counters["model_heap"] = benchmark::Counter(static_cast<double>(model.retained),
                                                       benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
   }
   for (auto _ : state) {
     Project project;
-    if (!OpenProjectFile(file, &project, &error)) {
+    if (!Succeeded(OpenProjectFile(file, &project), &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -615,8 +622,8 @@ void BM_ParseProjectFile(benchmark::State& state) {
     return;
   }
   const auto parse = [&](Json* root) {
-    std::string bytes;
-    return ReadFileBytes(file, &bytes) && Json::Parse(bytes, root, &error);
+    const qz::Result<std::string> bytes = ReadProjectFileBytes(file);
+    return Succeeded(bytes, &error) && Succeeded(Json::Parse(*bytes, root), &error);
   };
   bool parsed = false;
   const HeapUse use = MeasureHeap([&] {

@@ -23,7 +23,7 @@ constexpr std::string_view kPath = "/fuzz/Project.vantrel";
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Json root;
-  if (!Json::Parse(bytes, &root, nullptr)) return 0;
+  if (!Json::Parse(bytes, &root)) return 0;
 
   Project project = Project::CreateEmpty();
   const Project before = project;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // and is written the same way again.
   const std::string written = Json::ToString(pn::project::WriteProjectJson(project));
   Json again;
-  if (!Json::Parse(written, &again, nullptr)) std::abort();
+  if (!Json::Parse(written, &again)) std::abort();
   Project reread;
   std::string rereadError;
   if (!pn::project::ReadProjectDocument(again, kPath, &reread, &rereadError)) std::abort();

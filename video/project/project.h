@@ -235,16 +235,21 @@ class Project {
   // --- files (project_save.cpp; on the save worker, never the UI thread) -------
   // Writes the project's document to `path` under the file's save lock, with
   // the changed-on-disk and newer-version checks and the ".bak" copy
-  // (`WriteProjectFile`). On success this handle has the path, the file's
-  // stem as its name, the stamp of the text written and `modified` cleared;
-  // `warning` may still hold a message. On failure the project is unchanged
-  // and `error` holds one message. Both texts may be null.
-  bool Save(const std::filesystem::path& path, std::string* error = nullptr, std::string* warning = nullptr);
+  // (`WriteProjectFile`, whose failures and report it passes on). On success
+  // this handle has the path, the file's stem as its name, the stamp of the
+  // text written and `modified` cleared; the report may still hold a
+  // warning. On failure the project is unchanged: InvalidArgument for an
+  // empty path ("A project path is required."), Malformed for a project
+  // that fails its invariants ("The project violates model invariants.").
+  [[nodiscard]] qz::Result<SaveReport> Save(const std::filesystem::path& path);
   // Writes the document with a "recovery" member into `folder` under
-  // `RecoveryCopyPath` (created with its parents when missing) and fills
-  // `info`; the project itself is not changed. `info` and `error` may be null.
-  bool WriteRecoveryCopy(const std::filesystem::path& folder, std::uint64_t documentRevision,
-                         RecoveryCopyInfo* info = nullptr, std::string* error = nullptr) const;
+  // `RecoveryCopyPath` (created with its parents when missing) and returns
+  // what it wrote; the project itself is not changed. Failures, one sentence
+  // each: InvalidArgument ("A recovery directory is required."), Malformed
+  // (invariants), Io ("The recovery directory could not be created.", "The
+  // recovery copy could not be written.").
+  [[nodiscard]] qz::Result<RecoveryCopyInfo> WriteRecoveryCopy(const std::filesystem::path& folder,
+                                                               std::uint64_t documentRevision) const;
 
   // === sequences, removal and media item edits ================================
   // (project_sequences.cpp, project_removal.cpp, project_media_edits.cpp)

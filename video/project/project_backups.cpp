@@ -1,7 +1,6 @@
 #include "project/project_backups.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <string_view>
 #include <utility>
@@ -18,13 +17,15 @@ namespace {
 constexpr std::string_view kDestinationRequired = "A project path and destination are required.";
 constexpr std::string_view kFileUnreadable = "The project file could not be read.";
 
-enum class ReadOutcome { Read, Failed, WrittenByNewerEditor };
-
 struct Attempt {
-  ReadOutcome outcome = ReadOutcome::Failed;
-  std::string error;
+  qz::Status status;
+  bool newerEditor = false;  // a document a newer editor wrote, refused
   OpenReport report;
 };
+
+qz::Error WithMessage(const qz::Error& error, std::string message) {
+  return qz::Error{error.code, std::move(message), error.osError};
+}
 
 // Reads `file` and hands it to the reader as the document at `documentPath`.
 // The stamp is made from the bytes read, or for a backup read
@@ -32,29 +33,30 @@ struct Attempt {
 Attempt ReadOneFile(const fs::path& file, const fs::path& documentPath, const fs::path* stampPath,
                     const ProjectDocumentReader& reader) {
   Attempt attempt;
-  std::string bytes;
-  if (!ReadFileBytes(file, &bytes)) {
-    attempt.error = kFileUnreadable;
+  const qz::Result<std::string> bytes = ReadProjectFileBytes(file);
+  if (!bytes) {
+    attempt.status = WithMessage(bytes.error(), std::string(kFileUnreadable));
     return attempt;
   }
   qz::platform::Json root;
-  std::string parseError;
-  if (!qz::platform::Json::Parse(bytes, &root, &parseError)) {
-    attempt.error = parseError.empty() ? std::string(kFileUnreadable) : std::move(parseError);
+  if (qz::Status parsed = qz::platform::Json::Parse(*bytes, &root); !parsed) {
+    attempt.status = std::move(parsed);
     return attempt;
   }
   ProjectDocumentSource source;
   source.root = &root;
   source.documentPath = documentPath;
-  source.savedDocument = stampPath ? ReadDiskStamp(*stampPath) : MakeDiskStamp(file, bytes);
+  source.savedDocument = stampPath ? ReadDiskStamp(*stampPath) : MakeDiskStamp(file, *bytes);
   source.markModified = stampPath != nullptr;
-  if (reader(source, attempt.report, &attempt.error)) {
-    attempt.outcome = ReadOutcome::Read;
-    attempt.error.clear();
-    return attempt;
+  attempt.status = reader(source, attempt.report);
+  if (attempt.status) return attempt;
+  if (attempt.status.message().empty()) {
+    attempt.status = WithMessage(attempt.status.error(), std::string(kFileUnreadable));
   }
-  if (attempt.error.empty()) attempt.error = kFileUnreadable;
-  attempt.outcome = IsNewerProjectDocument(root) ? ReadOutcome::WrittenByNewerEditor : ReadOutcome::Failed;
+  attempt.newerEditor = IsNewerProjectDocument(root);
+  if (attempt.newerEditor && attempt.status.code() != qz::ErrorCode::TooNew) {
+    attempt.status = qz::Error{qz::ErrorCode::TooNew, std::string(attempt.status.message()), 0};
+  }
   return attempt;
 }
 
@@ -71,50 +73,41 @@ bool IsNewerProjectDocument(const qz::platform::Json& root) {
   return Json::Int64Or(version, 0) > kProjectDocumentVersion;
 }
 
-bool LoadProjectWithBackup(const fs::path& path, const ProjectDocumentReader& reader, OpenReport* report,
-                           std::string* error) {
-  if (path.empty() || !reader) {
-    if (error) error->assign(kDestinationRequired);
-    return false;
-  }
+qz::Result<OpenReport> LoadProjectWithBackup(const fs::path& path, const ProjectDocumentReader& reader) {
+  if (path.empty() || !reader) return qz::Error{qz::ErrorCode::InvalidArgument, std::string(kDestinationRequired), 0};
   Attempt primary = ReadOneFile(path, path, nullptr, reader);
-  if (primary.outcome == ReadOutcome::Read) {
+  if (primary.status) {
     primary.report.openedFromBackup = false;
     primary.report.path = path;
     primary.report.primaryError.clear();
-    if (report) *report = std::move(primary.report);
-    if (error) error->clear();
-    return true;
+    return std::move(primary.report);
   }
   // A newer editor's file is not damaged: opening the older backup in its
   // place and saving over it would throw away the newer work.
-  if (primary.outcome == ReadOutcome::WrittenByNewerEditor) {
-    if (error) *error = std::move(primary.error);
-    return false;
-  }
+  if (primary.newerEditor) return primary.status.error();
   const fs::path backup = qz::platform::BackupPath(path);
   Attempt fallback = ReadOneFile(backup, path, &path, reader);
-  if (fallback.outcome != ReadOutcome::Read) {
-    if (error) *error = "Primary project: " + primary.error + " Backup: " + fallback.error;
-    return false;
+  if (!fallback.status) {
+    return WithMessage(primary.status.error(), "Primary project: " + std::string(primary.status.message()) +
+                                                   " Backup: " + std::string(fallback.status.message()));
   }
   fallback.report.openedFromBackup = true;
   fallback.report.path = backup;
-  fallback.report.primaryError = std::move(primary.error);
-  if (report) *report = std::move(fallback.report);
-  if (error) error->clear();
-  return true;
+  fallback.report.primaryError = std::string(primary.status.message());
+  return std::move(fallback.report);
 }
 
-bool EnsureProjectBackup(const fs::path& projectPath) {
-  if (projectPath.empty()) return false;
+qz::Status EnsureProjectBackup(const fs::path& projectPath) {
+  if (projectPath.empty()) return qz::Error{qz::ErrorCode::InvalidArgument, std::string(kDestinationRequired), 0};
   const fs::path backup = qz::platform::BackupPath(projectPath);
   struct stat st {};
   if (::lstat(backup.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode)) return true;
+    if (S_ISREG(st.st_mode)) return qz::Ok();
     // A link in the backup's place is replaced by a real copy rather than
     // written through to wherever it points.
-    if (S_ISLNK(st.st_mode)) ::unlink(backup.c_str());
+    if (S_ISLNK(st.st_mode)) {
+      if (qz::Status removed = qz::platform::RemoveFileIfPresent(backup); !removed) return removed;
+    }
   }
   return qz::platform::CopyFileCreatingFolders(projectPath, backup);
 }

@@ -9,13 +9,14 @@
 //
 // The document reader that turns a parsed root into a project is passed in
 // (`ProjectDocumentReader`), so this code needs no project type. Runs on the
-// project's save worker; nothing throws.
+// project's save worker (never the UI thread); nothing throws.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "foundation/json.h"
+#include "foundation/result.h"
 #include "project/project_save_lock.h"
 
 namespace pn::project {
@@ -50,11 +51,10 @@ struct ProjectDocumentSource {
 // Reads `source.root` into a new project and, only on success, hands that
 // project to the caller's destination with the source's path and disk stamp,
 // marked modified when `markModified` is set or the read repaired or migrated
-// the document. Fills the reader's fields of `report`. On failure returns
-// false with one message in `error` (may be null) and leaves the destination
-// as it was.
-using ProjectDocumentReader =
-    std::function<bool(const ProjectDocumentSource& source, OpenReport& report, std::string* error)>;
+// the document. Fills the reader's fields of `report`. On failure returns the
+// reason (one sentence; TooNew for a document of a newer editor) and leaves
+// the destination as it was.
+using ProjectDocumentReader = std::function<qz::Status(const ProjectDocumentSource& source, OpenReport& report)>;
 
 // True when `root` declares a document version above the newest this editor
 // reads: such a file was written by a newer editor and is not damaged.
@@ -65,15 +65,17 @@ bool IsNewerProjectDocument(const qz::platform::Json& root);
 // ".bak" instead: the project then keeps the main path, gets the stamp of the
 // main file as it is now and is marked modified, and the report names the
 // backup and the main file's error. A main file written by a newer editor is
-// never replaced by its backup: the open fails with the reader's message.
-// True on success with the error text cleared; false with one message.
-// `report` and `error` may be null.
-bool LoadProjectWithBackup(const std::filesystem::path& path, const ProjectDocumentReader& reader, OpenReport* report,
-                           std::string* error);
+// never replaced by its backup: the open fails with the reader's message and
+// code TooNew. Failures: InvalidArgument for an empty path or no reader
+// ("A project path and destination are required."); the main file's failure
+// when it was written by a newer editor; otherwise the main file's code with
+// "Primary project: <main file's message> Backup: <backup's message>".
+[[nodiscard]] qz::Result<OpenReport> LoadProjectWithBackup(const std::filesystem::path& path,
+                                                           const ProjectDocumentReader& reader);
 
 // After a successful save of `projectPath`: when its ".bak" is not an existing
 // regular file (missing, a folder, a symbolic link, or its state unreadable),
-// copies the saved file there. False only when a copy was needed and failed.
-bool EnsureProjectBackup(const std::filesystem::path& projectPath);
+// copies the saved file there. Fails only when a copy was needed and failed.
+[[nodiscard]] qz::Status EnsureProjectBackup(const std::filesystem::path& projectPath);
 
 }  // namespace pn::project

@@ -100,29 +100,32 @@ bool ReadProjectDocument(const qz::platform::Json& root, const std::filesystem::
                          std::int32_t* trimmedClipCount = nullptr, std::int32_t* documentVersion = nullptr,
                          bool* migrated = nullptr, bool* graphicAudioRemoved = nullptr, BuildStamp* stamp = nullptr);
 
-// Reads the file at `path` whole, parses it and reads it with
-// ReadProjectDocument; on success the project's disk stamp describes the
-// bytes read. A file that cannot be read gives "The project file could not
-// be read."; text that does not parse gives the parser's message. Opens no
-// ".bak" (LoadProjectWithBackup does).
-bool OpenProjectFile(const std::filesystem::path& path, Project* project, std::string* error = nullptr,
-                     std::int32_t* repairedClipCount = nullptr, std::int32_t* trimmedClipCount = nullptr,
-                     std::int32_t* documentVersion = nullptr, bool* migrated = nullptr,
-                     bool* graphicAudioRemoved = nullptr, BuildStamp* stamp = nullptr);
+// Reads the file at `path` whole (at most kMaxProjectFileBytes), parses it
+// and reads it with ReadProjectDocument; on success the project's disk stamp
+// describes the bytes read and the report holds the version, counts, flags,
+// editor stamp and `path`. Failures: a file that cannot be read gives "The
+// project file could not be read." with the file layer's code (NotFound,
+// TooLarge, Io, ...); text that does not parse gives the parser's message and
+// code; a document the reader refuses gives its message with code TooNew
+// (written by a newer editor) or Malformed. `*project` changes only on
+// success. Opens no ".bak" (LoadProjectWithBackup does).
+[[nodiscard]] qz::Result<OpenReport> OpenProjectFile(const std::filesystem::path& path, Project* project);
 
 // The document reader that LoadProjectWithBackup, ReadRecoveryCopy and
 // ScanRecoveryCopies take: ReadProjectDocument on the handed root and path;
 // on success the project gets the source's disk stamp, is marked modified
 // when the source asks for it or the read repaired clips or migrated the
 // document, and replaces `*destination`; the report gets the version,
-// counts, flags and the editor stamp. `destination` must outlive the reader.
+// counts, flags and the editor stamp. Failures as OpenProjectFile's document
+// failures; InvalidArgument without a destination or root. `destination`
+// must outlive the reader.
 ProjectDocumentReader ProjectDocumentReaderInto(Project* destination);
 
 // Opens a project file with its ".bak" as the fall-back
 // (LoadProjectWithBackup with ProjectDocumentReaderInto(project)). A file
-// written by a newer editor is refused with the reader's message and its
-// backup is never read in its place.
-bool LoadProjectWithBackup(const std::filesystem::path& path, Project* project, OpenReport* report, std::string* error);
+// written by a newer editor is refused with the reader's message (code
+// TooNew) and its backup is never read in its place.
+[[nodiscard]] qz::Result<OpenReport> LoadProjectWithBackup(const std::filesystem::path& path, Project* project);
 
 // --- words shared by readers and writers ---------------------------------------
 // Exact (case-sensitive) words of the text alignments (kTextAlignWords:

@@ -202,68 +202,71 @@ bool ReadProjectDocument(const Json& root, const fs::path& path, Project* projec
   return true;
 }
 
-bool OpenProjectFile(const fs::path& path, Project* project, std::string* error, std::int32_t* repairedClipCount,
-                     std::int32_t* trimmedClipCount, std::int32_t* documentVersion, bool* migrated,
-                     bool* graphicAudioRemoved, BuildStamp* stamp) {
+namespace {
+
+// ReadProjectDocument into `project` with the report's fields, its sentence
+// as the failure, coded TooNew for a newer editor's document and Malformed
+// for any other refusal.
+qz::Status ReadRoot(const Json& root, const fs::path& path, Project* project, OpenReport& report) {
+  std::string error;
+  BuildStamp stamp;
+  const bool ok = ReadProjectDocument(root, path, project, &error, &report.repairedClipCount, &report.trimmedClipCount,
+                                      &report.documentVersion, &report.migrated, &report.graphicAudioRemoved, &stamp);
+  stamp.CopyToReport(report);
+  if (ok) return qz::Ok();
+  const qz::ErrorCode code = IsNewerProjectDocument(root) ? qz::ErrorCode::TooNew : qz::ErrorCode::Malformed;
+  return qz::Error{code, error.empty() ? std::string(kFileUnreadable) : std::move(error), 0};
+}
+
+}  // namespace
+
+qz::Result<OpenReport> OpenProjectFile(const fs::path& path, Project* project) {
+  if (!project) return qz::Error{qz::ErrorCode::InvalidArgument, std::string(kDestinationRequired), 0};
   // The stamp of the bytes read, taken first so that the text can go as
   // soon as it is parsed: the model is built without it.
   DiskStamp saved;
   Project read;
+  OpenReport report;
   {
-    std::string bytes;
-    if (!ReadFileBytes(path, &bytes)) return ReportDocumentError(error, kFileUnreadable);
-    saved = MakeDiskStamp(path, bytes);
+    qz::Result<std::string> bytes = ReadProjectFileBytes(path);
+    if (!bytes) return qz::Error{bytes.code(), std::string(kFileUnreadable), bytes.error().osError};
+    saved = MakeDiskStamp(path, *bytes);
     // The tree lives only while the model is read (the model keeps no JSON),
     // so its blocks come from a build arena: laid out in reading order, and
     // dropped at once at the end instead of block by block.
     qz::platform::JsonBuildArena arena;
     Json root;
-    std::string parseError;
-    if (!Json::Parse(bytes, &root, &parseError)) {
-      return ReportDocumentError(error, parseError.empty() ? kFileUnreadable : std::string_view(parseError));
-    }
-    std::string().swap(bytes);
-    const bool ok = ReadProjectDocument(root, path, &read, error, repairedClipCount, trimmedClipCount, documentVersion,
-                                        migrated, graphicAudioRemoved, stamp);
+    if (qz::Status parsed = Json::Parse(*bytes, &root); !parsed) return parsed.error();
+    std::string().swap(*bytes);
+    qz::Status ok = ReadRoot(root, path, &read, report);
     arena.Recycle(root);
-    if (!ok) return false;
+    if (!ok) return ok.error();
   }
   read.MutableData().savedDocument = std::move(saved);
   *project = std::move(read);
-  return true;
+  report.path = path;
+  return report;
 }
 
 ProjectDocumentReader ProjectDocumentReaderInto(Project* destination) {
-  return [destination](const ProjectDocumentSource& source, OpenReport& report, std::string* error) {
-    if (!destination) return ReportDocumentError(error, kDestinationRequired);
-    if (!source.root) return ReportDocumentError(error, kRootNotObject);
+  return [destination](const ProjectDocumentSource& source, OpenReport& report) -> qz::Status {
+    if (!destination || !source.root) {
+      return qz::Error{qz::ErrorCode::InvalidArgument, std::string(destination ? kRootNotObject : kDestinationRequired),
+                       0};
+    }
     Project read;
-    BuildStamp stamp;
-    std::int32_t repaired = 0;
-    std::int32_t trimmed = 0;
-    std::int32_t version = 0;
-    bool migrated = false;
-    bool audioRemoved = false;
-    const bool ok = ReadProjectDocument(*source.root, source.documentPath, &read, error, &repaired, &trimmed, &version,
-                                        &migrated, &audioRemoved, &stamp);
-    report.documentVersion = version;
-    report.repairedClipCount = repaired;
-    report.trimmedClipCount = trimmed;
-    report.migrated = migrated;
-    report.graphicAudioRemoved = audioRemoved;
-    stamp.CopyToReport(report);
-    if (!ok) return false;
+    if (qz::Status ok = ReadRoot(*source.root, source.documentPath, &read, report); !ok) return ok;
     Project::Data& data = read.MutableData();
     data.savedDocument = source.savedDocument;
-    data.modified = source.markModified || repaired > 0 || migrated;
+    data.modified = source.markModified || report.repairedClipCount > 0 || report.migrated;
     *destination = std::move(read);
-    return true;
+    return qz::Ok();
   };
 }
 
-bool LoadProjectWithBackup(const fs::path& path, Project* project, OpenReport* report, std::string* error) {
-  if (!project) return ReportDocumentError(error, kDestinationRequired);
-  return LoadProjectWithBackup(path, ProjectDocumentReaderInto(project), report, error);
+qz::Result<OpenReport> LoadProjectWithBackup(const fs::path& path, Project* project) {
+  if (!project) return qz::Error{qz::ErrorCode::InvalidArgument, std::string(kDestinationRequired), 0};
+  return LoadProjectWithBackup(path, ProjectDocumentReaderInto(project));
 }
 
 }  // namespace pn::project

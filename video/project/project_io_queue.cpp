@@ -20,6 +20,7 @@ ProjectIOQueue::ProjectIOQueue() {
 ProjectIOQueue::~ProjectIOQueue() { Stop(); }
 
 std::uint64_t ProjectIOQueue::Enqueue(Job job) {
+  QZ_ASSERT_THREAD(owner_);
   std::uint64_t id = 0;
   {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -79,6 +80,7 @@ std::uint64_t ProjectIOQueue::PostScanRecovery(const fs::path& folder, std::uint
 }
 
 std::vector<ProjectIOQueue::Completed> ProjectIOQueue::TakeCompleted() {
+  QZ_ASSERT_THREAD(owner_);
   std::vector<Completed> taken;
   std::lock_guard<std::mutex> hold(mutex_);
   taken.swap(completed_);
@@ -86,6 +88,7 @@ std::vector<ProjectIOQueue::Completed> ProjectIOQueue::TakeCompleted() {
 }
 
 void ProjectIOQueue::WaitIdle() {
+  QZ_ASSERT_THREAD(owner_);
   std::unique_lock<std::mutex> hold(mutex_);
   changed_.wait(hold, [this] { return !busy_; });
 }
@@ -141,45 +144,68 @@ ProjectIOQueue::Completed ProjectIOQueue::RunJob(Job& job) {
   result.path = job.path;
   result.revision = job.revision;
   switch (job.kind) {
-    case ProjectIOJobKind::Open:
-      result.ok = LoadProjectWithBackup(job.path, &result.project, &result.report, &result.error);
+    case ProjectIOJobKind::Open: {
+      qz::Result<OpenReport> opened = LoadProjectWithBackup(job.path, &result.project);
+      if (opened) {
+        result.report = std::move(*opened);
+      } else {
+        result.status = opened.error();
+      }
       break;
+    }
     case ProjectIOJobKind::Save: {
       Project& snapshot = job.project;
       snapshot.DetachData();
       snapshot.MutableData().path = qz::Utf8ToWide(job.path.native());
-      result.ok = snapshot.Save(job.path, &result.error, &result.warning);
-      if (result.ok) {
-        result.stamp = snapshot.GetData().savedDocument;
-        // Recovery copies of this revision or older are now superseded by
-        // the file, as long as it keeps these bytes.
-        NoteProjectSaved(result.stamp, job.revision);
+      qz::Result<SaveReport> saved = snapshot.Save(job.path);
+      if (!saved) {
+        result.status = saved.error();
+        break;
+      }
+      result.stamp = saved->written;
+      result.warning = std::move(saved->warning);
+      // Recovery copies of this revision or older are now superseded by the
+      // file, as long as it keeps these bytes.
+      NoteProjectSaved(result.stamp, job.revision);
+      break;
+    }
+    case ProjectIOJobKind::ReadRecovery: {
+      qz::Result<RecoveryCopyRead> read = ReadRecoveryCopy(job.path, ProjectDocumentReaderInto(&result.project));
+      if (read) {
+        result.recovery = std::move(read->info);
+        result.report = std::move(read->report);
+      } else {
+        result.status = read.error();
       }
       break;
     }
-    case ProjectIOJobKind::ReadRecovery:
-      result.ok = ReadRecoveryCopy(job.path, ProjectDocumentReaderInto(&result.project), &result.recovery,
-                                   &result.error, &result.report);
-      break;
     case ProjectIOJobKind::WriteRecovery: {
       Project& snapshot = job.project;
       snapshot.DetachData();
-      result.ok = snapshot.WriteRecoveryCopy(job.path, job.revision, &result.recovery, &result.error);
-      if (result.ok) {
-        result.path = result.recovery.path;
-        // Pruning reads each copy's metadata only: reading every copy's whole
-        // document after each Auto Save would cost far more than the write.
-        ScanRecoveryCopies(job.path, static_cast<std::size_t>(job.keep), nullptr);
+      qz::Result<RecoveryCopyInfo> written = snapshot.WriteRecoveryCopy(job.path, job.revision);
+      if (!written) {
+        result.status = written.error();
+        break;
       }
+      result.recovery = std::move(*written);
+      result.path = result.recovery.path;
+      // Pruning reads each copy's metadata only: reading every copy's whole
+      // document after each Auto Save would cost far more than the write. A
+      // folder that cannot be listed now is pruned by a later write.
+      static_cast<void>(ScanRecoveryCopies(job.path, static_cast<std::size_t>(job.keep)));
       break;
     }
     case ProjectIOJobKind::ScanRecovery: {
       // Each copy is read into a scratch project so only copies that open
       // are listed.
       Project scratch;
-      result.recoveries = ScanRecoveryCopies(job.path, static_cast<std::size_t>(job.keep), &result.error,
-                                             ProjectDocumentReaderInto(&scratch));
-      result.ok = result.error.empty();
+      qz::Result<std::vector<RecoveryCopyInfo>> listed =
+          ScanRecoveryCopies(job.path, static_cast<std::size_t>(job.keep), ProjectDocumentReaderInto(&scratch));
+      if (listed) {
+        result.recoveries = std::move(*listed);
+      } else {
+        result.status = listed.error();
+      }
       break;
     }
   }

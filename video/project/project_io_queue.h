@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/check.h"
+#include "foundation/result.h"
 #include "project/project.h"
 #include "project/project_backups.h"
 #include "project/project_save_lock.h"
@@ -55,13 +57,12 @@ class ProjectIOQueue {
     ProjectIOJobKind kind = ProjectIOJobKind::Open;
     std::filesystem::path path;  // the job's; for WriteRecovery, after success, the copy written
     std::uint64_t revision = 0;
-    bool ok = false;
+    qz::Status status;                         // Ok, or why the job failed (code and sentence)
     Project project;                           // Open, ReadRecovery: the project read
     DiskStamp stamp;                           // Save, after success: the stamp of the file written
     OpenReport report;                         // Open; ReadRecovery: the editor stamp and the copy's path
     RecoveryCopyInfo recovery;                 // ReadRecovery: the copy read; WriteRecovery: the copy written
     std::vector<RecoveryCopyInfo> recoveries;  // ScanRecovery: the copies the folder keeps, newest first
-    std::string error;                         // empty on success
     std::string warning;                       // Save: the ".bak" copy could not be made
   };
 
@@ -100,7 +101,8 @@ class ProjectIOQueue {
   std::condition_variable changed_;
   std::deque<Job> jobs_;
   std::vector<Completed> completed_;
-  bool busy_ = false;  // from a job's acceptance until the worker finds the queue empty
+  bool busy_ = false;         // from a job's acceptance until the worker finds the queue empty
+  qz::ThreadAffinity owner_;  // the thread that posts and drains
   std::uint64_t nextId_ = 1;
   bool stop_ = false;
   std::thread worker_;

@@ -40,16 +40,11 @@ namespace {
 
 using qz::platform::Json;
 
-constexpr std::string_view kPathRequired = "A project path is required.";
-constexpr std::string_view kInvariants = "The project violates model invariants.";
-constexpr std::string_view kFolderRequired = "A recovery directory is required.";
-constexpr std::string_view kFolderNotCreated = "The recovery directory could not be created.";
-constexpr std::string_view kCopyNotWritten = "The recovery copy could not be written.";
-
-bool Fail(std::string* error, std::string_view message) {
-  if (error) error->assign(message);
-  return false;
-}
+constexpr const char* kPathRequired = "A project path is required.";
+constexpr const char* kInvariants = "The project violates model invariants.";
+constexpr const char* kFolderRequired = "A recovery directory is required.";
+constexpr const char* kFolderNotCreated = "The recovery directory could not be created.";
+constexpr const char* kCopyNotWritten = "The recovery copy could not be written.";
 
 std::int64_t NowUtcMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -203,10 +198,9 @@ bool WriteProjectDocumentText(const Project& project, std::string_view extraKey,
 
 }  // namespace
 
-bool Project::Save(const fs::path& path, std::string* error, std::string* warning) {
-  if (warning) warning->clear();
-  if (path.empty()) return Fail(error, kPathRequired);
-  if (!CheckInvariants()) return Fail(error, kInvariants);
+qz::Result<SaveReport> Project::Save(const fs::path& path) {
+  if (path.empty()) return qz::Error{qz::ErrorCode::InvalidArgument, kPathRequired};
+  if (!CheckInvariants()) return qz::Error{qz::ErrorCode::Malformed, kInvariants};
 
   const std::u16string widePath = qz::Utf8ToWide(path.native());
   const std::u16string name = qz::Utf8ToWide(path.stem().native());
@@ -221,26 +215,24 @@ bool Project::Save(const fs::path& path, std::string* error, std::string* warnin
   const DocumentTextSource text = [&copy](const DocumentTextSink& sink) {
     return WriteProjectDocumentText(copy, {}, nullptr, sink);
   };
-  DiskStamp written;
-  if (!WriteProjectFile(path, text, GetData().savedDocument, &written, error, warning)) return false;
+  qz::Result<SaveReport> saved = WriteProjectFile(path, text, GetData().savedDocument);
+  if (!saved) return saved;
 
   Data& data = MutableData();
   data.path = widePath;
   data.name = name;
-  data.savedDocument = std::move(written);
+  data.savedDocument = saved->written;
   data.modified = false;
-  if (error) error->clear();
-  return true;
+  return saved;
 }
 
-bool Project::WriteRecoveryCopy(const fs::path& folder, std::uint64_t documentRevision, RecoveryCopyInfo* info,
-                                std::string* error) const {
-  if (folder.empty()) return Fail(error, kFolderRequired);
-  if (!CheckInvariants()) return Fail(error, kInvariants);
+qz::Result<RecoveryCopyInfo> Project::WriteRecoveryCopy(const fs::path& folder, std::uint64_t documentRevision) const {
+  if (folder.empty()) return qz::Error{qz::ErrorCode::InvalidArgument, kFolderRequired};
+  if (!CheckInvariants()) return qz::Error{qz::ErrorCode::Malformed, kInvariants};
   std::error_code ec;
   fs::create_directories(folder, ec);
   // An existing folder is fine; a file in its place is not.
-  if (!fs::is_directory(folder, ec)) return Fail(error, kFolderNotCreated);
+  if (!fs::is_directory(folder, ec)) return qz::Error{qz::ErrorCode::Io, kFolderNotCreated, ec.value()};
 
   const Data& data = GetData();
   RecoveryCopyInfo written;
@@ -255,11 +247,10 @@ bool Project::WriteRecoveryCopy(const fs::path& folder, std::uint64_t documentRe
   const DocumentTextSource text = [&](const DocumentTextSink& sink) {
     return WriteProjectDocumentText(*this, recovery_keys::kRecovery, &recovery, sink);
   };
-  if (!WriteTextFileWithBackup(written.path, text, nullptr)) return Fail(error, kCopyNotWritten);
-
-  if (info) *info = std::move(written);
-  if (error) error->clear();
-  return true;
+  if (const qz::Result<DiskStamp> copied = WriteTextFileWithBackup(written.path, text); !copied) {
+    return qz::Error{copied.code(), kCopyNotWritten, copied.error().osError};
+  }
+  return written;
 }
 
 }  // namespace pn::project

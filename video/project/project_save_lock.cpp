@@ -1,18 +1,14 @@
 #include "project/project_save_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <span>
+#include <utility>
 
 #include "foundation/atomic_file.h"
+#include "foundation/check.h"
+#include "foundation/file_io.h"
 #include "foundation/hash.h"
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
@@ -25,32 +21,20 @@ namespace pn::project {
 
 namespace {
 
-constexpr std::string_view kPathRequired = "A project path is required.";
-constexpr std::string_view kSaveBusy = "Another Video Vantrel instance is saving this project. Try again.";
-constexpr std::string_view kChangedOnDisk =
+constexpr const char* kPathRequired = "A project path is required.";
+constexpr const char* kSaveBusy = "Another Video Vantrel instance is saving this project. Try again.";
+constexpr const char* kChangedOnDisk =
     "The project file changed on disk since it was opened or last saved. Use Save As... to preserve both versions.";
-constexpr std::string_view kNotWritten = "The project file could not be written.";
-constexpr std::string_view kNoBackup = "Saved, but no recovery backup could be written.";
-constexpr std::string_view kNewerOnDisk =
+constexpr const char* kNotWritten = "The project file could not be written.";
+constexpr const char* kNoBackup = "Saved, but no recovery backup could be written.";
+constexpr const char* kNewerOnDisk =
     "The project file on disk was saved by a newer version of Video Vantrel. Use Save As... to save this project "
     "without replacing it.";
+constexpr const char* kNoText = "The document text could not be made.";
 
-void SetText(std::string* text, std::string_view value) {
-  if (text) text->assign(value);
+void AssertOffUiThread() {
+  QZ_ASSERT(!qz::IsUiThread(), "project files are read and written on the save worker, never on the UI thread");
 }
-
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-
- private:
-  int fd_;
-};
 
 bool AsciiEqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -98,35 +82,6 @@ std::optional<bool> SniffNewerProjectVersion(std::string_view bytes) {
   return version > static_cast<std::uint64_t>(kProjectDocumentVersion);
 }
 
-// Follows a chain of symbolic links at the last element (dangling ones
-// included), as the framework's file replacement does, so the temporary file
-// lies beside the file that is really replaced.
-fs::path ResolveLinkTarget(const fs::path& path) {
-  fs::path p = path;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::error_code ec;
-    fs::path link = fs::read_symlink(p, ec);
-    if (ec || link.empty()) break;
-    p = link.is_absolute() ? link.lexically_normal() : (p.parent_path() / link).lexically_normal();
-  }
-  return p;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // FNV-1a over two byte runs at once. The hash is one long dependency chain
 // per run; two independent chains share the multiplier's latency.
 void Fnv1a64Pair(std::uint64_t& a, std::string_view x, std::uint64_t& b, std::string_view y) {
@@ -152,49 +107,24 @@ DiskStamp StampOfWritten(const fs::path& target, std::uint64_t size, std::uint64
   return stamp;
 }
 
-// A new temporary sibling of the target, filled piece by piece; removed
-// unless committed.
-class TempFileWriter {
+// The text's pieces written to a descriptor, counted and hashed on the way
+// (`hashAlong` hashes them, and whatever else goes with them, itself).
+class PieceWriter {
  public:
-  explicit TempFileWriter(const fs::path& target) : path_(qz::platform::TempSiblingPath(ResolveLinkTarget(target))) {
-    if (path_.empty()) return;
-    qz::platform::RemoveFileIfPresent(path_);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  }
-  ~TempFileWriter() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && fd_ != kNeverOpened) qz::platform::RemoveFileIfPresent(path_);
-  }
-  TempFileWriter(const TempFileWriter&) = delete;
-  TempFileWriter& operator=(const TempFileWriter&) = delete;
-
-  bool open() const { return fd_ >= 0; }
-  std::uint64_t size() const { return size_; }
+  explicit PieceWriter(int fd) : fd_(fd) {}
   bool Write(std::string_view piece) {
-    if (fd_ < 0 || !WriteAll(fd_, piece.data(), piece.size())) return false;
+    written_ = qz::platform::WriteAll(fd_, piece);
     size_ += piece.size();
-    return true;
+    return written_.ok();
   }
-  bool Close() {
-    if (fd_ < 0) return false;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = kClosed;
-    return closed;
-  }
-  // Flushes the file and moves it over the target, the target's previous
-  // content kept as its ".bak" (identical content leaves both untouched).
-  bool Commit(const fs::path& target) {
-    committed_ = true;  // CommitTempFile removes the file on every failure
-    return qz::platform::CommitTempFile(path_, target, qz::platform::BackupPath(target));
-  }
+  std::uint64_t size() const { return size_; }
+  // Ok, or why the last piece could not be written.
+  const qz::Status& status() const { return written_; }
 
  private:
-  static constexpr int kNeverOpened = -1;
-  static constexpr int kClosed = -2;
-  fs::path path_;
-  int fd_ = kNeverOpened;
+  int fd_;
   std::uint64_t size_ = 0;
-  bool committed_ = false;
+  qz::Status written_;
 };
 
 // The save target as it is before the save: whether a regular file is there,
@@ -203,43 +133,30 @@ class TempFileWriter {
 class CurrentFile {
  public:
   explicit CurrentFile(const fs::path& path) : path_(path) {
-    // Non-blocking open so that a FIFO at the path cannot stall the worker.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      Close();
-      return;
+    if (qz::Result<qz::platform::OpenedFile> opened = qz::platform::OpenFileForReading(path)) {
+      fd_ = std::move(opened->fd);
+      size_ = opened->size;
     }
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    size_ = static_cast<std::uint64_t>(st.st_size);
   }
-  ~CurrentFile() { Close(); }
-  CurrentFile(const CurrentFile&) = delete;
-  CurrentFile& operator=(const CurrentFile&) = delete;
 
-  bool present() const { return fd_ >= 0; }
+  bool present() const { return fd_.valid(); }
   std::uint64_t size() const { return size_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
+  void Close() { fd_.reset(); }
 
   bool DeclaresNewerVersion() {
     // The written form is recognised from its last bytes; anything else is
     // read and parsed whole.
     char tail[256];
     const std::uint64_t want = std::min<std::uint64_t>(size_, sizeof tail);
-    const ssize_t got = ::pread(fd_, tail, want, static_cast<off_t>(size_ - want));
-    if (got == static_cast<ssize_t>(want)) {
-      if (const std::optional<bool> sniffed = SniffNewerProjectVersion(std::string_view(tail, want))) {
+    const qz::Result<std::size_t> got =
+        qz::platform::ReadFullyAt(fd_.get(), size_ - want, std::span<char>(tail, static_cast<std::size_t>(want)));
+    if (got && *got == want) {
+      if (const std::optional<bool> sniffed = SniffNewerProjectVersion(std::string_view(tail, *got))) {
         return *sniffed;
       }
     }
-    std::string bytes;
-    if (!ReadFileBytes(path_, &bytes)) return false;
-    return DeclaresNewerProjectVersion(bytes);
+    const qz::Result<std::string> bytes = ReadProjectFileBytes(path_);
+    return bytes && DeclaresNewerProjectVersion(*bytes);
   }
 
   // Hashes the next bytes of the file, as many as `piece` has, together with
@@ -264,25 +181,19 @@ class CurrentFile {
 
  private:
   std::string_view ReadNext(std::size_t want) {
-    if (fd_ < 0 || failed_ || want == 0) return {};
+    if (!fd_ || failed_ || want == 0) return {};
     if (buffer_.size() < want) buffer_.resize(want);
-    std::size_t have = 0;
-    while (have < want) {
-      const ssize_t n = ::read(fd_, buffer_.data() + have, want - have);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        failed_ = true;
-        return {};
-      }
-      if (n == 0) break;
-      have += static_cast<std::size_t>(n);
+    const qz::Result<std::size_t> got = qz::platform::ReadFully(fd_.get(), std::span<char>(buffer_.data(), want));
+    if (!got) {
+      failed_ = true;
+      return {};
     }
-    read_ += have;
-    return std::string_view(buffer_.data(), have);
+    read_ += *got;
+    return std::string_view(buffer_.data(), *got);
   }
 
   fs::path path_;
-  int fd_ = -1;
+  qz::platform::UniqueFd fd_;
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
   std::uint64_t hash_ = qz::kFnv1a64Basis;
@@ -292,18 +203,7 @@ class CurrentFile {
 
 }  // namespace
 
-fs::path CanonicalProjectPath(const fs::path& path) {
-  if (path.empty()) return {};
-  std::error_code ec;
-  // Made absolute without lexical folding first, so ".." after a linked
-  // folder is resolved where the system resolves it.
-  const fs::path absolute = fs::absolute(path, ec);
-  if (!ec && !absolute.empty()) {
-    fs::path canonical = fs::weakly_canonical(absolute, ec);
-    if (!ec && !canonical.empty()) return canonical.lexically_normal();
-  }
-  return qz::platform::NormalizedAbsolutePath(path);
-}
+fs::path CanonicalProjectPath(const fs::path& path) { return qz::platform::CanonicalPath(path); }
 
 std::string ProjectLockKey(const fs::path& path) { return CanonicalProjectPath(path).native(); }
 
@@ -321,39 +221,14 @@ DiskStamp MakeDiskStamp(const fs::path& path, std::string_view bytes) {
 }
 
 DiskStamp ReadDiskStamp(const fs::path& path) {
-  std::string bytes;
-  if (!ReadFileBytes(path, &bytes)) return {};
-  return MakeDiskStamp(path, bytes);
+  const qz::Result<std::string> bytes = ReadProjectFileBytes(path);
+  if (!bytes) return {};
+  return MakeDiskStamp(path, *bytes);
 }
 
-bool ReadFileBytes(const fs::path& path, std::string* bytes) {
-  if (path.empty() || !bytes) return false;
-  // Non-blocking open so that a FIFO at the path cannot stall the worker.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  FdCloser closer(fd);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  std::string content;
-  try {
-    if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, chunk, sizeof chunk);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (n == 0) break;
-      content.append(chunk, static_cast<std::size_t>(n));
-    }
-  } catch (const std::exception&) {
-    return false;  // the file does not fit in memory
-  }
-  *bytes = std::move(content);
-  return true;
+qz::Result<std::string> ReadProjectFileBytes(const fs::path& path) {
+  AssertOffUiThread();
+  return qz::platform::ReadWholeFile(path, kMaxProjectFileBytes);
 }
 
 bool IsProjectFilePath(const fs::path& path) {
@@ -378,33 +253,12 @@ fs::path ProjectSaveLockPath(const fs::path& projectPath) {
 }
 
 ProjectSaveLock::ProjectSaveLock(const fs::path& projectPath, std::chrono::milliseconds wait) {
+  AssertOffUiThread();
   const fs::path file = ProjectSaveLockPath(projectPath);
   if (file.empty()) return;
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return;
-  // flock has no timeout: poll the non-blocking form until the wait is over.
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      acquired_ = true;
-      return;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds(25));
-  }
-}
-
-ProjectSaveLock::~ProjectSaveLock() {
-  if (fd_ < 0) return;
-  // The lock file stays: removing it would let a later saver lock a new file
-  // while a waiting one still holds the old one.
-  if (acquired_) ::flock(fd_, LOCK_UN);
-  ::close(fd_);
+  qz::Result<qz::platform::FileLock> taken = qz::platform::FileLock::Acquire(file, wait);
+  hasHandle_ = taken.ok() || taken.code() == qz::ErrorCode::Busy;
+  if (taken) lock_ = std::move(*taken);
 }
 
 bool DeclaresNewerProjectVersion(std::string_view bytes) {
@@ -412,40 +266,36 @@ bool DeclaresNewerProjectVersion(std::string_view bytes) {
   // Another writer's layout: parse it whole. Text that does not parse
   // declares nothing.
   qz::platform::Json root;
-  if (!qz::platform::Json::Parse(bytes, &root, nullptr)) return false;
+  if (!qz::platform::Json::Parse(bytes, &root)) return false;
   return IsNewerProjectDocument(root);
 }
 
-bool WriteTextFileWithBackup(const fs::path& target, const DocumentTextSource& text, DiskStamp* written) {
-  if (target.empty() || !text) return false;
-  TempFileWriter temp(target);
-  if (!temp.open()) return false;
+qz::Result<DiskStamp> WriteTextFileWithBackup(const fs::path& target, const DocumentTextSource& text) {
+  AssertOffUiThread();
+  if (!text) return qz::Error{qz::ErrorCode::InvalidArgument, kNoText};
   std::uint64_t hash = qz::kFnv1a64Basis;
-  const bool made = text([&](std::string_view piece) {
-    hash = qz::Fnv1a64Update(hash, piece);
-    return temp.Write(piece);
+  std::uint64_t size = 0;
+  const qz::Status written = qz::platform::WriteFileWithBackup(target, [&](int fd) -> qz::Status {
+    PieceWriter out(fd);
+    const bool made = text([&](std::string_view piece) {
+      hash = qz::Fnv1a64Update(hash, piece);
+      return out.Write(piece);
+    });
+    if (!out.status()) return out.status();
+    if (!made) return qz::Error{qz::ErrorCode::Io, kNoText};
+    size = out.size();
+    return qz::Ok();
   });
-  if (!made || !temp.Close()) return false;
-  const std::uint64_t size = temp.size();
-  if (!temp.Commit(target)) return false;
-  if (written) *written = StampOfWritten(target, size, hash);
-  return true;
+  if (!written) return written.error();
+  return StampOfWritten(target, size, hash);
 }
 
-bool WriteProjectFile(const fs::path& target, const DocumentTextSource& text, const DiskStamp& savedDocument,
-                      DiskStamp* written, std::string* error, std::string* warning,
-                      std::chrono::milliseconds lockWait) {
-  if (error) error->clear();
-  if (warning) warning->clear();
-  if (target.empty()) {
-    SetText(error, kPathRequired);
-    return false;
-  }
+qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTextSource& text,
+                                        const DiskStamp& savedDocument, std::chrono::milliseconds lockWait) {
+  AssertOffUiThread();
+  if (target.empty()) return qz::Error{qz::ErrorCode::InvalidArgument, kPathRequired};
   const ProjectSaveLock lock(target, lockWait);
-  if (lock.hasHandle() && !lock.acquired()) {
-    SetText(error, kSaveBusy);
-    return false;
-  }
+  if (lock.hasHandle() && !lock.acquired()) return qz::Error{qz::ErrorCode::Busy, kSaveBusy};
   // What the target holds now; a missing or unreadable target has nothing to
   // protect and passes both checks.
   CurrentFile current(target);
@@ -454,57 +304,52 @@ bool WriteProjectFile(const fs::path& target, const DocumentTextSource& text, co
   const bool checkSame =
       current.present() && savedDocument.valid && savedDocument.keyPath.native() == ProjectLockKey(target);
   // Sizes first: a changed size needs no hash of the whole file.
-  if (checkSame && current.size() != savedDocument.size) {
-    SetText(error, kChangedOnDisk);
-    return false;
-  }
+  if (checkSame && current.size() != savedDocument.size) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
   // Whatever the stamps say (a recovery copy stamps a source file it never
   // read), a document of a newer editor is never overwritten by an older
   // one: its newer content would be lost without a trace.
   if (current.present() && current.DeclaresNewerVersion()) {
-    SetText(error, checkSame && !current.Matches(savedDocument) ? kChangedOnDisk : kNewerOnDisk);
-    return false;
+    if (checkSame && !current.Matches(savedDocument)) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
+    return qz::Error{qz::ErrorCode::TooNew, kNewerOnDisk};
   }
+  if (!text) return qz::Error{qz::ErrorCode::InvalidArgument, kNotWritten};
 
-  TempFileWriter temp(target);
-  if (!temp.open() || !text) {
-    SetText(error, kNotWritten);
-    return false;
-  }
-  // The target is hashed alongside the new text, piece for piece: the two
-  // hash chains run interleaved in about the time of one.
   std::uint64_t hash = qz::kFnv1a64Basis;
-  const bool made = text([&](std::string_view piece) {
-    if (checkSame) {
-      current.HashAlong(piece, hash);
-    } else {
-      hash = qz::Fnv1a64Update(hash, piece);
-    }
-    return temp.Write(piece);
+  std::uint64_t size = 0;
+  const qz::Status written = qz::platform::WriteFileWithBackup(target, [&](int fd) -> qz::Status {
+    PieceWriter out(fd);
+    // The target is hashed alongside the new text, piece for piece: the two
+    // hash chains run interleaved in about the time of one.
+    const bool made = text([&](std::string_view piece) {
+      if (checkSame) {
+        current.HashAlong(piece, hash);
+      } else {
+        hash = qz::Fnv1a64Update(hash, piece);
+      }
+      return out.Write(piece);
+    });
+    if (!out.status()) return out.status();
+    if (!made) return qz::Error{qz::ErrorCode::Io, kNotWritten};
+    // Refused here, the temporary file goes and nothing is replaced.
+    if (checkSame && !current.Matches(savedDocument)) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
+    current.Close();
+    size = out.size();
+    return qz::Ok();
   });
-  if (!made || !temp.Close()) {
-    SetText(error, kNotWritten);
-    return false;
+  if (!written) {
+    if (written.code() == qz::ErrorCode::Changed) return written.error();
+    return qz::Error{written.code(), kNotWritten, written.error().osError};
   }
-  if (checkSame && !current.Matches(savedDocument)) {
-    SetText(error, kChangedOnDisk);
-    return false;  // the temporary file goes with `temp`
-  }
-  current.Close();
-  const std::uint64_t size = temp.size();
-  if (!temp.Commit(target)) {
-    SetText(error, kNotWritten);
-    return false;
-  }
-  if (written) *written = StampOfWritten(target, size, hash);
-  if (!EnsureProjectBackup(target)) SetText(warning, kNoBackup);
-  return true;
+  SaveReport report;
+  report.written = StampOfWritten(target, size, hash);
+  if (!EnsureProjectBackup(target)) report.warning = kNoBackup;
+  return report;
 }
 
-bool WriteProjectFile(const fs::path& target, std::string_view text, const DiskStamp& savedDocument, DiskStamp* written,
-                      std::string* error, std::string* warning, std::chrono::milliseconds lockWait) {
+qz::Result<SaveReport> WriteProjectFile(const fs::path& target, std::string_view text, const DiskStamp& savedDocument,
+                                        std::chrono::milliseconds lockWait) {
   const DocumentTextSource whole = [text](const DocumentTextSink& sink) { return sink(text); };
-  return WriteProjectFile(target, whole, savedDocument, written, error, warning, lockWait);
+  return WriteProjectFile(target, whole, savedDocument, lockWait);
 }
 
 }  // namespace pn::project

@@ -2,11 +2,15 @@
 // Saving one project file safely: the path every same-file check compares,
 // the stamp of what a project last read or wrote, the lock that orders saves
 // of one file between processes, and the file side of a save (lock, the
-// changed-on-disk check, whole-file replacement, the ".bak" copy).
+// changed-on-disk check, whole-file replacement, the ".bak" copy). The file
+// work itself is the foundation's (`qz::platform` file layer); this is the
+// project's policy over it: which files, which bound, which checks and which
+// sentences.
 //
 // Paths are compared byte-exact (the file system is case-sensitive). Nothing
 // here throws. The save and stamp reads run on the project's save worker;
-// none of it belongs on the UI thread (files are read whole, the lock waits).
+// none of it belongs on the UI thread (files are read whole, the lock waits),
+// and the entry points that touch files check that.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,11 +18,19 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/file_lock.h"
+#include "foundation/result.h"
+
 namespace pn::project {
 
-// The path in the form all same-file checks use: made absolute, the existing
-// part resolved through symbolic links and "..", the rest normalised
-// lexically; the normalised absolute path when that fails. Empty stays empty.
+// The largest project file read: beyond this it is refused as too large
+// rather than held in memory (with its parsed tree, several times its size).
+inline constexpr std::uint64_t kMaxProjectFileBytes = std::uint64_t{1} << 30;
+
+// The path in the form all same-file checks use (`qz::platform::CanonicalPath`):
+// made absolute, the existing part resolved through symbolic links and "..",
+// the rest normalised lexically; the normalised absolute path when that
+// fails. Empty stays empty.
 std::filesystem::path CanonicalProjectPath(const std::filesystem::path& path);
 
 // The bytes of `CanonicalProjectPath`, unchanged (no case folding): two
@@ -45,10 +57,10 @@ DiskStamp MakeDiskStamp(const std::filesystem::path& path, std::string_view byte
 // Reads the file whole; the empty stamp when it cannot be read.
 DiskStamp ReadDiskStamp(const std::filesystem::path& path);
 
-// Reads a regular file whole into `bytes` (replacing what it held). False,
-// `bytes` unchanged, when the file is missing, not a regular file or cannot be
-// read; an empty file reads as zero bytes.
-bool ReadFileBytes(const std::filesystem::path& path, std::string* bytes);
+// The whole content of a project file (a regular file of at most
+// kMaxProjectFileBytes), with the codes and sentences of
+// `qz::platform::ReadWholeFile`. An empty file reads as zero bytes.
+[[nodiscard]] qz::Result<std::string> ReadProjectFileBytes(const std::filesystem::path& path);
 
 // True when the file name's extension, ASCII letters folded, is ".vantrel" or
 // the older ".krzproj".
@@ -64,29 +76,26 @@ bool IsLeftoverTempFile(const std::filesystem::path& path);
 // in the user's runtime folder. Empty when there is no usable runtime folder.
 std::filesystem::path ProjectSaveLockPath(const std::filesystem::path& projectPath);
 
-// Holds the save lock of one project file for its lifetime: an exclusive
-// flock on `ProjectSaveLockPath`, so every process of this user that saves the
-// same file waits for it. A holder that dies releases it with its process.
-// `hasHandle` is false when the lock file could not be opened (no usable
-// runtime folder): callers then save without exclusion. `acquired` is false
-// when another holder kept it for the whole wait. Locks are per open file, so
-// a second lock object for the same file in this process also waits: take it
-// once per save.
+// Holds the save lock of one project file for its lifetime: the
+// `qz::platform::FileLock` of `ProjectSaveLockPath`, so every process of this
+// user that saves the same file waits for it. A holder that dies releases it
+// with its process. `hasHandle` is false when the lock file could not be
+// opened (no usable runtime folder): callers then save without exclusion.
+// `acquired` is false when another holder kept it for the whole wait. Locks
+// are per open file, so a second lock object for the same file in this
+// process also waits: take it once per save.
 class ProjectSaveLock {
  public:
   static constexpr std::chrono::milliseconds kDefaultWait{5000};
 
   explicit ProjectSaveLock(const std::filesystem::path& projectPath, std::chrono::milliseconds wait = kDefaultWait);
-  ~ProjectSaveLock();
-  ProjectSaveLock(const ProjectSaveLock&) = delete;
-  ProjectSaveLock& operator=(const ProjectSaveLock&) = delete;
 
-  bool hasHandle() const { return fd_ >= 0; }
-  bool acquired() const { return acquired_; }
+  bool hasHandle() const { return hasHandle_; }
+  bool acquired() const { return lock_.owned(); }
 
  private:
-  int fd_ = -1;
-  bool acquired_ = false;
+  qz::platform::FileLock lock_;
+  bool hasHandle_ = false;
 };
 
 // True when project file text declares a document version above the one this
@@ -101,36 +110,50 @@ bool DeclaresNewerProjectVersion(std::string_view bytes);
 using DocumentTextSink = std::function<bool(std::string_view piece)>;
 using DocumentTextSource = std::function<bool(const DocumentTextSink& sink)>;
 
-// Whole-file replacement with a backup (as qz::platform::WriteFileWithBackup)
+// Whole-file replacement with a backup (qz::platform::WriteFileWithBackup)
 // of text made in pieces: they go straight into the temporary sibling, so
-// the whole text is never held in memory. `written` (may be null) receives
-// the stamp of the text. False, with the target and its backup as they were,
-// when the text could not be made or written.
-bool WriteTextFileWithBackup(const std::filesystem::path& target, const DocumentTextSource& text, DiskStamp* written);
+// the whole text is never held in memory. On success, the stamp of the text.
+// On failure the target and its backup are as they were; InvalidArgument for
+// an empty target or no source, Io when the text could not be made or
+// written.
+[[nodiscard]] qz::Result<DiskStamp> WriteTextFileWithBackup(const std::filesystem::path& target,
+                                                            const DocumentTextSource& text);
+
+// What a successful project save did.
+struct SaveReport {
+  DiskStamp written;    // the stamp of the text written
+  std::string warning;  // empty, or why the save has no ".bak" beside it
+};
 
 // The file side of a project save, on the save worker, with the project's
 // document as compact text (whole, or made in pieces while it is written):
-// 1. an empty target is refused;
+// 1. an empty target is refused (InvalidArgument, "A project path is
+//    required.");
 // 2. the save lock of the target is taken (none when there is no handle; a
-//    lock kept by another saver for the whole wait refuses the save);
+//    lock kept by another saver for the whole wait refuses the save: Busy,
+//    "Another Video Vantrel instance is saving this project. Try again.");
 // 3. when `savedDocument` is valid and names the target (same lock key), the
-//    target's current stamp must be the same file, else the save is refused;
-//    a target that declares a newer document version is refused too (a
-//    missing or unreadable target passes both);
+//    target's current stamp must be the same file, else the save is refused
+//    (Changed, "The project file changed on disk since it was opened or last
+//    saved. Use Save As... to preserve both versions."); a target that
+//    declares a newer document version is refused too (TooNew, "The project
+//    file on disk was saved by a newer version of Video Vantrel. ..."); a
+//    missing or unreadable target passes both;
 // 4. the text replaces the target whole, its previous content kept in its
-//    ".bak" (identical content leaves both untouched);
-// 5. `written` receives the stamp of the text; a missing ".bak" is made from
+//    ".bak" (identical content leaves both untouched); failures are Io (or
+//    the file layer's code), "The project file could not be written.";
+// 5. the report gets the stamp of the text; a missing ".bak" is made from
 //    the new file (`EnsureProjectBackup`), and when that fails the save still
-//    succeeds with a warning.
-// On failure the target is as it was and `written` is untouched. The error
-// and warning texts are cleared first; both may be null. The checks read the
-// target while the new text is written to the temporary sibling, so a
-// refused save may already have made the whole text.
-bool WriteProjectFile(const std::filesystem::path& target, const DocumentTextSource& text,
-                      const DiskStamp& savedDocument, DiskStamp* written, std::string* error, std::string* warning,
-                      std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);
-bool WriteProjectFile(const std::filesystem::path& target, std::string_view text, const DiskStamp& savedDocument,
-                      DiskStamp* written, std::string* error, std::string* warning,
-                      std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);
+//    succeeds with the warning "Saved, but no recovery backup could be
+//    written.".
+// On failure the target is as it was. The checks read the target while the
+// new text is written to the temporary sibling, so a refused save may
+// already have made the whole text.
+[[nodiscard]] qz::Result<SaveReport> WriteProjectFile(
+    const std::filesystem::path& target, const DocumentTextSource& text, const DiskStamp& savedDocument,
+    std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);
+[[nodiscard]] qz::Result<SaveReport> WriteProjectFile(
+    const std::filesystem::path& target, std::string_view text, const DiskStamp& savedDocument,
+    std::chrono::milliseconds lockWait = ProjectSaveLock::kDefaultWait);
 
 }  // namespace pn::project

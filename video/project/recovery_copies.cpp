@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "foundation/atomic_file.h"
+#include "foundation/check.h"
 #include "foundation/utf.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +27,11 @@ namespace {
 
 using qz::platform::Json;
 
-constexpr std::string_view kPathRequired = "A recovery path and destination are required.";
-constexpr std::string_view kCopyUnreadable = "The recovery copy could not be read.";
-constexpr std::string_view kNotRecoveryCopy = "The file is not a Video Vantrel recovery copy.";
-constexpr std::string_view kInvalidMetadata = "The recovery metadata is invalid.";
-constexpr std::string_view kFolderUninspectable = "The recovery directory could not be inspected.";
+constexpr const char* kPathRequired = "A recovery path and destination are required.";
+constexpr const char* kCopyUnreadable = "The recovery copy could not be read.";
+constexpr const char* kNotRecoveryCopy = "The file is not a Video Vantrel recovery copy.";
+constexpr const char* kInvalidMetadata = "The recovery metadata is invalid.";
+constexpr const char* kFolderUninspectable = "The recovery directory could not be inspected.";
 constexpr std::u16string_view kDefaultProjectName = u"Untitled Project";
 
 struct RecoveryMetadata {
@@ -72,19 +73,17 @@ bool ReadRevision(const Json* object, std::uint64_t* out) {
   return true;
 }
 
-bool ReadMetadata(const Json& root, RecoveryMetadata* out, std::string* error) {
+qz::Status ReadMetadata(const Json& root, RecoveryMetadata* out) {
   const Json* recovery = Json::Member(&root, recovery_keys::kRecovery);
   std::int64_t version = 0;
   if (!recovery || !recovery->IsObject() || !ReadInteger(recovery, recovery_keys::kVersion, 0, &version) ||
       version != kRecoveryFormatVersion) {
-    if (error) error->assign(kNotRecoveryCopy);
-    return false;
+    return qz::Error{qz::ErrorCode::Malformed, kNotRecoveryCopy};
   }
   RecoveryMetadata meta;
   if (!ReadInteger(recovery, recovery_keys::kSavedAtUtcMilliseconds, 0, &meta.savedAtUtcMilliseconds) ||
       !ReadRevision(recovery, &meta.documentRevision) || meta.savedAtUtcMilliseconds <= 0) {
-    if (error) error->assign(kInvalidMetadata);
-    return false;
+    return qz::Error{qz::ErrorCode::Malformed, kInvalidMetadata};
   }
   // Copies written on Windows separate folders with '\'.
   std::string source = Json::StringOr(Json::Member(recovery, recovery_keys::kSourcePath), {});
@@ -92,7 +91,7 @@ bool ReadMetadata(const Json& root, RecoveryMetadata* out, std::string* error) {
   meta.sourcePath = fs::path(std::move(source));
   meta.sessionId = Json::StringOr(Json::Member(recovery, recovery_keys::kSessionId), {});
   *out = std::move(meta);
-  return true;
+  return qz::Ok();
 }
 
 std::u16string ProjectNameOf(const Json& root) {
@@ -117,16 +116,11 @@ const DiskStamp& CachedStamp(StampCache& cache, const fs::path& path) {
 }
 
 // Reads and checks one copy; `reader` may be empty (metadata only).
-bool ReadCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, StampCache& stamps, CopyRead* out,
-              std::string* error) {
+qz::Status ReadCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, StampCache& stamps, CopyRead* out) {
   Json root;
-  std::string readError;
-  if (!Json::ReadFile(copyPath, &root, &readError, Json::CancelFn(), std::numeric_limits<std::uint64_t>::max())) {
-    if (error) error->assign(readError.empty() ? std::string(kCopyUnreadable) : readError);
-    return false;
-  }
+  if (qz::Status read = Json::ReadFile(copyPath, &root, Json::CancelFn(), kMaxProjectFileBytes); !read) return read;
   RecoveryMetadata meta;
-  if (!ReadMetadata(root, &meta, error)) return false;
+  if (qz::Status valid = ReadMetadata(root, &meta); !valid) return valid;
   OpenReport report;
   if (reader) {
     ProjectDocumentSource source;
@@ -135,10 +129,10 @@ bool ReadCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, Sta
     // A later save over the source then notices changes made after the copy.
     if (!meta.sourcePath.empty()) source.savedDocument = CachedStamp(stamps, meta.sourcePath);
     source.markModified = true;
-    std::string docError;
-    if (!reader(source, report, &docError)) {
-      if (error) error->assign(docError.empty() ? std::string(kCopyUnreadable) : docError);
-      return false;
+    qz::Status accepted = reader(source, report);
+    if (!accepted) {
+      if (accepted.message().empty()) return qz::Error{accepted.code(), kCopyUnreadable};
+      return accepted;
     }
   }
   out->info.path = copyPath;
@@ -148,8 +142,12 @@ bool ReadCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, Sta
   out->info.documentRevision = meta.documentRevision;
   out->meta = std::move(meta);
   out->report = std::move(report);
-  return true;
+  return qz::Ok();
 }
+
+// Pruning a copy: one that cannot be removed now is pruned again by the next
+// scan.
+void DiscardCopy(const fs::path& path) { static_cast<void>(RemoveFileAndBackup(path)); }
 
 struct SaveRecord {
   std::uint64_t size = 0;
@@ -223,28 +221,21 @@ Json MakeRecoveryMetadata(const fs::path& sourcePath, std::int64_t savedAtUtcMil
   return recovery;
 }
 
-bool ReadRecoveryCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, RecoveryCopyInfo* info,
-                      std::string* error, OpenReport* report) {
-  if (copyPath.empty() || !reader) {
-    if (error) error->assign(kPathRequired);
-    return false;
-  }
+qz::Result<RecoveryCopyRead> ReadRecoveryCopy(const fs::path& copyPath, const ProjectDocumentReader& reader) {
+  QZ_ASSERT(!qz::IsUiThread(), "recovery copies are read on the save worker, never on the UI thread");
+  if (copyPath.empty() || !reader) return qz::Error{qz::ErrorCode::InvalidArgument, kPathRequired};
   StampCache stamps;
   CopyRead read;
-  if (!ReadCopy(copyPath, reader, stamps, &read, error)) return false;
-  if (info) *info = std::move(read.info);
-  if (report) {
-    OpenReport only;
-    only.path = copyPath;
-    only.editorBuild = std::move(read.report.editorBuild);
-    only.editorProduct = std::move(read.report.editorProduct);
-    only.editorBuildNumber = read.report.editorBuildNumber;
-    only.editorVersion = std::move(read.report.editorVersion);
-    only.savedByNewerEditor = read.report.savedByNewerEditor;
-    *report = std::move(only);
-  }
-  if (error) error->clear();
-  return true;
+  if (qz::Status ok = ReadCopy(copyPath, reader, stamps, &read); !ok) return ok.error();
+  RecoveryCopyRead result;
+  result.info = std::move(read.info);
+  result.report.path = copyPath;
+  result.report.editorBuild = std::move(read.report.editorBuild);
+  result.report.editorProduct = std::move(read.report.editorProduct);
+  result.report.editorBuildNumber = read.report.editorBuildNumber;
+  result.report.editorVersion = std::move(read.report.editorVersion);
+  result.report.savedByNewerEditor = read.report.savedByNewerEditor;
+  return result;
 }
 
 void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision) {
@@ -253,18 +244,13 @@ void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision) 
   Ledger()[written.keyPath.native()] = SaveRecord{written.size, written.hash, documentRevision};
 }
 
-std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const fs::path& folder, std::size_t keepCount, std::string* error,
-                                                 const ProjectDocumentReader& reader) {
+qz::Result<std::vector<RecoveryCopyInfo>> ScanRecoveryCopies(const fs::path& folder, std::size_t keepCount,
+                                                             const ProjectDocumentReader& reader) {
+  QZ_ASSERT(!qz::IsUiThread(), "recovery copies are read on the save worker, never on the UI thread");
   std::error_code ec;
   const fs::file_status status = fs::status(folder, ec);
-  if (status.type() == fs::file_type::not_found) {
-    if (error) error->clear();
-    return {};
-  }
-  if (ec) {
-    if (error) error->assign(kFolderUninspectable);
-    return {};
-  }
+  if (status.type() == fs::file_type::not_found) return std::vector<RecoveryCopyInfo>();
+  if (ec) return qz::Error{qz::ErrorCode::Io, kFolderUninspectable, ec.value()};
   // The whole listing first: a walk that fails half-way deletes nothing.
   std::vector<fs::path> candidates;
   fs::directory_iterator it(folder, ec);
@@ -275,18 +261,15 @@ std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const fs::path& folder, std::si
     if (!IsProjectFilePath(path) || IsLeftoverTempFile(path)) continue;
     candidates.push_back(path);
   }
-  if (ec) {
-    if (error) error->assign(kFolderUninspectable);
-    return {};
-  }
+  if (ec) return qz::Error{qz::ErrorCode::Io, kFolderUninspectable, ec.value()};
 
   StampCache stamps;
   std::vector<CopyRead> kept;
   for (const fs::path& path : candidates) {
     CopyRead read;
-    if (!ReadCopy(path, reader, stamps, &read, nullptr)) continue;  // left on disk
+    if (!ReadCopy(path, reader, stamps, &read)) continue;  // left on disk
     if (SupersededBySave(read.meta, stamps)) {
-      RemoveFileAndBackup(path);
+      DiscardCopy(path);
       continue;
     }
     kept.push_back(std::move(read));
@@ -308,10 +291,9 @@ std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const fs::path& folder, std::si
     if (i < keepCount) {
       result.push_back(std::move(kept[i].info));
     } else {
-      RemoveFileAndBackup(kept[i].info.path);
+      DiscardCopy(kept[i].info.path);
     }
   }
-  if (error) error->clear();
   return result;
 }
 
@@ -342,7 +324,7 @@ fs::path RecoveryCopyPath(const fs::path& folder, std::u16string_view projectNam
   base.append(digits, std::to_chars(digits, digits + sizeof digits, savedAtUtcMilliseconds).ptr);
   base += "-r";
   base.append(digits, std::to_chars(digits, digits + sizeof digits, documentRevision).ptr);
-  constexpr std::string_view kExtension = ".vantrel";
+  constexpr const char* kExtension = ".vantrel";
   for (int n = 0; n <= 999; ++n) {
     std::string name = base;
     if (n > 0) {
@@ -361,7 +343,7 @@ fs::path RecoveryCopyPath(const fs::path& folder, std::u16string_view projectNam
 
 bool RemoveFileAndBackup(const fs::path& path) {
   if (path.empty()) return false;
-  const bool removed = qz::platform::RemoveFileIfPresent(path);
+  const bool removed = qz::platform::RemoveFileIfPresent(path).ok();
   std::error_code ec;
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::vector<fs::path> siblings;
@@ -371,8 +353,10 @@ bool RemoveFileAndBackup(const fs::path& path) {
     if (!it->is_regular_file(typeError) || typeError) continue;
     if (qz::platform::IsTempSiblingOf(it->path(), path)) siblings.push_back(it->path());
   }
-  for (const fs::path& sibling : siblings) qz::platform::RemoveFileIfPresent(sibling);
-  qz::platform::RemoveFileIfPresent(qz::platform::BackupPath(path));
+  // Leftovers go with the copy as far as they can; what stays is swept with
+  // the next copy pruned.
+  for (const fs::path& sibling : siblings) static_cast<void>(qz::platform::RemoveFileIfPresent(sibling));
+  static_cast<void>(qz::platform::RemoveFileIfPresent(qz::platform::BackupPath(path)));
   return removed;
 }
 

@@ -11,7 +11,7 @@
 // delete unsaved work. When in doubt a copy stays; the keep count bounds the
 // folder.
 //
-// Runs on the project's save worker; nothing throws.
+// Runs on the project's save worker (never the UI thread); nothing throws.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/json.h"
+#include "foundation/result.h"
 #include "project/project_backups.h"
 #include "project/project_save_lock.h"
 
@@ -76,16 +77,25 @@ std::string_view RecoverySessionId();
 qz::platform::Json MakeRecoveryMetadata(const std::filesystem::path& sourcePath, std::int64_t savedAtUtcMilliseconds,
                                         std::uint64_t documentRevision);
 
-// Reads one recovery copy: its "recovery" member must be an object with
-// "version" 1, "savedAtUtcMilliseconds" above 0 and "documentRevision" 0 or
-// more; then `reader` reads the whole root with "sourcePath" as the document
-// path, the current stamp of that file as the disk stamp (so a save over it
-// notices later changes) and the modified mark. On success fills `info` and,
-// in `report`, only the editor stamp and the copy path; the error text is
-// cleared. False with one message otherwise. `info`, `error`, `report` may be
-// null.
-bool ReadRecoveryCopy(const std::filesystem::path& copyPath, const ProjectDocumentReader& reader,
-                      RecoveryCopyInfo* info, std::string* error, OpenReport* report);
+// What reading one recovery copy found: the copy, and in the report only
+// the editor stamp and the copy path.
+struct RecoveryCopyRead {
+  RecoveryCopyInfo info;
+  OpenReport report;
+};
+
+// Reads one recovery copy (at most kMaxProjectFileBytes): its "recovery"
+// member must be an object with "version" 1, "savedAtUtcMilliseconds" above
+// 0 and "documentRevision" 0 or more; then `reader` reads the whole root
+// with "sourcePath" as the document path, the current stamp of that file as
+// the disk stamp (so a save over it notices later changes) and the modified
+// mark. Failures, one sentence each: InvalidArgument without a path or
+// reader ("A recovery path and destination are required."); the file read's
+// or parser's code and message; Malformed for a file that is no recovery
+// copy ("The file is not a Video Vantrel recovery copy.") or has invalid
+// metadata ("The recovery metadata is invalid."); the reader's failure.
+[[nodiscard]] qz::Result<RecoveryCopyRead> ReadRecoveryCopy(const std::filesystem::path& copyPath,
+                                                            const ProjectDocumentReader& reader);
 
 // Records that this process saved a project: `written` is the stamp of the
 // text it wrote (`WriteProjectFile`), `documentRevision` the revision of the
@@ -98,15 +108,16 @@ void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision);
 // beyond `keepCount`, each with its leftover temporary siblings and ".bak".
 // Copies that cannot be read or are not valid are skipped and left on disk.
 // When `reader` is given it must accept a copy's document too (it should read
-// into a project of its own). A missing folder gives an empty list and no
-// message; a folder that cannot be listed gives "The recovery directory could
-// not be inspected.". `error` may be null.
-std::vector<RecoveryCopyInfo> ScanRecoveryCopies(const std::filesystem::path& folder, std::size_t keepCount,
-                                                 std::string* error, const ProjectDocumentReader& reader = {});
+// into a project of its own). A missing folder gives an empty list; a folder
+// that cannot be listed fails (Io, "The recovery directory could not be
+// inspected.").
+[[nodiscard]] qz::Result<std::vector<RecoveryCopyInfo>> ScanRecoveryCopies(const std::filesystem::path& folder,
+                                                                           std::size_t keepCount,
+                                                                           const ProjectDocumentReader& reader = {});
 
 // Deletes the file (a missing one counts as deleted), then every leftover
 // temporary sibling of it in its folder, then its ".bak". True when the file
 // itself is gone.
-bool RemoveFileAndBackup(const std::filesystem::path& path);
+[[nodiscard]] bool RemoveFileAndBackup(const std::filesystem::path& path);
 
 }  // namespace pn::project

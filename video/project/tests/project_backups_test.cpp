@@ -29,17 +29,22 @@ class ProjectBackupsTest : public test::ProjectFileTest {
   fs::path Main() const { return dir_ / "Film.vantrel"; }
   fs::path Bak() const { return dir_ / "Film.vantrel.bak"; }
 
+  // Loads through the stand-in reader: the report on success, the failure's
+  // code and sentence otherwise.
   bool Load() {
     project_ = ReadProject{};
     report_ = OpenReport{};
-    report_.primaryError = "stale";
-    error_ = "stale";
     calls_ = 0;
-    return LoadProjectWithBackup(Main(), StandInReader(&project_, &calls_), &report_, &error_);
+    qz::Result<OpenReport> loaded = LoadProjectWithBackup(Main(), StandInReader(&project_, &calls_));
+    code_ = loaded.code();
+    error_ = std::string(loaded.message());
+    if (loaded) report_ = std::move(*loaded);
+    return loaded.ok();
   }
 
   ReadProject project_;
   OpenReport report_;
+  qz::ErrorCode code_ = qz::ErrorCode::Ok;
   std::string error_;
   int calls_ = 0;
 };
@@ -129,6 +134,7 @@ TEST_F(ProjectBackupsTest, AMainFileFromANewerEditorIsNeverReplacedByItsBackup) 
     ASSERT_TRUE(WriteFileBytes(Main(), newer));
     ASSERT_TRUE(WriteFileBytes(Bak(), ProjectText("Backup")));
     EXPECT_FALSE(Load());
+    EXPECT_EQ(code_, qz::ErrorCode::TooNew);
     EXPECT_EQ(error_, kNewer);
     EXPECT_FALSE(project_.loaded);
     EXPECT_EQ(calls_, 1);  // the backup was never read
@@ -141,15 +147,17 @@ TEST_F(ProjectBackupsTest, WhenBothFilesFailBothMessagesAreReported) {
   struct Case {
     const char* what;
     std::optional<std::string> main, backup;
+    qz::ErrorCode code;  // the main file's
     std::string error;
   };
   const Case cases[] = {
-      {"both missing", std::nullopt, std::nullopt,
+      {"both missing", std::nullopt, std::nullopt, qz::ErrorCode::NotFound,
        std::string("Primary project: ") + kUnreadable + " Backup: " + kUnreadable},
       {"damaged main, newer backup", std::string("{\"version\":15}"), ProjectText("Backup", 16),
+       qz::ErrorCode::Malformed,
        std::string("Primary project: The project is missing a required collection. Backup: ") + kNewer},
       {"missing main, empty bins in backup", std::nullopt,
-       std::string("{\"bins\":[],\"media\":[],\"sequences\":[],\"version\":15}"),
+       std::string("{\"bins\":[],\"media\":[],\"sequences\":[],\"version\":15}"), qz::ErrorCode::NotFound,
        std::string("Primary project: ") + kUnreadable + " Backup: The project has no root bin."},
   };
   for (const Case& c : cases) {
@@ -162,21 +170,20 @@ TEST_F(ProjectBackupsTest, WhenBothFilesFailBothMessagesAreReported) {
     if (c.backup) {
       ASSERT_TRUE(WriteFileBytes(Bak(), *c.backup));
     }
-    report_ = OpenReport{};
     EXPECT_FALSE(Load());
+    EXPECT_EQ(code_, c.code);
     EXPECT_EQ(error_, c.error);
     EXPECT_FALSE(project_.loaded);
   }
 }
 
 TEST_F(ProjectBackupsTest, APathAndAReaderAreRequired) {
-  std::string error;
   ReadProject project;
-  EXPECT_FALSE(LoadProjectWithBackup("", StandInReader(&project), nullptr, &error));
-  EXPECT_EQ(error, "A project path and destination are required.");
-  error.clear();
-  EXPECT_FALSE(LoadProjectWithBackup(Main(), ProjectDocumentReader(), nullptr, &error));
-  EXPECT_EQ(error, "A project path and destination are required.");
+  for (const qz::Result<OpenReport>& loaded :
+       {LoadProjectWithBackup("", StandInReader(&project)), LoadProjectWithBackup(Main(), ProjectDocumentReader())}) {
+    EXPECT_EQ(loaded.code(), qz::ErrorCode::InvalidArgument);
+    EXPECT_EQ(loaded.message(), "A project path and destination are required.");
+  }
 }
 
 // After falling back, saving writes the main path: the stamp taken from the
@@ -187,12 +194,9 @@ TEST_F(ProjectBackupsTest, AProjectOpenedFromTheBackupSavesOverTheDamagedMainFil
   ASSERT_TRUE(WriteFileBytes(Bak(), ProjectText("Backup")));
   ASSERT_TRUE(Load());
   ASSERT_TRUE(report_.openedFromBackup);
-  std::string error;
-  std::string warning;
-  DiskStamp written;
-  ASSERT_TRUE(
-      WriteProjectFile(project_.path, ProjectText("Recovered"), project_.savedDocument, &written, &error, &warning))
-      << error;
+  const qz::Result<SaveReport> saved =
+      WriteProjectFile(project_.path, ProjectText("Recovered"), project_.savedDocument);
+  ASSERT_TRUE(saved) << saved.message();
   EXPECT_EQ(ReadFileBytes(Main()), ProjectText("Recovered"));
   EXPECT_EQ(ReadFileBytes(Bak()), "{\"ver");
   ASSERT_TRUE(Load());
@@ -208,7 +212,7 @@ TEST_F(ProjectBackupsTest, EnsureProjectBackupKeepsAnExistingBackup) {
   fs::remove(Bak());
   EXPECT_TRUE(EnsureProjectBackup(Main()));
   EXPECT_EQ(ReadFileBytes(Bak()), "now");
-  EXPECT_FALSE(EnsureProjectBackup(dir_ / "missing.vantrel"));
+  EXPECT_EQ(EnsureProjectBackup(dir_ / "missing.vantrel").code(), qz::ErrorCode::Io);
 }
 
 }  // namespace

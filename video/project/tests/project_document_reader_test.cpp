@@ -15,7 +15,6 @@
 #include "foundation/atomic_file.h"
 #include "foundation/json.h"
 #include "foundation/utf.h"
-#include "project_file_test_support.h"
 #include "project/bin.h"
 #include "project/clip_time.h"
 #include "project/effect_catalog.h"
@@ -28,6 +27,7 @@
 #include "project/tests/document_test_json.h"
 #include "project/tests/model_test_support.h"
 #include "project/title_document.h"
+#include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -976,10 +976,11 @@ TEST_F(ProjectOpenTest, OpenProjectFileStampsTheBytesItRead) {
   const std::string text = Document("15", R"("name":"Film",)");
   ASSERT_TRUE(WriteFileBytes(Main(), text));
   Project project;
-  std::int32_t version = 0;
-  std::string error;
-  ASSERT_TRUE(OpenProjectFile(Main(), &project, &error, nullptr, nullptr, &version)) << error;
-  EXPECT_EQ(version, 15);
+  const qz::Result<OpenReport> opened = OpenProjectFile(Main(), &project);
+  ASSERT_TRUE(opened) << opened.message();
+  EXPECT_EQ(opened->documentVersion, 15);
+  EXPECT_EQ(opened->path, Main());
+  EXPECT_FALSE(opened->openedFromBackup);
   EXPECT_EQ(project.GetData().name, u"Film");
   EXPECT_EQ(project.GetData().path, qz::Utf8ToWide(Main().native()));
   EXPECT_TRUE(DiskStamp::SameFile(project.GetData().savedDocument, MakeDiskStamp(Main(), text)));
@@ -990,14 +991,17 @@ TEST_F(ProjectOpenTest, OpenProjectFileFailures) {
   struct Case {
     const char* what;
     std::optional<std::string> bytes;  // none: no file
-    std::string error;                 // empty: the parser's own message
+    qz::ErrorCode code;
+    std::string error;  // empty: the parser's own message
   };
   const Case cases[] = {
-      {"missing", std::nullopt, "The project file could not be read."},
-      {"empty", std::string(), ""},
-      {"cut off", Document("15").substr(0, 20), ""},
-      {"newer", Document("16"), NewerMessage()},
-      {"a folder", std::nullopt, "The project file could not be read."},
+      {"missing", std::nullopt, qz::ErrorCode::NotFound, "The project file could not be read."},
+      {"empty", std::string(), qz::ErrorCode::Malformed, ""},
+      {"cut off", Document("15").substr(0, 20), qz::ErrorCode::Malformed, ""},
+      {"newer", Document("16"), qz::ErrorCode::TooNew, NewerMessage()},
+      {"a folder", std::nullopt, qz::ErrorCode::InvalidArgument, "The project file could not be read."},
+      {"no version", R"({"bins":[],"media":[],"sequences":[]})", qz::ErrorCode::Malformed,
+       "The project does not declare a version."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1008,15 +1012,29 @@ TEST_F(ProjectOpenTest, OpenProjectFileFailures) {
     if (std::string(c.what) == "a folder") fs::create_directory(Main());
     Project project = Sentinel();
     const Project before = project;
-    std::string error;
-    EXPECT_FALSE(OpenProjectFile(Main(), &project, &error));
+    const qz::Result<OpenReport> opened = OpenProjectFile(Main(), &project);
+    EXPECT_EQ(opened.code(), c.code);
     if (c.error.empty()) {
-      EXPECT_NE(error, "");
+      EXPECT_NE(opened.message(), "");
     } else {
-      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(opened.message(), c.error);
     }
     EXPECT_EQ(project.Block(), before.Block());
   }
+}
+
+// A file beyond the size bound is refused before a byte of it is read (the
+// sparse file here costs no disk).
+TEST_F(ProjectOpenTest, AFileAboveTheSizeBoundIsRefusedUnread) {
+  ASSERT_TRUE(WriteFileBytes(Main(), ""));
+  fs::resize_file(Main(), kMaxProjectFileBytes + 1);
+  Project project = Sentinel();
+  const Project before = project;
+  const qz::Result<OpenReport> opened = OpenProjectFile(Main(), &project);
+  EXPECT_EQ(opened.code(), qz::ErrorCode::TooLarge);
+  EXPECT_EQ(opened.message(), "The project file could not be read.");
+  EXPECT_EQ(project.Block(), before.Block());
+  EXPECT_FALSE(ReadDiskStamp(Main()).valid);
 }
 
 // A file a newer editor wrote is refused with the newer-version sentence; its
@@ -1031,12 +1049,10 @@ TEST_F(ProjectOpenTest, ANewerFileIsNeverReplacedByItsBackup) {
     ASSERT_TRUE(WriteFileBytes(Bak(), backup));
     Project project = Sentinel();
     const Project before = project;
-    OpenReport report;
-    std::string error;
-    EXPECT_FALSE(LoadProjectWithBackup(Main(), &project, &report, &error));
-    EXPECT_EQ(error, NewerMessage());
+    const qz::Result<OpenReport> loaded = LoadProjectWithBackup(Main(), &project);
+    EXPECT_EQ(loaded.code(), qz::ErrorCode::TooNew);
+    EXPECT_EQ(loaded.message(), NewerMessage());
     EXPECT_EQ(project.Block(), before.Block());
-    EXPECT_FALSE(report.openedFromBackup);
     EXPECT_EQ(ReadFileBytes(Main()), newer);
     EXPECT_EQ(ReadFileBytes(Bak()), backup);
   }
@@ -1048,10 +1064,9 @@ TEST_F(ProjectOpenTest, ADamagedFileOpensFromItsBackupUnderItsOwnPath) {
   ASSERT_TRUE(WriteFileBytes(Bak(), Document("15", R"("editorBuildNumber":10200,"editorProduct":"videovantrel",)"
                                                    R"("name":"Backup",)")));
   Project project;
-  OpenReport report;
-  std::string error = "stale";
-  ASSERT_TRUE(LoadProjectWithBackup(Main(), &project, &report, &error)) << error;
-  EXPECT_EQ(error, "");
+  const qz::Result<OpenReport> loaded = LoadProjectWithBackup(Main(), &project);
+  ASSERT_TRUE(loaded) << loaded.message();
+  const OpenReport& report = *loaded;
   EXPECT_EQ(project.GetData().name, u"Backup");
   EXPECT_EQ(project.GetData().path, qz::Utf8ToWide(Main().native()));
   EXPECT_TRUE(project.GetData().modified);
@@ -1068,9 +1083,9 @@ TEST_F(ProjectOpenTest, AGoodFileOpensAsItIs) {
   const std::string text = Document("12", R"("name":"Main",)");
   ASSERT_TRUE(WriteFileBytes(Main(), text));
   Project project;
-  OpenReport report;
-  std::string error;
-  ASSERT_TRUE(LoadProjectWithBackup(Main(), &project, &report, &error)) << error;
+  qz::Result<OpenReport> loaded = LoadProjectWithBackup(Main(), &project);
+  ASSERT_TRUE(loaded) << loaded.message();
+  const OpenReport report = *loaded;
   EXPECT_EQ(project.GetData().name, u"Main");
   EXPECT_FALSE(project.GetData().modified);
   EXPECT_TRUE(DiskStamp::SameFile(project.GetData().savedDocument, MakeDiskStamp(Main(), text)));
@@ -1079,8 +1094,9 @@ TEST_F(ProjectOpenTest, AGoodFileOpensAsItIs) {
   EXPECT_EQ(report.documentVersion, 12);
   EXPECT_FALSE(report.migrated);
 
-  EXPECT_FALSE(LoadProjectWithBackup(Main(), static_cast<Project*>(nullptr), &report, &error));
-  EXPECT_EQ(error, "A project path and destination are required.");
+  loaded = LoadProjectWithBackup(Main(), static_cast<Project*>(nullptr));
+  EXPECT_EQ(loaded.code(), qz::ErrorCode::InvalidArgument);
+  EXPECT_EQ(loaded.message(), "A project path and destination are required.");
 }
 
 // A project the read had to repair holds content its file lacks: it opens
@@ -1093,9 +1109,9 @@ TEST_F(ProjectOpenTest, ARepairedProjectOpensModified) {
   const std::string text = Json::ToString(WriteProjectJson(small.project));
   ASSERT_TRUE(WriteFileBytes(Main(), text));
   Project project;
-  OpenReport report;
-  std::string error;
-  ASSERT_TRUE(LoadProjectWithBackup(Main(), &project, &report, &error)) << error;
+  const qz::Result<OpenReport> loaded = LoadProjectWithBackup(Main(), &project);
+  ASSERT_TRUE(loaded) << loaded.message();
+  const OpenReport& report = *loaded;
   EXPECT_TRUE(project.GetData().modified);
   EXPECT_EQ(report.repairedClipCount, 1);
   EXPECT_EQ(report.trimmedClipCount, 0);
@@ -1113,10 +1129,10 @@ TEST_F(ProjectOpenTest, ARecoveryCopyReadsIntoAModifiedProjectOfItsSource) {
   ASSERT_TRUE(WriteFileBytes(copy, Json::ToString(root)));
 
   Project project;
-  RecoveryCopyInfo info;
-  OpenReport report;
-  std::string error;
-  ASSERT_TRUE(ReadRecoveryCopy(copy, ProjectDocumentReaderInto(&project), &info, &error, &report)) << error;
+  const qz::Result<RecoveryCopyRead> read = ReadRecoveryCopy(copy, ProjectDocumentReaderInto(&project));
+  ASSERT_TRUE(read) << read.message();
+  const RecoveryCopyInfo& info = read->info;
+  const OpenReport& report = read->report;
   EXPECT_EQ(project.GetData().name, u"Recovered");
   EXPECT_EQ(project.GetData().path, qz::Utf8ToWide(source.native()));
   EXPECT_TRUE(project.GetData().modified);

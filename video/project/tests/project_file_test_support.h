@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "foundation/json.h"
-#include "testing/test_support.h"
 #include "project/project_backups.h"
 #include "project/project_save_lock.h"
+#include "testing/test_support.h"
 
 namespace pn::project::test {
 
@@ -34,11 +34,10 @@ inline std::string ProjectText(std::string_view name, int version = 15) {
 // `calls` counts the documents it was given.
 inline ProjectDocumentReader StandInReader(ReadProject* destination, int* calls = nullptr) {
   using qz::platform::Json;
-  return [destination, calls](const ProjectDocumentSource& source, OpenReport& report, std::string* error) {
+  return [destination, calls](const ProjectDocumentSource& source, OpenReport& report) -> qz::Status {
     if (calls) ++*calls;
-    auto fail = [error](const char* message) {
-      if (error) *error = message;
-      return false;
+    auto fail = [](const char* message, qz::ErrorCode code = qz::ErrorCode::Malformed) {
+      return qz::Error{code, message, 0};
     };
     const Json* root = source.root;
     if (!root || !root->IsObject()) return fail("The project root is not an object.");
@@ -48,7 +47,8 @@ inline ProjectDocumentReader StandInReader(ReadProject* destination, int* calls 
     report.documentVersion = static_cast<std::int32_t>(v);
     report.editorProduct = Json::StringOr(Json::Member(root, "editorProduct"), {});
     if (v > 15 || version->kind() == Json::Kind::UInt64) {
-      return fail("This project was saved by a newer version of Video Vantrel. Update Video Vantrel to open it.");
+      return fail("This project was saved by a newer version of Video Vantrel. Update Video Vantrel to open it.",
+                  qz::ErrorCode::TooNew);
     }
     if (v < 1) return fail("This project was saved by a version of Video Vantrel that is too old to open here.");
     const Json* bins = Json::Member(root, "bins");
@@ -63,7 +63,7 @@ inline ProjectDocumentReader StandInReader(ReadProject* destination, int* calls 
     read.savedDocument = source.savedDocument;
     read.modified = source.markModified;
     *destination = std::move(read);
-    return true;
+    return qz::Ok();
   };
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/utf.h"
-#include "project_file_test_support.h"
 #include "project/project.h"
+#include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -68,14 +68,15 @@ TEST_F(ProjectIOQueueTest, JobsGetIncreasingIdsAndFinishInPostingOrder) {
     }
   }
   // The scan ran before the copy was written: a missing folder is empty.
-  EXPECT_TRUE(done[1].ok);
+  EXPECT_TRUE(done[1].status.ok());
   EXPECT_TRUE(done[1].recoveries.empty());
-  EXPECT_TRUE(done[0].ok && done[2].ok && done[3].ok) << done[0].error << done[2].error << done[3].error;
+  EXPECT_TRUE(done[0].status.ok() && done[2].status.ok() && done[3].status.ok())
+      << done[0].status.message() << done[2].status.message() << done[3].status.message();
   EXPECT_EQ(done[3].path.parent_path(), folder);
-  EXPECT_FALSE(done[4].ok);
-  EXPECT_NE(done[4].error, "");
-  EXPECT_FALSE(done[5].ok);
-  EXPECT_NE(done[5].error, "");
+  EXPECT_EQ(done[4].status.code(), qz::ErrorCode::NotFound);
+  EXPECT_NE(done[4].status.message(), "");
+  EXPECT_EQ(done[5].status.code(), qz::ErrorCode::NotFound);
+  EXPECT_NE(done[5].status.message(), "");
   // Results are handed out once.
   EXPECT_TRUE(queue.TakeCompleted().empty());
   // Ids go on counting; none is reused.
@@ -126,12 +127,12 @@ TEST_F(ProjectIOQueueTest, TwoSavesPostedBackToBackAreCheckedAgainstTheirOwnStam
   queue.WaitIdle();
   const auto done = queue.TakeCompleted();
   ASSERT_EQ(done.size(), 2u);
-  ASSERT_TRUE(done[0].ok) << done[0].error;
+  ASSERT_TRUE(done[0].status.ok()) << done[0].status.message();
   EXPECT_EQ(done[0].warning, "");
   EXPECT_TRUE(DiskStamp::SameFile(done[0].stamp, ReadDiskStamp(film)));
   EXPECT_TRUE(done[0].project.Bins().empty());  // Save hands no project back
-  EXPECT_FALSE(done[1].ok);
-  EXPECT_EQ(done[1].error,
+  EXPECT_EQ(done[1].status.code(), qz::ErrorCode::Changed);
+  EXPECT_EQ(done[1].status.message(),
             "The project file changed on disk since it was opened or last saved. Use Save As... to preserve both "
             "versions.");
   EXPECT_FALSE(done[1].stamp.valid);
@@ -145,7 +146,7 @@ TEST_F(ProjectIOQueueTest, TwoSavesPostedBackToBackAreCheckedAgainstTheirOwnStam
   queue.WaitIdle();
   const auto retried = queue.TakeCompleted();
   ASSERT_EQ(retried.size(), 1u);
-  EXPECT_TRUE(retried[0].ok) << retried[0].error;
+  EXPECT_TRUE(retried[0].status.ok()) << retried[0].status.message();
 }
 
 TEST_F(ProjectIOQueueTest, ASaveWhoseBackupCannotBeMadeSucceedsWithTheWarning) {
@@ -155,8 +156,8 @@ TEST_F(ProjectIOQueueTest, ASaveWhoseBackupCannotBeMadeSucceedsWithTheWarning) {
   queue.WaitIdle();
   const auto done = queue.TakeCompleted();
   ASSERT_EQ(done.size(), 1u);
-  EXPECT_TRUE(done[0].ok);
-  EXPECT_EQ(done[0].error, "");
+  EXPECT_TRUE(done[0].status.ok());
+  EXPECT_EQ(done[0].status.message(), "");
   EXPECT_EQ(done[0].warning, "Saved, but no recovery backup could be written.");
   EXPECT_TRUE(done[0].stamp.valid);
 }
@@ -177,8 +178,8 @@ TEST_F(ProjectIOQueueTest, WriteRecoveryPrunesTheFolderOnlyAfterAWrite) {
   queue.WaitIdle();
   auto done = queue.TakeCompleted();
   ASSERT_EQ(done.size(), 1u);
-  EXPECT_FALSE(done[0].ok);
-  EXPECT_EQ(done[0].error, "The project violates model invariants.");
+  EXPECT_EQ(done[0].status.code(), qz::ErrorCode::Malformed);
+  EXPECT_EQ(done[0].status.message(), "The project violates model invariants.");
   EXPECT_EQ(done[0].path, folder);
   EXPECT_EQ(SortedEntryNames(folder).size(), 3u);
 
@@ -186,7 +187,7 @@ TEST_F(ProjectIOQueueTest, WriteRecoveryPrunesTheFolderOnlyAfterAWrite) {
   queue.WaitIdle();
   done = queue.TakeCompleted();
   ASSERT_EQ(done.size(), 1u);
-  ASSERT_TRUE(done[0].ok) << done[0].error;
+  ASSERT_TRUE(done[0].status.ok()) << done[0].status.message();
   EXPECT_EQ(done[0].path, done[0].recovery.path);
   EXPECT_EQ(done[0].recovery.documentRevision, 5u);
   EXPECT_EQ(done[0].recovery.projectName, u"Film");
@@ -204,8 +205,8 @@ TEST_F(ProjectIOQueueTest, AFolderThatCannotBeListedFailsTheScan) {
   queue.WaitIdle();
   const auto done = queue.TakeCompleted();
   ASSERT_EQ(done.size(), 1u);
-  EXPECT_FALSE(done[0].ok);
-  EXPECT_EQ(done[0].error, "The recovery directory could not be inspected.");
+  EXPECT_EQ(done[0].status.code(), qz::ErrorCode::Io);
+  EXPECT_EQ(done[0].status.message(), "The recovery directory could not be inspected.");
   EXPECT_TRUE(done[0].recoveries.empty());
 }
 
@@ -220,8 +221,8 @@ TEST_F(ProjectIOQueueTest, OpenReadsWhatSaveWrote) {
   queue.WaitIdle();
   const auto done = queue.TakeCompleted();
   ASSERT_EQ(done.size(), 2u);
-  ASSERT_TRUE(done[0].ok) << done[0].error;
-  ASSERT_TRUE(done[1].ok) << done[1].error;
+  ASSERT_TRUE(done[0].status.ok()) << done[0].status.message();
+  ASSERT_TRUE(done[1].status.ok()) << done[1].status.message();
   const Project& opened = done[1].project;
   EXPECT_EQ(opened.GetData().name, u"Film");
   EXPECT_EQ(opened.GetData().path, qz::Utf8ToWide(film.native()));

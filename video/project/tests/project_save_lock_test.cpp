@@ -228,13 +228,9 @@ TEST_F(ProjectSaveLockTest, AnotherProcessHoldingTheLockRefusesSavesUntilItExits
     EXPECT_TRUE(waiting.hasHandle());
     EXPECT_FALSE(waiting.acquired());
   }
-  std::string error = "stale";
-  std::string warning = "stale";
-  DiskStamp written;
-  EXPECT_FALSE(WriteProjectFile(film, "new", DiskStamp{}, &written, &error, &warning, 50ms));
-  EXPECT_EQ(error, "Another Video Vantrel instance is saving this project. Try again.");
-  EXPECT_EQ(warning, "");
-  EXPECT_FALSE(written.valid);
+  const qz::Result<SaveReport> refused = WriteProjectFile(film, "new", DiskStamp{}, 50ms);
+  EXPECT_EQ(refused.code(), qz::ErrorCode::Busy);
+  EXPECT_EQ(refused.message(), "Another Video Vantrel instance is saving this project. Try again.");
   EXPECT_EQ(ReadFileBytes(film), "old");
   EXPECT_FALSE(fs::exists(qz::platform::BackupPath(film)));
 
@@ -245,17 +241,26 @@ TEST_F(ProjectSaveLockTest, AnotherProcessHoldingTheLockRefusesSavesUntilItExits
     EXPECT_TRUE(next.acquired());
   }
   child.Reap();
-  EXPECT_TRUE(WriteProjectFile(film, "new", DiskStamp{}, &written, &error, &warning, 0ms)) << error;
+  const qz::Result<SaveReport> saved = WriteProjectFile(film, "new", DiskStamp{}, 0ms);
+  EXPECT_TRUE(saved) << saved.message();
   EXPECT_EQ(ReadFileBytes(film), "new");
 }
 
 class ProjectFileWriteTest : public ProjectFileTest {
  protected:
   bool Save(const fs::path& target, std::string_view text, const DiskStamp& saved) {
-    error_ = "stale";
-    warning_ = "stale";
-    return WriteProjectFile(target, text, saved, &written_, &error_, &warning_);
+    return Record(WriteProjectFile(target, text, saved));
   }
+  // Keeps the code and sentence of a failure, or the stamp and warning of a
+  // success (`written_` changes only then).
+  bool Record(const qz::Result<SaveReport>& saved) {
+    code_ = saved.code();
+    error_ = std::string(saved.message());
+    warning_ = saved ? saved->warning : std::string();
+    if (saved) written_ = saved->written;
+    return saved.ok();
+  }
+  qz::ErrorCode code_ = qz::ErrorCode::Ok;
   std::string error_;
   std::string warning_;
   DiskStamp written_;
@@ -263,6 +268,7 @@ class ProjectFileWriteTest : public ProjectFileTest {
 
 TEST_F(ProjectFileWriteTest, EmptyPathIsRefusedBeforeAnythingIsTouched) {
   EXPECT_FALSE(Save("", "text", DiskStamp{}));
+  EXPECT_EQ(code_, qz::ErrorCode::InvalidArgument);
   EXPECT_EQ(error_, "A project path is required.");
   EXPECT_FALSE(written_.valid);
   EXPECT_TRUE(qz::test::SortedEntryNames(dir_).empty());
@@ -298,6 +304,7 @@ TEST_F(ProjectFileWriteTest, AFileChangedOnDiskIsNotOverwrittenButSaveAsWorks) {
   fs::create_directory(dir_ / "x");
   for (const fs::path& target : {film, dir_ / "x" / ".." / "Film.vantrel"}) {
     EXPECT_FALSE(Save(target, "ours again", ours)) << target;
+    EXPECT_EQ(code_, qz::ErrorCode::Changed);
     EXPECT_EQ(error_, changed);
     EXPECT_EQ(ReadFileBytes(film), "another program's");
   }
@@ -354,15 +361,15 @@ TEST_F(ProjectFileWriteTest, AChangeOfTheSameSizeIsFoundWhateverThePieces) {
       return true;
     };
     ASSERT_TRUE(WriteFileBytes(film, theirs));
-    error_ = "stale";
-    EXPECT_FALSE(WriteProjectFile(film, source, saved, &written_, &error_, &warning_));
+    EXPECT_FALSE(Record(WriteProjectFile(film, source, saved)));
+    EXPECT_EQ(code_, qz::ErrorCode::Changed);
     EXPECT_EQ(error_,
               "The project file changed on disk since it was opened or last saved. Use Save As... to preserve both "
               "versions.");
     EXPECT_EQ(ReadFileBytes(film), theirs);
     // Unchanged, the same save goes through and stamps what it wrote.
     ASSERT_TRUE(WriteFileBytes(film, ours));
-    ASSERT_TRUE(WriteProjectFile(film, source, saved, &written_, &error_, &warning_)) << error_;
+    ASSERT_TRUE(Record(WriteProjectFile(film, source, saved))) << error_;
     EXPECT_EQ(ReadFileBytes(film), text);
     EXPECT_TRUE(DiskStamp::SameFile(written_, MakeDiskStamp(film, text)));
     EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
@@ -377,14 +384,14 @@ TEST_F(ProjectFileWriteTest, TextThatCannotBeMadeLeavesEverythingAsItWas) {
     sink("{\"half\":");
     return false;
   };
-  error_ = "stale";
-  EXPECT_FALSE(WriteProjectFile(film, failing, saved, &written_, &error_, &warning_));
+  EXPECT_FALSE(Record(WriteProjectFile(film, failing, saved)));
+  EXPECT_EQ(code_, qz::ErrorCode::Io);
   EXPECT_EQ(error_, "The project file could not be written.");
   EXPECT_TRUE(DiskStamp::SameFile(written_, saved));
   EXPECT_EQ(ReadFileBytes(film), "first");
   EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
   // The same for a recovery copy.
-  EXPECT_FALSE(WriteTextFileWithBackup(dir_ / "Copy.vantrel", failing, nullptr));
+  EXPECT_EQ(WriteTextFileWithBackup(dir_ / "Copy.vantrel", failing).code(), qz::ErrorCode::Io);
   EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
 }
 

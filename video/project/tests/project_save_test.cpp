@@ -14,7 +14,6 @@
 #include "foundation/atomic_file.h"
 #include "foundation/json.h"
 #include "foundation/utf.h"
-#include "project_file_test_support.h"
 #include "project/effect_catalog.h"
 #include "project/project.h"
 #include "project/project_document.h"
@@ -22,6 +21,7 @@
 #include "project/recovery_copies.h"
 #include "project/tests/graphic_definition_test_support.h"
 #include "project/tests/model_test_support.h"
+#include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -43,16 +43,21 @@ class ProjectSaveTest : public test::ProjectFileTest {
  protected:
   ProjectSaveTest() : project_(Project::CreateEmpty()) { project_.MutableData().modified = true; }
 
+  // Saves the project: the code and sentence of a failure, the warning of a
+  // success.
   bool Save(const fs::path& path) {
-    error_ = "stale";
-    warning_ = "stale";
-    return project_.Save(path, &error_, &warning_);
+    const qz::Result<SaveReport> saved = project_.Save(path);
+    code_ = saved.code();
+    error_ = std::string(saved.message());
+    warning_ = saved ? saved->warning : std::string();
+    return saved.ok();
   }
   // What the writer makes of the project as it is now.
   std::string DocumentText() const { return Json::ToString(WriteProjectJson(project_)); }
   void Rename(std::u16string name) { project_.MutableData().name = std::move(name); }
 
   Project project_;
+  qz::ErrorCode code_ = qz::ErrorCode::Ok;
   std::string error_;
   std::string warning_;
 };
@@ -85,11 +90,13 @@ TEST_F(ProjectSaveTest, RefusalsLeaveTheProjectAndTheFolderAsTheyWere) {
     const char* what;
     fs::path path;
     bool breakInvariants;
+    qz::ErrorCode code;
     const char* error;
   };
   const Case cases[] = {
-      {"empty path", fs::path(), false, "A project path is required."},
-      {"broken model", dir_ / "Broken.vantrel", true, "The project violates model invariants."},
+      {"empty path", fs::path(), false, qz::ErrorCode::InvalidArgument, "A project path is required."},
+      {"broken model", dir_ / "Broken.vantrel", true, qz::ErrorCode::Malformed,
+       "The project violates model invariants."},
   };
   for (const Case& c : cases) {
     project_ = Project::CreateEmpty();
@@ -97,6 +104,7 @@ TEST_F(ProjectSaveTest, RefusalsLeaveTheProjectAndTheFolderAsTheyWere) {
     if (c.breakInvariants) project_.MutableData().activeSequenceId = 4242;  // no such sequence
     const Project before = project_;
     EXPECT_FALSE(Save(c.path)) << c.what;
+    EXPECT_EQ(code_, c.code) << c.what;
     EXPECT_EQ(error_, c.error) << c.what;
     EXPECT_EQ(warning_, "") << c.what;
     EXPECT_EQ(project_.Block(), before.Block()) << c.what;  // not even detached
@@ -145,6 +153,7 @@ TEST_F(ProjectSaveTest, AFileChangedOnDiskIsKeptAndSaveAsStampsTheNewFile) {
   project_.AddBin(u"Footage", 0);
   const Project before = project_;
   EXPECT_FALSE(Save(film));
+  EXPECT_EQ(code_, qz::ErrorCode::Changed);
   EXPECT_EQ(error_, kChangedOnDisk);
   EXPECT_EQ(ReadFileBytes(film), "{\"another\":\"program\"}");
   EXPECT_EQ(project_.Block(), before.Block());
@@ -217,6 +226,7 @@ TEST_F(ProjectSaveTest, AFileOfANewerEditorIsNeverOverwritten) {
       const bool saved = Save(film);
       EXPECT_EQ(saved, !c.refused) << "stamped " << stamped;
       if (c.refused) {
+        EXPECT_EQ(code_, qz::ErrorCode::TooNew);
         EXPECT_EQ(error_, kNewerOnDisk);
         EXPECT_EQ(ReadFileBytes(film), c.onDisk);
         EXPECT_FALSE(fs::exists(dir_ / "Film.vantrel.bak"));
@@ -296,8 +306,9 @@ TEST_F(ProjectSaveTest, TheFileIsTheWritersDocumentByteForByte) {
     EXPECT_TRUE(DiskStamp::SameFile(project_.GetData().savedDocument, MakeDiskStamp(film, text)));
 
     // A recovery copy is the same document with "recovery" among its members.
-    RecoveryCopyInfo info;
-    ASSERT_TRUE(project_.WriteRecoveryCopy(dir_ / "Autosave", 5, &info, &error_)) << error_;
+    const qz::Result<RecoveryCopyInfo> copied = project_.WriteRecoveryCopy(dir_ / "Autosave", 5);
+    ASSERT_TRUE(copied) << copied.message();
+    const RecoveryCopyInfo& info = *copied;
     Json expected = WriteProjectJson(project_);
     expected.Set(recovery_keys::kRecovery, MakeRecoveryMetadata(film, info.savedAtUtcMilliseconds, 5));
     EXPECT_EQ(ReadFileBytes(info.path), Json::ToString(expected));
@@ -366,6 +377,7 @@ TEST_F(ProjectSaveTest, AnotherProcessSavingTheFileMakesTheSaveWaitAndGiveUp) {
     ASSERT_TRUE(other.holding());
     // The save waits its full five seconds for the lock, then gives up.
     EXPECT_FALSE(Save(film));
+    EXPECT_EQ(code_, qz::ErrorCode::Busy);
     EXPECT_EQ(error_, "Another Video Vantrel instance is saving this project. Try again.");
     EXPECT_EQ(ReadFileBytes(film), saved);
     EXPECT_EQ(project_.Block(), before.Block());

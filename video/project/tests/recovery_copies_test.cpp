@@ -60,6 +60,12 @@ std::string CopyText(const CopySpec& spec) {
   return Json::ToString(root);
 }
 
+// The copies a scan listed; a failed scan fails the test and lists none.
+std::vector<RecoveryCopyInfo> Listed(qz::Result<std::vector<RecoveryCopyInfo>> scanned) {
+  EXPECT_TRUE(scanned) << scanned.message();
+  return scanned ? std::move(*scanned) : std::vector<RecoveryCopyInfo>();
+}
+
 std::vector<std::string> Names(const std::vector<RecoveryCopyInfo>& infos) {
   std::vector<std::string> names;
   for (const RecoveryCopyInfo& info : infos) names.push_back(info.path.filename().native());
@@ -86,9 +92,9 @@ class RecoveryCopiesTest : public test::ProjectFileTest {
   }
   // Saves `text` to `project` as the save worker does and records the save.
   DiskStamp SaveProject(const fs::path& project, const std::string& text, std::uint64_t revision) {
-    DiskStamp written;
-    std::string error;
-    EXPECT_TRUE(WriteProjectFile(project, text, DiskStamp{}, &written, &error, nullptr)) << error;
+    const qz::Result<SaveReport> saved = WriteProjectFile(project, text, DiskStamp{});
+    EXPECT_TRUE(saved) << saved.message();
+    const DiskStamp written = saved ? saved->written : DiskStamp{};
     NoteProjectSaved(written, revision);
     return written;
   }
@@ -99,12 +105,10 @@ TEST_F(RecoveryCopiesTest, ReadingAValidCopy) {
   ASSERT_TRUE(WriteFileBytes(source, "saved bytes"));
   const fs::path copy = WriteCopy(dir_ / "Film-1700000000000-r42.vantrel", Spec(source, 1700000000000, 42));
   ReadProject project;
-  RecoveryCopyInfo info;
-  OpenReport report;
-  report.documentVersion = 99;
-  std::string error = "stale";
-  ASSERT_TRUE(ReadRecoveryCopy(copy, StandInReader(&project), &info, &error, &report)) << error;
-  EXPECT_EQ(error, "");
+  const qz::Result<RecoveryCopyRead> read = ReadRecoveryCopy(copy, StandInReader(&project));
+  ASSERT_TRUE(read) << read.message();
+  const RecoveryCopyInfo& info = read->info;
+  const OpenReport& report = read->report;
   EXPECT_EQ(project.name, "Film");
   EXPECT_EQ(project.path, source);
   EXPECT_TRUE(project.modified);
@@ -124,16 +128,17 @@ TEST_F(RecoveryCopiesTest, ReadingAValidCopy) {
 
 TEST_F(RecoveryCopiesTest, CopiesOfNeverSavedProjectsAndOfWindowsPaths) {
   ReadProject project;
-  RecoveryCopyInfo info;
   const fs::path unsaved = WriteCopy(dir_ / "Untitled.vantrel", Spec(""));
-  ASSERT_TRUE(ReadRecoveryCopy(unsaved, StandInReader(&project), &info, nullptr, nullptr));
+  qz::Result<RecoveryCopyRead> read = ReadRecoveryCopy(unsaved, StandInReader(&project));
+  ASSERT_TRUE(read) << read.message();
   EXPECT_TRUE(project.path.empty());
   EXPECT_FALSE(project.savedDocument.valid);
-  EXPECT_TRUE(info.sourcePath.empty());
+  EXPECT_TRUE(read->info.sourcePath.empty());
 
   const fs::path windows = WriteCopy(dir_ / "Windows.vantrel", Spec("C:\\Users\\ann\\Film.vantrel"));
-  ASSERT_TRUE(ReadRecoveryCopy(windows, StandInReader(&project), &info, nullptr, nullptr));
-  EXPECT_EQ(info.sourcePath.native(), "C:/Users/ann/Film.vantrel");
+  read = ReadRecoveryCopy(windows, StandInReader(&project));
+  ASSERT_TRUE(read) << read.message();
+  EXPECT_EQ(read->info.sourcePath.native(), "C:/Users/ann/Film.vantrel");
   EXPECT_EQ(project.path.native(), "C:/Users/ann/Film.vantrel");
 }
 
@@ -147,9 +152,10 @@ TEST_F(RecoveryCopiesTest, BrokenCopiesAreRefusedAndTheDestinationKept) {
     const char* what;
     std::optional<std::string> text;  // none: no file
     std::string error;                // empty: any message
+    qz::ErrorCode code = qz::ErrorCode::Malformed;
   };
   const Case cases[] = {
-      {"no file", std::nullopt, ""},
+      {"no file", std::nullopt, "", qz::ErrorCode::NotFound},
       {"not JSON", std::string("{\"recovery\":"), ""},
       {"a project without recovery", doc, kNotCopy},
       {"recovery not an object", with("[1]"), kNotCopy},
@@ -175,33 +181,29 @@ TEST_F(RecoveryCopiesTest, BrokenCopiesAreRefusedAndTheDestinationKept) {
       ASSERT_TRUE(WriteFileBytes(copy, *c.text));
     }
     ReadProject project;
-    RecoveryCopyInfo info;
-    info.documentRevision = 77;
-    std::string error;
-    EXPECT_FALSE(ReadRecoveryCopy(copy, StandInReader(&project), &info, &error, nullptr));
+    const qz::Result<RecoveryCopyRead> read = ReadRecoveryCopy(copy, StandInReader(&project));
+    EXPECT_EQ(read.code(), c.code);
     if (c.error.empty()) {
-      EXPECT_NE(error, "");
+      EXPECT_NE(read.message(), "");
     } else {
-      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(read.message(), c.error);
     }
     EXPECT_FALSE(project.loaded);
-    EXPECT_EQ(info.documentRevision, 77u);
   }
-  std::string error;
   ReadProject project;
-  EXPECT_FALSE(ReadRecoveryCopy("", StandInReader(&project), nullptr, &error, nullptr));
-  EXPECT_EQ(error, "A recovery path and destination are required.");
-  EXPECT_FALSE(ReadRecoveryCopy(dir_ / "Copy.vantrel", ProjectDocumentReader(), nullptr, &error, nullptr));
-  EXPECT_EQ(error, "A recovery path and destination are required.");
+  for (const qz::Result<RecoveryCopyRead>& read : {ReadRecoveryCopy("", StandInReader(&project)),
+                                                   ReadRecoveryCopy(dir_ / "Copy.vantrel", ProjectDocumentReader())}) {
+    EXPECT_EQ(read.code(), qz::ErrorCode::InvalidArgument);
+    EXPECT_EQ(read.message(), "A recovery path and destination are required.");
+  }
 }
 
 TEST_F(RecoveryCopiesTest, AMissingFolderIsEmptyAndAnUnlistableOneIsReported) {
-  std::string error = "stale";
-  EXPECT_TRUE(ScanRecoveryCopies(dir_ / "Autosave", 20, &error).empty());
-  EXPECT_EQ(error, "");
+  EXPECT_TRUE(Listed(ScanRecoveryCopies(dir_ / "Autosave", 20)).empty());
   ASSERT_TRUE(WriteFileBytes(dir_ / "not-a-folder", "x"));
-  EXPECT_TRUE(ScanRecoveryCopies(dir_ / "not-a-folder", 20, &error).empty());
-  EXPECT_EQ(error, "The recovery directory could not be inspected.");
+  const qz::Result<std::vector<RecoveryCopyInfo>> unlisted = ScanRecoveryCopies(dir_ / "not-a-folder", 20);
+  EXPECT_EQ(unlisted.code(), qz::ErrorCode::Io);
+  EXPECT_EQ(unlisted.message(), "The recovery directory could not be inspected.");
 }
 
 // Newest first by the time each copy records; file times (here the reverse
@@ -226,9 +228,7 @@ TEST_F(RecoveryCopiesTest, NewestCopiesAreKeptAndTheRestDeletedWithTheirSiblings
   ASSERT_TRUE(WriteFileBytes(folder / "Old.tmp-77.vantrel", CopyText(Spec("", 1))));
   fs::create_directory(folder / "Nested.vantrel");
 
-  std::string error = "stale";
-  const std::vector<RecoveryCopyInfo> kept = ScanRecoveryCopies(folder, 2, &error);
-  EXPECT_EQ(error, "");
+  const std::vector<RecoveryCopyInfo> kept = Listed(ScanRecoveryCopies(folder, 2));
   EXPECT_EQ(Names(kept), (std::vector<std::string>{"Film-1700000000005-r5.vantrel", "Film-1700000000004-r4.vantrel"}));
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].projectName, u"Film");
@@ -240,8 +240,8 @@ TEST_F(RecoveryCopiesTest, NewestCopiesAreKeptAndTheRestDeletedWithTheirSiblings
                                       "Film-1700000000005-r5.vantrel.bak", "Nested.vantrel", "Old.tmp-77.vantrel",
                                       "notes.json"}));
   // A second scan with room for all lists what is left.
-  EXPECT_EQ(ScanRecoveryCopies(folder, 20, nullptr).size(), 2u);
-  EXPECT_TRUE(ScanRecoveryCopies(folder, 0, nullptr).empty());
+  EXPECT_EQ(Listed(ScanRecoveryCopies(folder, 20)).size(), 2u);
+  EXPECT_TRUE(Listed(ScanRecoveryCopies(folder, 0)).empty());
   EXPECT_FALSE(fs::exists(copies[4]));
 }
 
@@ -306,9 +306,7 @@ TEST_F(RecoveryCopiesTest, OnlyCopiesSupersededByOurOwnSaveArePruned) {
     }
     if (c.sourceDeleted) fs::remove(project);
 
-    std::string error = "stale";
-    const std::vector<RecoveryCopyInfo> listed = ScanRecoveryCopies(folder, 20, &error);
-    EXPECT_EQ(error, "");
+    const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(folder, 20));
     EXPECT_EQ(listed.size(), c.pruned ? 0u : 1u);
     EXPECT_EQ(fs::exists(copy), !c.pruned);
     EXPECT_EQ(fs::exists(qz::platform::BackupPath(copy)), !c.pruned);
@@ -321,7 +319,7 @@ TEST_F(RecoveryCopiesTest, CopiesOfNeverSavedProjectsStay) {
   CopySpec spec = Spec("", 1700000000000, 3);
   spec.name = "Untitled Project";
   WriteCopy(folder / "Untitled Project-1-r3.vantrel", spec);
-  const std::vector<RecoveryCopyInfo> listed = ScanRecoveryCopies(folder, 20, nullptr);
+  const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(folder, 20));
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_TRUE(listed[0].sourcePath.empty());
   EXPECT_EQ(listed[0].projectName, u"Untitled Project");
@@ -338,11 +336,11 @@ TEST_F(RecoveryCopiesTest, AGivenReaderMustAcceptTheDocumentToo) {
   ASSERT_TRUE(WriteFileBytes(folder / "NoBins.vantrel", Json::ToString(root)));
 
   ReadProject scratch;
-  EXPECT_EQ(Names(ScanRecoveryCopies(folder, 20, nullptr, StandInReader(&scratch))),
+  EXPECT_EQ(Names(Listed(ScanRecoveryCopies(folder, 20, StandInReader(&scratch)))),
             (std::vector<std::string>{"Good.vantrel"}));
   EXPECT_TRUE(fs::exists(folder / "NoBins.vantrel"));
   // Without a reader only the metadata is checked.
-  EXPECT_EQ(Names(ScanRecoveryCopies(folder, 20, nullptr)),
+  EXPECT_EQ(Names(Listed(ScanRecoveryCopies(folder, 20))),
             (std::vector<std::string>{"NoBins.vantrel", "Good.vantrel"}));
 }
 

@@ -9,10 +9,10 @@
 
 #include "foundation/json.h"
 #include "foundation/utf.h"
-#include "project_file_test_support.h"
 #include "project/project.h"
 #include "project/project_document.h"
 #include "project/recovery_copies.h"
+#include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -83,11 +83,27 @@ class RecoveryCopyWriteTest : public test::ProjectFileTest {
  protected:
   RecoveryCopyWriteTest() : project_(Project::CreateEmpty()) {}
   fs::path Folder() const { return dir_ / "Autosave"; }
+  // Writes a copy of `project`: `info_` gets what was written (and changes
+  // only then), `code_` and `error_` why not.
+  bool WriteCopy(const Project& project, const fs::path& folder, std::uint64_t revision) {
+    const qz::Result<RecoveryCopyInfo> written = project.WriteRecoveryCopy(folder, revision);
+    code_ = written.code();
+    error_ = std::string(written.message());
+    if (written) info_ = *written;
+    return written.ok();
+  }
 
   Project project_;
   RecoveryCopyInfo info_;
+  qz::ErrorCode code_ = qz::ErrorCode::Ok;
   std::string error_;
 };
+
+// The copies a scan listed; a failed scan fails the test and lists none.
+std::vector<RecoveryCopyInfo> Listed(qz::Result<std::vector<RecoveryCopyInfo>> scanned) {
+  EXPECT_TRUE(scanned) << scanned.message();
+  return scanned ? std::move(*scanned) : std::vector<RecoveryCopyInfo>();
+}
 
 TEST_F(RecoveryCopyWriteTest, PathTakesTheFirstFreeNumberThenOverflow) {
   const fs::path folder = Folder();
@@ -117,9 +133,7 @@ TEST_F(RecoveryCopyWriteTest, ACopyIsTheDocumentWithRecoveryMetadataAndLeavesThe
   const Project before = project_;
   // Missing parents are made.
   const fs::path folder = dir_ / "data" / "Autosave";
-  error_ = "stale";
-  ASSERT_TRUE(project_.WriteRecoveryCopy(folder, 42, &info_, &error_)) << error_;
-  EXPECT_EQ(error_, "");
+  ASSERT_TRUE(WriteCopy(project_, folder, 42)) << error_;
   EXPECT_EQ(project_.Block(), before.Block());
 
   EXPECT_EQ(info_.path.parent_path(), folder);
@@ -139,7 +153,7 @@ TEST_F(RecoveryCopyWriteTest, ACopyIsTheDocumentWithRecoveryMetadataAndLeavesThe
 
   // A never-saved project's copy names no source.
   Project fresh = Project::CreateEmpty();
-  ASSERT_TRUE(fresh.WriteRecoveryCopy(folder, 0, &info_, &error_)) << error_;
+  ASSERT_TRUE(WriteCopy(fresh, folder, 0)) << error_;
   EXPECT_TRUE(info_.sourcePath.empty());
   Json written;
   ASSERT_TRUE(Json::Parse(ReadFileBytes(info_.path), &written));
@@ -153,21 +167,23 @@ TEST_F(RecoveryCopyWriteTest, RefusalsWriteNothing) {
     const char* what;
     fs::path folder;
     bool breakInvariants;
+    qz::ErrorCode code;
     const char* error;
   };
+  constexpr const char* kNotCreated = "The recovery directory could not be created.";
   const Case cases[] = {
-      {"no folder", fs::path(), false, "A recovery directory is required."},
-      {"a file in the folder's place", dir_ / "a-file", false, "The recovery directory could not be created."},
-      {"below a file", dir_ / "a-file" / "Autosave", false, "The recovery directory could not be created."},
-      {"broken model", Folder(), true, "The project violates model invariants."},
+      {"no folder", fs::path(), false, qz::ErrorCode::InvalidArgument, "A recovery directory is required."},
+      {"a file in the folder's place", dir_ / "a-file", false, qz::ErrorCode::Io, kNotCreated},
+      {"below a file", dir_ / "a-file" / "Autosave", false, qz::ErrorCode::Io, kNotCreated},
+      {"broken model", Folder(), true, qz::ErrorCode::Malformed, "The project violates model invariants."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Project project = Project::CreateEmpty();
     if (c.breakInvariants) project.MutableData().activeSequenceId = 4242;
     info_.documentRevision = 7;
-    error_ = "stale";
-    EXPECT_FALSE(project.WriteRecoveryCopy(c.folder, 1, &info_, &error_));
+    EXPECT_FALSE(WriteCopy(project, c.folder, 1));
+    EXPECT_EQ(code_, c.code);
     EXPECT_EQ(error_, c.error);
     EXPECT_EQ(info_.documentRevision, 7u);
   }
@@ -188,8 +204,7 @@ TEST_F(RecoveryCopyWriteTest, LongProjectNamesStillGetACopy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     project_.MutableData().name = c.name;
-    error_ = "stale";
-    ASSERT_TRUE(project_.WriteRecoveryCopy(Folder(), 123456789, &info_, &error_)) << error_;
+    ASSERT_TRUE(WriteCopy(project_, Folder(), 123456789)) << error_;
     EXPECT_TRUE(fs::is_regular_file(info_.path));
     EXPECT_LE(info_.path.filename().native().size(), 160u);
     EXPECT_EQ(info_.projectName, c.name);
@@ -204,22 +219,20 @@ TEST_F(RecoveryCopyWriteTest, WrittenCopiesAreListedNewestFirstAndPrunedToTheKee
   project_.MutableData().name = u"Film";
   std::vector<fs::path> written;
   for (std::uint64_t revision = 1; revision <= 4; ++revision) {
-    ASSERT_TRUE(project_.WriteRecoveryCopy(Folder(), revision, &info_, &error_)) << error_;
+    ASSERT_TRUE(WriteCopy(project_, Folder(), revision)) << error_;
     written.push_back(info_.path);
   }
   // Four distinct files even when written within one millisecond.
   EXPECT_EQ(SortedEntryNames(Folder()).size(), 4u);
 
-  std::string error = "stale";
-  const std::vector<RecoveryCopyInfo> listed = ScanRecoveryCopies(Folder(), 20, &error);
-  EXPECT_EQ(error, "");
+  const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(Folder(), 20));
   ASSERT_EQ(listed.size(), 4u);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     EXPECT_EQ(listed[i].documentRevision, 4u - i);
     EXPECT_EQ(listed[i].path, written[3 - i]);
     EXPECT_EQ(listed[i].projectName, u"Film");
   }
-  const std::vector<RecoveryCopyInfo> kept = ScanRecoveryCopies(Folder(), 2, &error);
+  const std::vector<RecoveryCopyInfo> kept = Listed(ScanRecoveryCopies(Folder(), 2));
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].path, written[3]);
   EXPECT_EQ(kept[1].path, written[2]);
@@ -229,8 +242,8 @@ TEST_F(RecoveryCopyWriteTest, WrittenCopiesAreListedNewestFirstAndPrunedToTheKee
 }
 
 TEST_F(RecoveryCopyWriteTest, RevisionsBeyondTheSignedRangeReadBack) {
-  ASSERT_TRUE(project_.WriteRecoveryCopy(Folder(), 18446744073709551615u, &info_, &error_)) << error_;
-  const std::vector<RecoveryCopyInfo> listed = ScanRecoveryCopies(Folder(), 20, nullptr);
+  ASSERT_TRUE(WriteCopy(project_, Folder(), 18446744073709551615u)) << error_;
+  const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(Folder(), 20));
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].documentRevision, 18446744073709551615u);
 }
@@ -240,11 +253,11 @@ TEST_F(RecoveryCopyWriteTest, ACopyReadsBackAsTheSameProject) {
   project_.MutableData().name = u"Film";
   project_.MutableData().path = qz::Utf8ToWide((dir_ / "Film.vantrel").native());
   project_.AddBin(u"Footage", 0);
-  ASSERT_TRUE(project_.WriteRecoveryCopy(Folder(), 9, &info_, &error_)) << error_;
+  ASSERT_TRUE(WriteCopy(project_, Folder(), 9)) << error_;
   Project read;
-  RecoveryCopyInfo readInfo;
-  std::string error;
-  ASSERT_TRUE(ReadRecoveryCopy(info_.path, ProjectDocumentReaderInto(&read), &readInfo, &error, nullptr)) << error;
+  const qz::Result<RecoveryCopyRead> copy = ReadRecoveryCopy(info_.path, ProjectDocumentReaderInto(&read));
+  ASSERT_TRUE(copy) << copy.message();
+  const RecoveryCopyInfo& readInfo = copy->info;
   EXPECT_EQ(read.GetData().name, u"Film");
   EXPECT_EQ(read.GetData().path, project_.GetData().path);
   EXPECT_TRUE(read.GetData().modified);
