@@ -107,8 +107,8 @@ DiskStamp StampOfWritten(const fs::path& target, std::uint64_t size, std::uint64
   return stamp;
 }
 
-// The text's pieces written to a descriptor, counted and hashed on the way
-// (`hashAlong` hashes them, and whatever else goes with them, itself).
+// The text's pieces written to the temporary file's descriptor and counted
+// (the callers hash them, each its own way).
 class PieceWriter {
  public:
   explicit PieceWriter(int fd) : fd_(fd) {}

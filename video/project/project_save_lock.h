@@ -55,7 +55,7 @@ struct DiskStamp {
 DiskStamp MakeDiskStamp(const std::filesystem::path& path, std::string_view bytes);
 
 // Reads the file whole; the empty stamp when it cannot be read.
-DiskStamp ReadDiskStamp(const std::filesystem::path& path);
+[[nodiscard]] DiskStamp ReadDiskStamp(const std::filesystem::path& path);
 
 // The whole content of a project file (a regular file of at most
 // kMaxProjectFileBytes), with the codes and sentences of
