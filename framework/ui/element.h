@@ -171,10 +171,7 @@ class Element : public std::enable_shared_from_this<Element> {
   // Pointer capture was lost: drop pressed, hover and drag state.
   virtual bool OnPointerCancel() { return false; }
   virtual bool HasItemAt(Point /*point*/) const { return false; }
-  virtual bool PointerReservedA() { return false; }
-  virtual bool PointerReservedB() { return false; }
   virtual bool SupportsSelection() const { return false; }
-  virtual bool PointerReservedC() { return false; }
   // The modifier keys changed while the element holds the pointer; true when
   // the element changed its state.
   virtual bool OnModifiersChanged(Point /*point*/, std::uint32_t /*modifiers*/) { return false; }
