@@ -306,8 +306,8 @@ void TopLevelWindow::RecordNormalBounds() {
   if (native_ == 0) return;
   // The normal bounds and state of the placement (window_show.cpp).
   const WindowPlacement placement = Placement();
-  if (placement.width <= 0 || placement.height <= 0) return;
-  lastNormalBounds_ = {placement.x, placement.y, placement.width, placement.height, placement.maximized};
+  if (placement.rect.width <= 0 || placement.rect.height <= 0) return;
+  lastNormalBounds_ = {placement.rect, placement.maximized};
 }
 
 // ---- Content

@@ -24,6 +24,7 @@
 
 #include "platform/accessibility_lifetime.h"
 #include "platform/coalesced_wake.h"
+#include "platform/pixel_rect.h"
 #include "platform/test_messages.h"
 #include "platform/window_menus.h"
 #include "platform/window_statistics.h"
@@ -75,40 +76,25 @@ struct WindowOptions {
   bool tooltip = false;
 };
 
-// The bounds the window had when its native window was destroyed.
+// The bounds the window had when its native window was destroyed: the
+// client area in screen pixels.
 struct NormalBounds {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
+  PixelRect rect;
   bool maximized = false;
 };
 
 // ---- Records of the input routing and the showing services.
 
-// A saved window placement: the client area's top-left corner in screen
-// pixels and its size in pixels. All zeros means none was stored.
+// A saved window placement: the client area in screen pixels. All zeros
+// means none was stored.
 struct WindowPlacement {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
+  PixelRect rect;
   bool maximized = false;
   bool valid = false;
 };
 // Valid only when (x, y) is not (0, 0) and both sizes are above 0.
 WindowPlacement MakeWindowPlacement(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                     bool maximized);
-
-// A rectangle in screen pixels.
-struct PixelRect {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // The X cursor of the calling thread's connection that shows `kind` at
 // `scale` (window pixels per DIP): the desktop's cursors for the system

@@ -101,10 +101,7 @@ bool TopLevelWindow::SetTestViewport(std::int32_t widthPx, std::int32_t heightPx
         ::Window child = 0;
         int left = 0, top = 0;
         if (XTranslateCoordinates(x11->display, native_, DefaultRootWindow(x11->display), 0, 0, &left, &top, &child)) {
-          saved.x = left;
-          saved.y = top;
-          saved.width = clientWidth_;
-          saved.height = clientHeight_;
+          saved.rect = {left, top, clientWidth_, clientHeight_};
         }
       }
     }
@@ -132,11 +129,11 @@ void TopLevelWindow::RestoreTestViewport() {
   if (native_ != 0) {
     if (saved.maximized) {
       ShowMaximized();
-    } else if (saved.width > 0 && saved.height > 0) {
+    } else if (saved.rect.width > 0 && saved.rect.height > 0) {
       // Back where it was, without activating it.
       if (platform::X11Thread* x11 = platform::ThreadX11()) {
-        XMoveResizeWindow(x11->display, native_, saved.x, saved.y, static_cast<unsigned>(saved.width),
-                          static_cast<unsigned>(saved.height));
+        XMoveResizeWindow(x11->display, native_, saved.rect.x, saved.rect.y, static_cast<unsigned>(saved.rect.width),
+                          static_cast<unsigned>(saved.rect.height));
         XFlush(x11->display);
       }
     }

@@ -193,10 +193,7 @@ WindowPlacement MakeWindowPlacement(std::int32_t x, std::int32_t y, std::int32_t
                                     bool maximized) {
   WindowPlacement placement;
   if ((x == 0 && y == 0) || width <= 0 || height <= 0) return placement;
-  placement.x = x;
-  placement.y = y;
-  placement.width = width;
-  placement.height = height;
+  placement.rect = {x, y, width, height};
   placement.maximized = maximized;
   placement.valid = true;
   return placement;
@@ -220,8 +217,8 @@ void TopLevelWindow::Show(int width, int height, const WindowPlacement* saved) {
     SyncClientSize();
     return;
   }
-  if (saved && saved->width > 0 && saved->height > 0) {
-    RestorePlacement(saved->x, saved->y, saved->width, saved->height, saved->maximized);
+  if (saved && saved->rect.width > 0 && saved->rect.height > 0) {
+    RestorePlacement(saved->rect.x, saved->rect.y, saved->rect.width, saved->rect.height, saved->maximized);
     if (saved->maximized) {
       ShowMaximized();
       return;
@@ -330,7 +327,7 @@ void TopLevelWindow::SetFullScreen(bool on) {
     ChangeStates(*input, x11->atoms.netWmState, native_, mapped_, false, fullscreen, 0);
     if (savedPlacement_.valid) {
       const WindowPlacement saved = savedPlacement_;
-      RestorePlacement(saved.x, saved.y, saved.width, saved.height, saved.maximized);
+      RestorePlacement(saved.rect.x, saved.rect.y, saved.rect.width, saved.rect.height, saved.maximized);
     }
   }
   XFlush(input->display);
@@ -364,20 +361,14 @@ WindowPlacement TopLevelWindow::Placement() const {
   if (native_ != 0) {
     const PixelRect rect =
         normalBoundsKnown_ ? normalBounds_ : PixelRect{screenX_, screenY_, clientWidth_, clientHeight_};
-    placement.x = rect.x;
-    placement.y = rect.y;
-    placement.width = rect.width;
-    placement.height = rect.height;
+    placement.rect = rect;
     placement.maximized = maximized_;
     placement.valid = rect.width > 0 && rect.height > 0;
     return placement;
   }
-  placement.x = lastNormalBounds_.left;
-  placement.y = lastNormalBounds_.top;
-  placement.width = lastNormalBounds_.width;
-  placement.height = lastNormalBounds_.height;
+  placement.rect = lastNormalBounds_.rect;
   placement.maximized = lastNormalBounds_.maximized;
-  placement.valid = placement.width > 0 && placement.height > 0;
+  placement.valid = placement.rect.width > 0 && placement.rect.height > 0;
   return placement;
 }
 
@@ -419,8 +410,8 @@ Size TopLevelWindow::OuterSize() const {
     return {static_cast<float>(clientWidth_ + left + right) / scale,
             static_cast<float>(clientHeight_ + top + bottom) / scale};
   }
-  if (lastNormalBounds_.width > 0 && lastNormalBounds_.height > 0 && scale > 0.0f) {
-    return {static_cast<float>(lastNormalBounds_.width) / scale, static_cast<float>(lastNormalBounds_.height) / scale};
+  if (const PixelRect& last = lastNormalBounds_.rect; last.width > 0 && last.height > 0 && scale > 0.0f) {
+    return {static_cast<float>(last.width) / scale, static_cast<float>(last.height) / scale};
   }
   return {1400.0f, 900.0f};
 }

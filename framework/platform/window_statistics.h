@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "ui/render/renderer.h"
 
 namespace qz::ui {
@@ -212,10 +213,8 @@ struct TestViewportState {
   std::int32_t logicalWidth = 0;
   std::int32_t logicalHeight = 0;
   bool maximized = false;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
+  // The client area in screen pixels (zeros: unknown).
+  PixelRect rect;
 };
 
 // Injected keys and characters refused outside UI test mode (process-wide).

@@ -229,7 +229,7 @@ TEST_F(TopLevelWindowTest, CloseRequestAsksTheCallbackThenEndsTheLoop) {
   EXPECT_EQ(loop.QuitCode(), 0);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(window->NativeWindow(), 0u);
-  EXPECT_GT(window->LastNormalBounds().width, 0);
+  EXPECT_GT(window->LastNormalBounds().rect.width, 0);
   // The object stays usable without its native window.
   window->RequestRedraw(nullptr);
   EXPECT_FALSE(window->RepaintPending());

@@ -171,10 +171,10 @@ TEST(WindowPlacementRecordTest, NeedsAPositionAndASize) {
   EXPECT_FALSE(MakeWindowPlacement(10, 10, 0, 600, false).valid);
   EXPECT_FALSE(MakeWindowPlacement(10, 10, 800, -1, false).valid);
   const WindowPlacement placement = MakeWindowPlacement(10, 20, 800, 600, true);
-  EXPECT_EQ(placement.x, 10);
-  EXPECT_EQ(placement.y, 20);
-  EXPECT_EQ(placement.width, 800);
-  EXPECT_EQ(placement.height, 600);
+  EXPECT_EQ(placement.rect.x, 10);
+  EXPECT_EQ(placement.rect.y, 20);
+  EXPECT_EQ(placement.rect.width, 800);
+  EXPECT_EQ(placement.rect.height, 600);
   EXPECT_TRUE(placement.maximized);
 }
 

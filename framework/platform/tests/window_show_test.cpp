@@ -97,8 +97,8 @@ TEST_F(WindowShowTest, FullScreenCoversTheMonitorAndLeavingRestoresThePlacement)
   window->ShowAndActivate();
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && HasClientSize(*window, 220, 160); }));
   const WindowPlacement before = window->Placement();
-  EXPECT_EQ(before.x, 40);
-  EXPECT_EQ(before.y, 50);
+  EXPECT_EQ(before.rect.x, 40);
+  EXPECT_EQ(before.rect.y, 50);
 
   window->SetFullScreen(true);
   EXPECT_TRUE(window->IsFullScreen());
@@ -106,18 +106,18 @@ TEST_F(WindowShowTest, FullScreenCoversTheMonitorAndLeavingRestoresThePlacement)
   // Setting it again changes nothing; the placement stays the saved one.
   window->SetFullScreen(true);
   const WindowPlacement during = window->Placement();
-  EXPECT_EQ(during.x, before.x);
-  EXPECT_EQ(during.width, before.width);
+  EXPECT_EQ(during.rect.x, before.rect.x);
+  EXPECT_EQ(during.rect.width, before.rect.width);
   EXPECT_FALSE(during.maximized);
 
   window->SetFullScreen(false);
   EXPECT_FALSE(window->IsFullScreen());
   ASSERT_TRUE(PumpUntil(loop, [&] { return HasClientSize(*window, 220, 160); }));
   const WindowPlacement after = window->Placement();
-  EXPECT_EQ(after.x, 40);
-  EXPECT_EQ(after.y, 50);
-  EXPECT_EQ(after.width, 220);
-  EXPECT_EQ(after.height, 160);
+  EXPECT_EQ(after.rect.x, 40);
+  EXPECT_EQ(after.rect.y, 50);
+  EXPECT_EQ(after.rect.width, 220);
+  EXPECT_EQ(after.rect.height, 160);
   EXPECT_FALSE(after.maximized);
 }
 
@@ -133,17 +133,17 @@ TEST_F(WindowShowTest, LeavingFullScreenKeepsAMaximizedWindowMaximized) {
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->ClientWidth() > 240; }));
   const WindowPlacement before = window->Placement();
   EXPECT_TRUE(before.maximized);
-  EXPECT_EQ(before.width, 240) << "the normal bounds under the maximized window";
+  EXPECT_EQ(before.rect.width, 240) << "the normal bounds under the maximized window";
 
   window->SetFullScreen(true);
   window->SetFullScreen(false);
   EXPECT_TRUE(window->IsMaximized());
   const WindowPlacement after = window->Placement();
   EXPECT_TRUE(after.maximized);
-  EXPECT_EQ(after.x, before.x);
-  EXPECT_EQ(after.y, before.y);
-  EXPECT_EQ(after.width, before.width);
-  EXPECT_EQ(after.height, before.height);
+  EXPECT_EQ(after.rect.x, before.rect.x);
+  EXPECT_EQ(after.rect.y, before.rect.y);
+  EXPECT_EQ(after.rect.width, before.rect.width);
+  EXPECT_EQ(after.rect.height, before.rect.height);
 }
 
 TEST_F(WindowShowTest, RestoredPlacementsStayOnTheScreen) {
@@ -166,14 +166,14 @@ TEST_F(WindowShowTest, RestoredPlacementsStayOnTheScreen) {
     window->RestorePlacement(c.x, c.y, c.width, c.height, false);
     ASSERT_TRUE(PumpUntil(loop, [&] { return HasClientSize(*window, c.wantWidth, c.wantHeight); })) << c.what;
     const WindowPlacement placement = window->Placement();
-    EXPECT_EQ(placement.x, c.wantX) << c.what;
-    EXPECT_EQ(placement.y, c.wantY) << c.what;
-    EXPECT_EQ(placement.width, c.wantWidth) << c.what;
-    EXPECT_EQ(placement.height, c.wantHeight) << c.what;
+    EXPECT_EQ(placement.rect.x, c.wantX) << c.what;
+    EXPECT_EQ(placement.rect.y, c.wantY) << c.what;
+    EXPECT_EQ(placement.rect.width, c.wantWidth) << c.what;
+    EXPECT_EQ(placement.rect.height, c.wantHeight) << c.what;
   }
   // A size of 0 changes nothing.
   window->RestorePlacement(5, 5, 0, 100, false);
-  EXPECT_EQ(window->Placement().x, 0);
+  EXPECT_EQ(window->Placement().rect.x, 0);
   EXPECT_EQ(window->ClientWidth(), screenWidth_);
 
   // The placement outlives the native window (it is what gets saved).
@@ -182,10 +182,10 @@ TEST_F(WindowShowTest, RestoredPlacementsStayOnTheScreen) {
   window->DestroyNativeWindow();
   const WindowPlacement saved = window->Placement();
   EXPECT_TRUE(saved.valid);
-  EXPECT_EQ(saved.x, 70);
-  EXPECT_EQ(saved.y, 80);
-  EXPECT_EQ(saved.width, 210);
-  EXPECT_EQ(saved.height, 130);
+  EXPECT_EQ(saved.rect.x, 70);
+  EXPECT_EQ(saved.rect.y, 80);
+  EXPECT_EQ(saved.rect.width, 210);
+  EXPECT_EQ(saved.rect.height, 130);
   EXPECT_NEAR(window->OuterSize().width, 210.0f / window->DpiScale(), 1e-3f);
 }
 
@@ -199,7 +199,7 @@ TEST_F(WindowShowTest, ShowUsesTheSavedPlacementOrCentres) {
     window->Show(200, 150, &saved);
     ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && HasClientSize(*window, 250, 170); }));
     EXPECT_FALSE(window->IsMaximized());
-    EXPECT_EQ(window->Placement().x, 90);
+    EXPECT_EQ(window->Placement().rect.x, 90);
   }
   {
     auto window = MakeWindow();
@@ -207,7 +207,7 @@ TEST_F(WindowShowTest, ShowUsesTheSavedPlacementOrCentres) {
     const WindowPlacement saved = MakeWindowPlacement(90, 60, 250, 170, true);
     window->Show(200, 150, &saved);
     EXPECT_TRUE(window->IsMaximized());
-    EXPECT_EQ(window->Placement().width, 250);
+    EXPECT_EQ(window->Placement().rect.width, 250);
   }
   {
     auto window = MakeWindow();
@@ -217,8 +217,8 @@ TEST_F(WindowShowTest, ShowUsesTheSavedPlacementOrCentres) {
     const int height = static_cast<int>(std::lround(200 * window->DpiScale()));
     ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && HasClientSize(*window, width, height); }));
     const WindowPlacement placement = window->Placement();
-    EXPECT_EQ(placement.x, (screenWidth_ - width) / 2);
-    EXPECT_EQ(placement.y, (screenHeight_ - height) / 2);
+    EXPECT_EQ(placement.rect.x, (screenWidth_ - width) / 2);
+    EXPECT_EQ(placement.rect.y, (screenHeight_ - height) / 2);
     EXPECT_FALSE(window->IsHidden());
     window->Hide();
     ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsHidden(); }));
@@ -238,7 +238,7 @@ TEST_F(WindowShowTest, ShowUsesTheSavedPlacementOrCentres) {
     const int height = static_cast<int>(120 * window->DpiScale());
     ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && HasClientSize(*window, width, height); }));
     EXPECT_FALSE(window->IsMaximized());
-    EXPECT_EQ(window->Placement().x, (screenWidth_ - width) / 2);
+    EXPECT_EQ(window->Placement().rect.x, (screenWidth_ - width) / 2);
   }
 }
 
