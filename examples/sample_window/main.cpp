@@ -17,6 +17,7 @@
 #include "gpu/gpu_text_coverage.h"
 #include "platform/top_level_window.h"
 #include "platform/window_graphics.h"
+#include "platform/x11/x11_backend.h"
 #include "sample_content.h"
 #include "text/text_layout.h"
 #include "ui/element.h"
@@ -32,7 +33,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qz::platform::InitializeXThreads();
+  // The one place the program picks its desktop: X11.
+  qz::platform::InstallX11Backend();
   long exitAfterFrames = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

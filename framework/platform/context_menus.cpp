@@ -18,7 +18,7 @@ void TopLevelWindow::PresentContextMenu(Point position, std::vector<MenuItem> it
   // ends: before a chosen command, after a dismissal, or here when nothing
   // can be shown.
   const auto dismissal = std::make_shared<detail::MenuDismissal>(std::move(onDismiss));
-  if (native_ == 0 || items.empty()) {
+  if (!native_ || items.empty()) {
     dismissal->Dismiss();
     return;
   }

@@ -10,14 +10,13 @@
 #include "foundation/i18n.h"
 #include "platform/menu_bar.h"
 #include "platform/message_loop.h"
+#include "platform/native_display.h"
 #include "platform/popup_menu.h"
 #include "platform/popup_placement.h"
 #include "platform/top_level_window.h"
 #include "platform/window_keys.h"
 #include "platform/window_menus.h"
 #include "ui/input_events.h"
-// Xlib last.
-#include "platform/x11_input.h"
 
 namespace qz::ui {
 
@@ -46,40 +45,18 @@ PointerEvent MenuPointerEvent(Point local, int button, std::uint32_t modifiers) 
   return event;
 }
 
-std::uint32_t ModifiersOf(unsigned state) {
-  if (platform::X11Input* input = platform::ThreadInput()) return platform::ModifiersFromState(*input, state);
-  std::uint32_t modifiers = 0;
-  if (state & ControlMask) modifiers |= kModCtrl;
-  if (state & ShiftMask) modifiers |= kModShift;
-  if (state & Mod1Mask) modifiers |= kModAlt;
-  return modifiers;
-}
-
-// The first UTF-16 unit of a key's UTF-8 text; 0 when it types nothing.
-char16_t FirstUnit(const char* text, int length) {
-  if (length <= 0) return 0;
-  const auto* b = reinterpret_cast<const unsigned char*>(text);
-  std::uint32_t c = b[0];
-  int extra = 0;
-  if (c >= 0xF0 && c < 0xF8) {
-    c &= 0x07;
-    extra = 3;
-  } else if (c >= 0xE0) {
-    c &= 0x0F;
-    extra = 2;
-  } else if (c >= 0xC0) {
-    c &= 0x1F;
-    extra = 1;
-  } else if (c >= 0x80) {
-    return 0;
+// The session's button number (1 left, 2 right, 3 middle; 0 none).
+int SessionButton(platform::PointerButton button) {
+  switch (button) {
+    case platform::PointerButton::Left:
+      return 1;
+    case platform::PointerButton::Right:
+      return 2;
+    case platform::PointerButton::Middle:
+      return 3;
+    default:
+      return 0;
   }
-  if (extra >= length) return 0;
-  for (int i = 1; i <= extra; ++i) {
-    if ((b[i] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b[i] & 0x3F);
-  }
-  if (c > 0xFFFF) return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-  return static_cast<char16_t>(c);
 }
 
 Rect ToRect(const PixelRect& r) {
@@ -98,12 +75,6 @@ Point ClientToScreenPixels(const TopLevelWindow& window, Point point) {
   return Point{static_cast<float>(r.x), static_cast<float>(r.y)};
 }
 
-bool IsWindowFocusOut(const XFocusChangeEvent& event) {
-  if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return false;
-  return event.detail != NotifyInferior && event.detail != NotifyPointer && event.detail != NotifyPointerRoot &&
-         event.detail != NotifyDetailNone;
-}
-
 }  // namespace
 
 TrackedMenuSession* ActiveMenuSession() { return tActiveSession; }
@@ -112,7 +83,7 @@ void SetMenuSessionHook(std::function<void(TrackedMenuSession&)> hook) { tSessio
 
 void SetMenuInputGrabs(bool enabled) { gInputGrabs = enabled; }
 
-bool RouteMenuSessionEvent(TopLevelWindow& target, const XEvent& event) {
+bool RouteMenuSessionEvent(TopLevelWindow& target, const platform::NativeEvent& event) {
   TrackedMenuSession* session = tActiveSession;
   if (!session) return false;
   return session->TakeEvent(target, event);
@@ -723,11 +694,11 @@ void TrackedMenuSession::AfterInput() {
     pendingCloseFrom_ = -1;
     CloseLevelsFrom(from);
   }
-  if (!TopLevelWindow::IsLive(owner_) || owner_->ThreadSerial() != ownerSerial_ || owner_->NativeWindow() == 0) {
+  if (!TopLevelWindow::IsLive(owner_) || owner_->ThreadSerial() != ownerSerial_ || !owner_->HasNativeWindow()) {
     Stop();
     return;
   }
-  if (levels_.empty() || levels_[0].window->NativeWindow() == 0) {
+  if (levels_.empty() || !levels_[0].window->HasNativeWindow()) {
     Stop();
     return;
   }
@@ -744,133 +715,62 @@ void TrackedMenuSession::NoteDismissRelease(int button) {
   if (replayDismissClick_ && button == dismissButton_) dismissReleased_ = true;
 }
 
-bool TrackedMenuSession::TakeEvent(TopLevelWindow& target, const XEvent& event) {
+bool TrackedMenuSession::TakeEvent(TopLevelWindow& target, const platform::NativeEvent& event) {
+  using platform::NativeEventType;
+  using platform::PointerButton;
+  const platform::NativePointer& pointer = event.pointer;
   if (!running_) {
     // The menus are closing: a release of the dismissing press must not
     // reach a window before the press is replayed there.
     if (!replayDismissClick_ || dismissReleased_) return false;
-    int button = 0;
-    if (event.type == ButtonRelease) button = event.xbutton.button;
-    if (event.type == GenericEvent && event.xcookie.evtype == XI_ButtonRelease && event.xcookie.data) {
-      platform::X11Input* input = platform::ThreadInput();
-      if (input && input->xi && event.xcookie.extension == input->xiOpcode) {
-        button = static_cast<const XIDeviceEvent*>(event.xcookie.data)->detail;
-      }
-    }
-    const int ours = button == Button1 ? 1 : (button == Button3 ? 2 : (button == Button2 ? 3 : 0));
+    const int ours = event.type == NativeEventType::PointerRelease ? SessionButton(pointer.button) : 0;
     if (ours == 0 || ours != dismissButton_) return false;
     NoteDismissRelease(ours);
     return true;
   }
   switch (event.type) {
-    case ButtonPress: {
-      const XButtonEvent& button = event.xbutton;
-      modifiers_ = ModifiersOf(button.state);
-      const Point screen{static_cast<float>(button.x_root), static_cast<float>(button.y_root)};
+    case NativeEventType::PointerPress:
+      modifiers_ = pointer.modifiers;
       target.NoteInput();
-      switch (button.button) {
-        case Button1:
-          PointerDown(1, screen);
-          break;
-        case Button2:
-          PointerDown(3, screen);
-          break;
-        case Button3:
-          PointerDown(2, screen);
-          break;
-        case Button4:
-          Wheel(screen, 1.0f);
-          break;
-        case Button5:
-          Wheel(screen, -1.0f);
-          break;
-        default:
-          break;
-      }
+      if (const int button = SessionButton(pointer.button)) PointerDown(button, pointer.screen);
+      // Wheel turns, also those made up from smooth scrolling.
+      if (pointer.button == PointerButton::WheelUp) Wheel(pointer.screen, 1.0f);
+      if (pointer.button == PointerButton::WheelDown) Wheel(pointer.screen, -1.0f);
       return true;
-    }
-    case ButtonRelease: {
-      const XButtonEvent& button = event.xbutton;
-      modifiers_ = ModifiersOf(button.state);
-      const Point screen{static_cast<float>(button.x_root), static_cast<float>(button.y_root)};
+    case NativeEventType::PointerRelease:
+      modifiers_ = pointer.modifiers;
       target.NoteInput();
-      if (button.button == Button1) PointerUp(1, screen);
-      if (button.button == Button3) PointerUp(2, screen);
-      if (button.button == Button2) PointerUp(3, screen);
+      if (const int button = SessionButton(pointer.button)) PointerUp(button, pointer.screen);
       return true;
-    }
-    case MotionNotify: {
-      const XMotionEvent& motion = event.xmotion;
-      modifiers_ = ModifiersOf(motion.state);
+    case NativeEventType::PointerMotion:
+      modifiers_ = pointer.modifiers;
       target.NoteInput();
-      PointerMove(Point{static_cast<float>(motion.x_root), static_cast<float>(motion.y_root)});
+      PointerMove(pointer.screen);
       return true;
-    }
-    case EnterNotify:
-    case LeaveNotify:
+    case NativeEventType::PointerEnter:
+    case NativeEventType::PointerLeave:
       // Hover belongs to the menus while they are open.
       return true;
-    case KeyPress: {
-      XKeyEvent key = event.xkey;
-      char text[16] = {};
-      KeySym keysym = NoSymbol;
-      const int length = XLookupString(&key, text, static_cast<int>(sizeof text), &keysym, nullptr);
-      const bool repeat = std::find(keysDown_.begin(), keysDown_.end(), key.keycode) != keysDown_.end();
-      if (!repeat) keysDown_.push_back(key.keycode);
-      const std::uint32_t modifiers = ModifiersOf(key.state);
-      target.NoteInput();
-      platform::X11Input* input = platform::ThreadInput();
-      const KeySym naming = input ? platform::NamingKeysym(*input, key.keycode, key.state) : keysym;
-      const std::int32_t virtualKey = VirtualKeyForKey(naming, key.keycode);
-      keyHandled_ = false;
-      if (virtualKey != 0) KeyDown(virtualKey, modifiers, repeat);
-      // A key the menu did not take types its character.
-      const char16_t character = FirstUnit(text, length);
-      if (!keyHandled_ && running_ && character >= 32 && character != 127) Character(character, modifiers);
-      return true;
-    }
-    case KeyRelease:
-      keysDown_.erase(std::remove(keysDown_.begin(), keysDown_.end(), event.xkey.keycode), keysDown_.end());
-      return true;
-    case GenericEvent: {
-      // XInput2 pointer events (their data was read by the dispatch).
-      platform::X11Input* input = platform::ThreadInput();
-      const XGenericEventCookie& cookie = event.xcookie;
-      if (!input || !input->xi || cookie.extension != input->xiOpcode || !cookie.data) return false;
-      switch (cookie.evtype) {
-        case XI_ButtonPress:
-        case XI_ButtonRelease:
-        case XI_Motion: {
-          const auto* device = static_cast<const XIDeviceEvent*>(cookie.data);
-          modifiers_ = platform::ModifiersFromState(*input, static_cast<unsigned>(device->mods.effective));
-          const Point screen{static_cast<float>(device->root_x), static_cast<float>(device->root_y)};
-          target.NoteInput();
-          if (cookie.evtype == XI_Motion) {
-            PointerMove(screen);
-          } else if (cookie.evtype == XI_ButtonPress) {
-            if (device->detail == 1) PointerDown(1, screen);
-            if (device->detail == 2) PointerDown(3, screen);
-            if (device->detail == 3) PointerDown(2, screen);
-            if (device->detail == 4) Wheel(screen, 1.0f);
-            if (device->detail == 5) Wheel(screen, -1.0f);
-          } else {
-            if (device->detail == 1) PointerUp(1, screen);
-            if (device->detail == 2) PointerUp(3, screen);
-            if (device->detail == 3) PointerUp(2, screen);
-          }
-          return true;
-        }
-        case XI_Enter:
-        case XI_Leave:
-          return true;
-        default:
-          return false;
+    case NativeEventType::Key: {
+      const platform::NativeKey& key = event.key;
+      if (!key.down) {
+        keysDown_.erase(std::remove(keysDown_.begin(), keysDown_.end(), key.keyCode), keysDown_.end());
+        return true;
       }
+      const bool repeat = std::find(keysDown_.begin(), keysDown_.end(), key.keyCode) != keysDown_.end();
+      if (!repeat) keysDown_.push_back(key.keyCode);
+      target.NoteInput();
+      keyHandled_ = false;
+      if (key.virtualKey != 0) KeyDown(key.virtualKey, key.modifiers, repeat);
+      // A key the menu did not take types its character.
+      const char16_t character = key.text.empty() ? 0 : key.text[0];
+      if (!keyHandled_ && running_ && character >= 32 && character != 127) Character(character, key.modifiers);
+      return true;
     }
-    case FocusOut:
+    case NativeEventType::FocusLost:
       // The owner lost the keyboard to another program: the menus go, and
       // the owner still hears of it.
-      if (&target == owner_ && IsWindowFocusOut(event.xfocus)) Stop();
+      if (&target == owner_) Stop();
       return false;
     default:
       return false;
@@ -881,22 +781,14 @@ bool TrackedMenuSession::TakeEvent(TopLevelWindow& target, const XEvent& event) 
 
 int TrackedMenuSession::Run() {
   if (!Open()) return 0;
-  platform::X11Thread* x11 = platform::ThreadX11();
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
   TopLevelWindow& root = *levels_[0].window;
-  if (x11 && gInputGrabs) {
-    // The root menu sees every press, also outside the program, as core
-    // events in screen coordinates (not owner events: windows that take
-    // XInput2 pointer events would get none during a core grab). Without
+  if (display && display->Capabilities().grabsInput && gInputGrabs) {
+    // The root menu sees every press, also outside the program. Without
     // the grabs (another program holds one) the menus still work with the
     // input of the program's own windows.
-    Display* display = x11->display;
-    grabbedPointer_ =
-        XGrabPointer(display, root.NativeWindow(), False,
-                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
-                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-    grabbedKeyboard_ =
-        XGrabKeyboard(display, root.NativeWindow(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
-    XFlush(display);
+    grabbedPointer_ = root.Native()->GrabPointer();
+    grabbedKeyboard_ = root.Native()->GrabKeyboard();
   }
   previous_ = tActiveSession;
   tActiveSession = this;
@@ -938,9 +830,9 @@ int TrackedMenuSession::Run() {
 
   tActiveSession = previous_;
   CancelPendingSubmenu();
-  if (x11) {
-    if (grabbedPointer_) XUngrabPointer(x11->display, CurrentTime);
-    if (grabbedKeyboard_) XUngrabKeyboard(x11->display, CurrentTime);
+  if (display) {
+    if (grabbedPointer_) display->ReleasePointerGrab();
+    if (grabbedKeyboard_) display->ReleaseKeyboardGrab();
     grabbedPointer_ = grabbedKeyboard_ = false;
   }
   for (auto it = levels_.rbegin(); it != levels_.rend(); ++it) {
@@ -959,7 +851,7 @@ int TrackedMenuSession::Run() {
     }
   }
   retired_.clear();
-  if (x11) XFlush(x11->display);
+  if (display) display->Flush();
   if (requeueQuit) TopLevelWindow::QuitMessageLoop(quitCode);
   return result_;
 }

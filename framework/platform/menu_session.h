@@ -10,8 +10,8 @@
 // dispatched as usual, so the program keeps painting.
 //
 // The session's input entry points take decoded input (screen pixels,
-// Windows virtual-key codes, modifier bits 1 Ctrl, 2 Shift, 4 Alt); the X
-// events of the loop reach them through RouteMenuSessionEvent, and tests
+// Windows virtual-key codes, modifier bits 1 Ctrl, 2 Shift, 4 Alt); the
+// display's records reach them through RouteMenuSessionEvent, and tests
 // call them directly through the session hook.
 //
 // UI thread only; the session lives on the caller's stack.
@@ -20,10 +20,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/native_event.h"
 #include "ui/geometry.h"
 #include "ui/menu_item.h"
-
-union _XEvent;
 
 namespace qz::ui {
 
@@ -88,11 +87,11 @@ class TrackedMenuSession {
   // Hover delay before a submenu opens or closes (0: at once).
   std::uint32_t showDelayMs = 400;
 
-  // The X event router's share of the work: true when the event was the
+  // The record router's share of the work: true when the record was the
   // session's input (consumed). After the session ended, only the release
   // of the press that dismissed it is taken (it is replayed after that
   // press).
-  bool TakeEvent(TopLevelWindow& target, const _XEvent& event);
+  bool TakeEvent(TopLevelWindow& target, const platform::NativeEvent& event);
   // The dismissing press came with its release (replayed too).
   void NoteDismissRelease(int button);
 
@@ -167,8 +166,8 @@ class TrackedMenuSession {
   std::uint32_t modifiers_ = 0;
   bool grabbedPointer_ = false;
   bool grabbedKeyboard_ = false;
-  // Keys held down during the session (X key codes), to tell repeats.
-  std::vector<unsigned> keysDown_;
+  // Keys held down during the session (key codes), to tell repeats.
+  std::vector<std::uint32_t> keysDown_;
   bool keyHandled_ = false;
   TrackedMenuSession* previous_ = nullptr;
 };
@@ -176,17 +175,17 @@ class TrackedMenuSession {
 // The session running on the calling thread (the innermost), or null.
 TrackedMenuSession* ActiveMenuSession();
 
-// Offers a native event of `target` (a window of the calling thread) to the
+// Offers a record of `target` (a window of the calling thread) to the
 // running session; true when the session took it. Called first thing by
 // the window's event dispatch.
-bool RouteMenuSessionEvent(TopLevelWindow& target, const _XEvent& event);
+bool RouteMenuSessionEvent(TopLevelWindow& target, const platform::NativeEvent& event);
 
 // ---- Test hooks (UI thread).
 // Called with the session once it opened and again after every turn of its
 // loop while it runs; while one is set the loop does not wait for events.
 void SetMenuSessionHook(std::function<void(TrackedMenuSession&)> hook);
-// Sessions grab the pointer and keyboard (default); tests that share one X
-// server with other tests turn that off.
+// Sessions grab the pointer and keyboard where the display can (default);
+// tests that share one desktop with other tests turn that off.
 void SetMenuInputGrabs(bool enabled);
 
 }  // namespace qz::ui

@@ -11,12 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/loop_waker.h"
+#include "platform/native_display.h"
 #include "platform/top_level_window.h"
 #include "ui/motion.h"
-// Xlib last.
-#include <X11/extensions/Xrandr.h>
-
-#include "platform/x11_input.h"
 
 namespace qz::ui {
 
@@ -97,7 +95,7 @@ void TickThreadWindows(double frameSeconds, double motionSeconds) {
     const TickSnapshot entry = snapshot[i];
     if (!live(entry)) continue;
     TopLevelWindow* window = entry.window;
-    if (window->repaintPending_ && window->native_ != 0 && window->mapped_) window->Paint();
+    if (window->repaintPending_ && window->native_ && window->mapped_) window->Paint();
   }
   --tTickDepth;
 }
@@ -115,7 +113,9 @@ void TopLevelWindow::QuitMessageLoop(int code) {
 }
 
 MessageLoop::MessageLoop() {
-  valid_ = platform::ThreadX11() != nullptr;
+  MarkUiThread();
+  display_ = platform::ThreadNativeDisplay();
+  valid_ = display_ != nullptr;
   timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
   const std::int64_t start = NowNs();
   deadline_ = start;
@@ -162,47 +162,41 @@ bool MessageLoop::FrameWanted() const {
   return false;
 }
 
+void MessageLoop::Deliver(const platform::NativeEvent& event) {
+  if (event.type == platform::NativeEventType::Consumed) return;
+  if (!event.window) {
+    // The desktop's settings or displays: every window hears of it.
+    const bool settings = event.type == platform::NativeEventType::SettingsChanged;
+    const bool displays = event.type == platform::NativeEventType::DisplaysChanged;
+    if (!settings && !displays) return;
+    std::vector<TopLevelWindow*> windows = TopLevelWindow::ThreadWindows();
+    std::vector<std::uint64_t> serials;
+    for (TopLevelWindow* window : windows) serials.push_back(window->serial_);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (TopLevelWindow::IsLive(windows[i]) && windows[i]->serial_ == serials[i]) {
+        windows[i]->HandleRootChange(settings, displays);
+      }
+    }
+    return;
+  }
+  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+    if (window->native_ && window->native_.get() == event.window) {
+      window->HandleEvent(event);
+      return;
+    }
+  }
+}
+
 bool MessageLoop::DispatchOne() {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11) return false;
-  Display* display = x11->display;
-  // X events first: they carry input and structure changes.
-  if (XPending(display) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    // The input method takes its share of the key events here.
-    if (XFilterEvent(&event, None)) return true;
-    // XInput2 events name their window in their data (read here, freed
-    // after the dispatch); keyboard mapping changes are taken here.
-    platform::X11Input* input = platform::ThreadInput();
-    const ::Window target = input ? platform::XInputEventWindow(*input, event) : event.xany.window;
-    const bool randrEvent = x11->randr && (event.type == x11->randrEventBase + RRScreenChangeNotify ||
-                                           event.type == x11->randrEventBase + RRNotify);
-    if (randrEvent) XRRUpdateConfiguration(&event);
-    if (randrEvent || target == DefaultRootWindow(display)) {
-      const bool resources = event.type == PropertyNotify && event.xproperty.atom == x11->atoms.resourceManager;
-      if (!resources && !randrEvent) return true;
-      std::vector<TopLevelWindow*> windows = TopLevelWindow::ThreadWindows();
-      std::vector<std::uint64_t> serials;
-      for (TopLevelWindow* window : windows) serials.push_back(window->serial_);
-      for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (TopLevelWindow::IsLive(windows[i]) && windows[i]->serial_ == serials[i]) {
-          windows[i]->HandleRootChange(resources, randrEvent);
-        }
-      }
-      return true;
-    }
-    for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
-      if (window->native_ != 0 && window->native_ == target) {
-        window->HandleEvent(event);
-        break;
-      }
-    }
-    if (event.type == GenericEvent) XFreeEventData(display, &event.xcookie);
+  if (!display_) return false;
+  // The display's records first: they carry input and structure changes.
+  platform::NativeEvent event;
+  if (display_->NextEvent(event)) {
+    Deliver(event);
     return true;
   }
   // A wake: every window whose wake is pending takes it.
-  if (x11->waker->Drain()) {
+  if (platform::ThreadLoopWaker()->Drain()) {
     std::vector<TickSnapshot> windows;
     for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) windows.push_back({window, window->serial_});
     for (const TickSnapshot& entry : windows) {
@@ -287,8 +281,7 @@ bool MessageLoop::Turn(int maxWaitMs) {
 }
 
 void MessageLoop::Wait(int maxWaitMs) {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11) return;
+  if (!display_) return;
   const std::int64_t now = NowNs();
   std::int64_t wakeAt = std::numeric_limits<std::int64_t>::max();
   if (FrameWanted()) wakeAt = deadline_;
@@ -296,9 +289,9 @@ void MessageLoop::Wait(int maxWaitMs) {
     for (const TopLevelWindow::WindowTimer& timer : window->timers_) wakeAt = std::min(wakeAt, timer.dueNs);
   }
   if (wakeAt <= now) return;
-  // Events Xlib already read into its queue would not wake poll.
-  XFlush(x11->display);
-  if (XEventsQueued(x11->display, QueuedAlready) > 0) return;
+  // Records the display already read would not wake poll.
+  display_->Flush();
+  if (display_->HasQueuedEvents()) return;
 
   const bool timed = wakeAt != std::numeric_limits<std::int64_t>::max();
   int timeoutMs = -1;
@@ -316,12 +309,17 @@ void MessageLoop::Wait(int maxWaitMs) {
   }
   if (maxWaitMs >= 0) timeoutMs = timeoutMs < 0 ? maxWaitMs : std::min(timeoutMs, maxWaitMs);
 
-  pollfd fds[3] = {{x11->connectionFd, POLLIN, 0}, {x11->waker->Descriptor(), POLLIN, 0}, {timerFd_, POLLIN, 0}};
-  const nfds_t count = armed ? 3 : 2;
+  // The display's descriptor (when it has one), the wake and the timer.
+  pollfd fds[3];
+  nfds_t count = 0;
+  if (const int fd = display_->EventDescriptor(); fd >= 0) fds[count++] = {fd, POLLIN, 0};
+  fds[count++] = {platform::ThreadLoopWaker()->Descriptor(), POLLIN, 0};
+  const nfds_t timerIndex = count;
+  if (armed) fds[count++] = {timerFd_, POLLIN, 0};
   poll(fds, count, timeoutMs);
   if (armed) {
     std::uint64_t expirations = 0;
-    if (fds[2].revents & POLLIN) {
+    if (fds[timerIndex].revents & POLLIN) {
       [[maybe_unused]] const ssize_t ignored = read(timerFd_, &expirations, sizeof expirations);
     }
     itimerspec off{};

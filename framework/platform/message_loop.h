@@ -1,10 +1,10 @@
 #pragma once
-// The paced message loop of a UI thread. It dispatches X events, wakes and
-// window timers in bursts, decides when the next frame is due from the frame
-// rates the windows ask for and the refresh rates of their displays, runs
-// one frame of all windows of the thread (TickThreadWindows), and sleeps in
-// poll() on the X connection, a timerfd (the deadline) and the thread's wake
-// eventfd.
+// The paced message loop of a UI thread. It dispatches the display's event
+// records, wakes and window timers in bursts, decides when the next frame is
+// due from the frame rates the windows ask for and the refresh rates of
+// their monitors, runs one frame of all windows of the thread
+// (TickThreadWindows), and sleeps in poll() on the display's descriptor, a
+// timerfd (the deadline) and the thread's wake eventfd.
 //
 // Frames run only while something wants them: a window with a frame
 // callback, a running motion, a frame driver, or a shown window whose
@@ -13,6 +13,11 @@
 //
 // UI thread only; one loop per thread.
 #include <cstdint>
+
+namespace qz::platform {
+class NativeDisplay;
+struct NativeEvent;
+}  // namespace qz::platform
 
 namespace qz::ui {
 
@@ -52,7 +57,7 @@ double FrameStepSeconds(double elapsedSeconds);
 class MessageLoop {
  public:
   // Reads the start state (clock, input counters, motions) and opens the
-  // deadline timer. Without an X server the loop is not valid.
+  // deadline timer. Without a display the loop is not valid.
   MessageLoop();
   ~MessageLoop();
   MessageLoop(const MessageLoop&) = delete;
@@ -75,10 +80,14 @@ class MessageLoop {
 
  private:
   bool DispatchOne();
+  // Hands a record to the window it names, or a desktop change to every
+  // window.
+  void Deliver(const platform::NativeEvent& event);
   void RunFrame(std::int64_t now);
   void Wait(int maxWaitMs);
   bool FrameWanted() const;
 
+  platform::NativeDisplay* display_ = nullptr;
   bool valid_ = false;
   int timerFd_ = -1;
   std::int64_t deadline_ = 0;

@@ -43,8 +43,8 @@ PopupPlacement PlacePopup(const Rect& anchor, Size size, const Rect& area, int m
 
 // The work area of the monitor nearest to `screenPoint` (the point rounded
 // to whole pixels): the monitor's rectangle, less the desktop's reserved
-// edges when it publishes a work area. The whole screen when the server
-// reports no monitors; the zero rectangle without an X server.
+// edges when it publishes a work area. The whole screen when the display
+// reports no monitors; the zero rectangle when the thread has no display.
 Rect MonitorWorkArea(Point screenPoint);
 
 }  // namespace qz::ui

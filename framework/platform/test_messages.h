@@ -2,33 +2,23 @@
 // The UI test messages: how a test driver or an automation host drives a
 // top-level window from outside (snapshots, pixel dumps, statistics, scale,
 // commands, drops, device loss and injected keys, characters, pointer and
-// wheel input).
-//
-// On the wire a request is an X11 ClientMessage of format 32 sent with
-// XSendEvent to the window's native window, of type "QZ_TEST":
-//   data.l[0] the message (TestMessage), data.l[1] its first parameter,
-//   data.l[2] its second parameter, data.l[3] a window to answer (0: no
-//   answer), data.l[4] a token the answer repeats.
-// The answer is a ClientMessage of type "QZ_TEST_RESULT" sent to that
-// window: data.l[0] the message, data.l[1] the result, data.l[2] the token,
-// data.l[3] the window that handled the request. The parameters and the
-// result are 32-bit signed values (the protocol carries 32 bits per item).
+// wheel input). A display backend decodes them from its wire (the X11
+// backend: client messages, x11/x11_test_messages.h) and hands them to the
+// window as TestMessage records; the parameters and the result are 32-bit
+// signed values.
 //
 // Every message is accepted only in UI test mode (window_statistics.h);
 // otherwise the window does nothing and answers nothing, and injected keys
 // and characters are counted as refused.
 //
-// Header free of Xlib: the constants and the parameter packing are shared
-// by the window and the drivers.
+// The constants and the parameter packing are shared by the window and the
+// drivers.
 #include <cmath>
 #include <cstdint>
 
 #include "ui/geometry.h"
 
 namespace qz::platform {
-
-inline constexpr char kTestMessageAtomName[] = "QZ_TEST";
-inline constexpr char kTestResultAtomName[] = "QZ_TEST_RESULT";
 
 enum class TestMessage : std::int32_t {
   // first: virtual key; second: bit 0 Ctrl, 1 Shift, 2 Alt, 3 key up,

@@ -2,24 +2,19 @@
 // teardown, the thread's window list and the composition of the root.
 #include "platform/top_level_window.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "foundation/app_folders.h"
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
-#include "foundation/utf.h"
+#include "platform/loop_waker.h"
 #include "platform/menu_bar.h"
+#include "platform/native_display.h"
 #include "platform/window_graphics.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
-// Xlib last.
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 
@@ -35,13 +30,7 @@ ThreadWindowList& WindowList() {
   return list;
 }
 
-// Core input, structure, focus, exposure and property events. Pointer and
-// key events are selected now so that the input layer only adds handlers.
-constexpr long kEventMask = ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask | KeyPressMask |
-                            KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                            LeaveWindowMask;
-
-// Window sizes the server accepts.
+// Window sizes desktops accept.
 int ClampPixels(double value) {
   if (!std::isfinite(value)) return 1;
   return static_cast<int>(std::clamp(value, 1.0, 32767.0));
@@ -52,9 +41,10 @@ int ClampPosition(float value) {
   return static_cast<int>(std::lround(std::clamp(value, -32768.0f, 32767.0f)));
 }
 
-void SetAtomList(Display* display, ::Window window, Atom property, const Atom* atoms, int count) {
-  XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(atoms), count);
+platform::NativeWindowKind KindOf(const WindowOptions& options) {
+  if (options.popup)
+    return options.tooltip ? platform::NativeWindowKind::Tooltip : platform::NativeWindowKind::PopupMenu;
+  return options.frameless ? platform::NativeWindowKind::Frameless : platform::NativeWindowKind::Normal;
 }
 
 }  // namespace
@@ -68,6 +58,7 @@ bool TopLevelWindow::IsLive(const TopLevelWindow* window) {
 }
 
 TopLevelWindow::TopLevelWindow() {
+  MarkUiThread();
   lifetime_ = std::make_shared<AccessibilityLifetime>(this);
   ThreadWindowList& list = WindowList();
   serial_ = list.nextSerial++;
@@ -106,115 +97,50 @@ TopLevelWindow::~TopLevelWindow() {
 }
 
 bool TopLevelWindow::Create(std::u16string_view title, int width, int height, const WindowOptions& options) {
-  if (native_ != 0) return false;  // one native window per object
+  if (native_) return false;  // one native window per object
   secondary_ = options.secondary || options.popup || options.frameless;
   popup_ = options.popup;
   frameless_ = options.frameless;
   tooltipWindow_ = options.popup && options.tooltip;
   topmost_ = options.topmost;
+  owner_ = options.owner;
 
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11) return false;
-  Display* display = x11->display;
-  const platform::X11Atoms& atoms = x11->atoms;
-  const int screen = DefaultScreen(display);
-  const ::Window root = RootWindow(display, screen);
-
-  float dpi = platform::ReadXftDpi(*x11);
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  if (!display) return false;
+  float dpi = display->Dpi();
   if (!(dpi >= 96.0f)) dpi = 96.0f;
   const float scale = dpi / 96.0f;
   const bool placed = popup_ || frameless_;
-  int x = 0, y = 0, pixelWidth, pixelHeight;
+  platform::NativeWindowSpec spec;
+  spec.title = std::u16string(title);
+  spec.placed = placed;
+  spec.kind = KindOf(options);
+  spec.topmost = topmost_;
+  spec.owner = popup_ && options.owner ? options.owner->native_.get() : nullptr;
   if (placed) {
-    x = ClampPosition(options.x);
-    y = ClampPosition(options.y);
-    pixelWidth = ClampPixels(std::round(static_cast<double>(width) * scale));
-    pixelHeight = ClampPixels(std::round(static_cast<double>(height) * scale));
+    spec.rect = {ClampPosition(options.x), ClampPosition(options.y),
+                 ClampPixels(std::round(static_cast<double>(width) * scale)),
+                 ClampPixels(std::round(static_cast<double>(height) * scale))};
   } else {
-    pixelWidth = ClampPixels(std::trunc(static_cast<double>(width) * scale));
-    pixelHeight = ClampPixels(std::trunc(static_cast<double>(height) * scale));
+    spec.rect = {0, 0, ClampPixels(std::trunc(static_cast<double>(width) * scale)),
+                 ClampPixels(std::trunc(static_cast<double>(height) * scale))};
   }
-
-  XSetWindowAttributes attributes{};
-  // No background: the frame covers the client area, and the server must
-  // not clear it first (that flickers).
-  attributes.background_pixmap = None;
-  attributes.bit_gravity = NorthWestGravity;
-  attributes.event_mask = kEventMask;
-  attributes.override_redirect = popup_ ? True : False;
-  const ::Window window = XCreateWindow(
-      display, root, x, y, static_cast<unsigned>(pixelWidth), static_cast<unsigned>(pixelHeight), 0, CopyFromParent,
-      InputOutput, CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect, &attributes);
-  if (window == 0) return false;
-  native_ = window;
+  native_ = display->CreateWindow(spec);
+  if (!native_) return false;
   mapped_ = false;
-  screenX_ = x;
-  screenY_ = y;
+  screenX_ = spec.rect.x;
+  screenY_ = spec.rect.y;
 
-  // Title, class, protocols and the hints the desktop reads.
-  const std::string utf8Title = WideToUtf8(title);
-  const auto* titleBytes = reinterpret_cast<const unsigned char*>(utf8Title.data());
-  XChangeProperty(display, window, atoms.netWmName, atoms.utf8String, 8, PropModeReplace, titleBytes,
-                  static_cast<int>(utf8Title.size()));
-  XChangeProperty(display, window, XA_WM_NAME, atoms.utf8String, 8, PropModeReplace, titleBytes,
-                  static_cast<int>(utf8Title.size()));
-  std::string className = WideToUtf8(DefaultAppDescriptor().windowClass);
-  std::string instanceName = program_invocation_short_name ? program_invocation_short_name : "qz";
-  XClassHint classHint{instanceName.data(), className.data()};
-  XSetClassHint(display, window, &classHint);
-  Atom protocols[] = {atoms.wmDeleteWindow};
-  XSetWMProtocols(display, window, protocols, 1);
-  XWMHints hints{};
-  hints.flags = InputHint | StateHint;
-  hints.input = popup_ ? False : True;
-  hints.initial_state = NormalState;
-  XSetWMHints(display, window, &hints);
-  XSizeHints sizeHints{};
-  sizeHints.flags = placed ? (USPosition | USSize) : PSize;
-  sizeHints.x = x;
-  sizeHints.y = y;
-  sizeHints.width = pixelWidth;
-  sizeHints.height = pixelHeight;
-  XSetWMNormalHints(display, window, &sizeHints);
-  const long pid = static_cast<long>(getpid());
-  XChangeProperty(display, window, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&pid), 1);
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) == 0) {
-    XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::strlen(host)));
-  }
-  Atom type = atoms.netWmWindowTypeNormal;
-  if (popup_) type = tooltipWindow_ ? atoms.netWmWindowTypeTooltip : atoms.netWmWindowTypePopupMenu;
-  SetAtomList(display, window, atoms.netWmWindowType, &type, 1);
-  Atom states[2];
-  int stateCount = 0;
-  if (topmost_) states[stateCount++] = atoms.netWmStateAbove;
-  if (frameless_ && !popup_) states[stateCount++] = atoms.netWmStateSkipTaskbar;
-  if (stateCount > 0) SetAtomList(display, window, atoms.netWmState, states, stateCount);
-  if (frameless_ && !popup_) {
-    // Motif hints: flags = decorations, decorations = none.
-    const long motif[5] = {2, 0, 0, 0, 0};
-    XChangeProperty(display, window, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(motif), 5);
-  }
-  if (popup_ && options.owner && options.owner->native_ != 0) {
-    XSetTransientForHint(display, window, options.owner->native_);
-  }
-
-  std::shared_ptr<platform::LoopWaker> waker = x11->waker;
+  std::shared_ptr<platform::LoopWaker> waker = platform::ThreadLoopWaker();
   wake_.SetCallback([waker] { return waker->Signal(); });
   dpi_ = dpi;
   dpiScale_ = scale;
-  clientWidth_ = pixelWidth;
-  clientHeight_ = pixelHeight;
+  clientWidth_ = spec.rect.width;
+  clientHeight_ = spec.rect.height;
   UpdateRefreshRate();
-  // Pointer selection (XInput2) and the input context (window_input.cpp).
-  SetUpInput();
+  // The input method joins once a text input client has focus.
+  UpdateImeAssociation();
   if (options.owner && !deviceProvider_) deviceProvider_ = options.owner->deviceProvider_;
-  // The renderer's connection must see the window before it makes a
-  // surface for it.
-  XSync(display, False);
   if (!options.noRenderer && !AttachRenderer()) return false;
   return true;
 }
@@ -226,7 +152,7 @@ bool TopLevelWindow::AttachRenderer() {
   }
   platform::EnsureWindowGraphics();
   renderer.SetDeviceProvider(deviceProvider_);
-  if (!renderer.Initialize(native_)) return false;
+  if (!renderer.Initialize(native_->Surface())) return false;
   rendererAttached_ = true;
   // Per-operation drawing counters feed the statistics files of UI tests.
   if (UiTestMode()) renderer.SetStatisticsEnabled(true);
@@ -247,54 +173,32 @@ void TopLevelWindow::DetachRenderer() {
 void TopLevelWindow::SetDeviceProvider(GraphicsDeviceProvider* provider) { deviceProvider_ = provider; }
 
 void TopLevelWindow::ShowAndActivate() {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || native_ == 0) return;
-  XMapRaised(x11->display, native_);
+  if (!native_) return;
+  native_->ShowRaised();
   activateWhenMapped_ = !popup_;
   if (mapped_ && activateWhenMapped_) {
     activateWhenMapped_ = false;
-    XSetInputFocus(x11->display, native_, RevertToParent, CurrentTime);
+    native_->Focus();
   }
-  XFlush(x11->display);
 }
 
 void TopLevelWindow::Hide() {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || native_ == 0) return;
+  if (!native_) return;
   activateWhenMapped_ = false;
-  if (popup_) {
-    XUnmapWindow(x11->display, native_);
-  } else {
-    XWithdrawWindow(x11->display, native_, DefaultScreen(x11->display));
-  }
-  XFlush(x11->display);
+  native_->Hide();
 }
 
 void TopLevelWindow::Close() {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || native_ == 0) return;
   // The same request the desktop sends, queued to ourselves.
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = native_;
-  event.xclient.message_type = x11->atoms.wmProtocols;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(x11->atoms.wmDeleteWindow);
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x11->display, native_, False, NoEventMask, &event);
-  XFlush(x11->display);
+  if (native_) native_->RequestClose();
 }
 
 void TopLevelWindow::DestroyNativeWindow() {
-  if (native_ == 0) return;
+  if (!native_) return;
   OnNativeDestroyed();
   // The renderer's surface goes before the window it draws into.
   DetachRenderer();
-  if (platform::X11Thread* x11 = platform::ThreadX11()) {
-    XDestroyWindow(x11->display, native_);
-    XFlush(x11->display);
-  }
-  native_ = 0;
+  native_.reset();
   mapped_ = false;
   activateWhenMapped_ = false;
   repaintPending_ = false;
@@ -303,7 +207,7 @@ void TopLevelWindow::DestroyNativeWindow() {
 }
 
 void TopLevelWindow::RecordNormalBounds() {
-  if (native_ == 0) return;
+  if (!native_) return;
   // The normal bounds and state of the placement (window_show.cpp).
   const WindowPlacement placement = Placement();
   if (placement.rect.width <= 0 || placement.rect.height <= 0) return;
@@ -333,7 +237,7 @@ void TopLevelWindow::RebuildRoot() {
   // With a menu bar shown the root stacks it above the content; otherwise
   // the root is the content itself.
   std::shared_ptr<Element> root = content_;
-  if (menuBar_ && menuBarShown && !fullScreen_ && !UsesNativeMenu()) {
+  if (menuBar_ && menuBarShown && !fullScreen_) {
     root = std::make_shared<HostedWindowRoot>(menuBar_, content_);
   }
   Window::SetContent(root);
@@ -364,8 +268,8 @@ void TopLevelWindow::DetachContent() {
 }
 
 void TopLevelWindow::ApplyLanguageOrThemeChange(bool /*language*/) {
-  // A language change also rebuilds the native menu once it exists. The
-  // dark frame of a theme change has no X11 counterpart.
+  // The menus are the framework's own: a relayout shows the new language
+  // and theme.
   if (const std::shared_ptr<Element> root = Root()) {
     root->Invalidate(kDirtyAll);
     Relayout();

@@ -1,19 +1,20 @@
 #pragma once
-// qz::ui::TopLevelWindow: the framework's top-level X11 window. It hosts one
+// qz::ui::TopLevelWindow: the framework's top-level window. It hosts one
 // element tree, owns the paint context (the Window base's renderer) for it
 // and carries the per-window state of message handling, frame pacing and
 // painting. Main windows, secondary windows, popup menus and tooltips are
-// all such windows (popups as override-redirect windows).
+// all such windows. The desktop's side is a platform::NativeWindow of the
+// thread's display (native_display.h); what happens on the desktop reaches
+// the window as platform::NativeEvent records.
 //
 // Thread: a window belongs to the UI thread that constructed it; it is
-// created, used and destroyed there. Each UI thread has its own X
-// connection, its own list of windows and its own message loop. The only
-// part that other threads touch is the wake (Wake()).
+// created, used and destroyed there (checked). Each UI thread has its own
+// display, its own list of windows and its own message loop. The only part
+// that other threads touch is the wake (Wake()).
 //
 // Ownership: created on the heap and held uniquely by its owner; neither
 // copied nor moved. The native window may go first (closed by the user);
-// the object then stays valid with NativeWindow() == 0.
-#include <array>
+// the object then stays valid without it (HasNativeWindow() false).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,8 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/check.h"
 #include "platform/accessibility_lifetime.h"
 #include "platform/coalesced_wake.h"
+#include "platform/native_event.h"
+#include "platform/native_window.h"
 #include "platform/pixel_rect.h"
 #include "platform/test_messages.h"
 #include "platform/window_menus.h"
@@ -32,24 +36,10 @@
 #include "ui/input_events.h"
 #include "ui/window.h"
 
-// Xlib's event record; only the platform's .cpp files see its definition.
-union _XEvent;
-// Xlib's input context of the input method.
-struct _XIC;
-
-namespace qz::platform {
-// Prepares Xlib for several UI threads (XInitThreads). Programs call it
-// first thing in main, before any thread or library touches Xlib; the first
-// window does it too.
-void InitializeXThreads();
-}  // namespace qz::platform
-
 namespace qz::ui {
 
 class Element;
 class GraphicsDeviceProvider;
-// The pre-edit text of a window's input method composition.
-struct ImePreeditSession;
 class MenuBar;
 class MessageLoop;
 class TopLevelWindow;
@@ -96,13 +86,6 @@ struct WindowPlacement {
 WindowPlacement MakeWindowPlacement(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                     bool maximized);
 
-// The X cursor of the calling thread's connection that shows `kind` at
-// `scale` (window pixels per DIP): the desktop's cursors for the system
-// kinds, our own pictures (BuildCursorImage) for the others, cached per
-// kind and quarter-scale; the arrow whenever a picture is missing or cannot
-// be made. Kind 0 and a thread without an X server give 0 (none).
-unsigned long LoadCursorForKind(int kind, float scale);
-
 class TopLevelWindow : public Window, public WindowMenus {
  public:
   // Window timers.
@@ -118,23 +101,24 @@ class TopLevelWindow : public Window, public WindowMenus {
   ~TopLevelWindow() override;
 
   // Creates the native window (not yet shown) of `width` x `height` DIPs
-  // and attaches the renderer. False when there is no X server, the window
-  // cannot be made, a required graphics device is missing or the renderer
-  // cannot attach; a native window may then be left behind, and the caller
-  // destroys the object.
+  // and attaches the renderer. False when the thread has no display, the
+  // window cannot be made, a required graphics device is missing or the
+  // renderer cannot attach; a native window may then be left behind, and
+  // the caller destroys the object.
   bool Create(std::u16string_view title, int width, int height, const WindowOptions& options = {});
 
-  // The X window id, 0 before Create and after the native window is gone.
-  unsigned long NativeWindow() const { return native_; }
+  // The native window; null before Create and after it is gone.
+  platform::NativeWindow* Native() const { return native_.get(); }
+  bool HasNativeWindow() const { return native_ != nullptr; }
   // The native window is mapped (shown, not iconified).
-  bool IsVisible() const { return native_ != 0 && mapped_; }
+  bool IsVisible() const { return native_ && mapped_; }
 
   // Maps and raises the window and gives it keyboard focus once the server
   // has mapped it. Hide withdraws it.
   void ShowAndActivate();
   void Hide();
   // Asks to close the window the way the desktop does (the close callback
-  // may refuse); handled at the next dispatch.
+  // may refuse); handled when the loop takes the request.
   void Close();
   // Destroys the native window now: closes the wake, records the normal
   // bounds and, for a main window, ends the message loop. The object stays.
@@ -193,7 +177,7 @@ class TopLevelWindow : public Window, public WindowMenus {
 
   // ---- Message loop of the calling thread (see MessageLoop).
   // Runs until the main window is destroyed or QuitMessageLoop; returns the
-  // quit code. -1 when there is no X server.
+  // quit code. -1 when the thread has no display.
   static int RunMessageLoop();
   // Ends the running loop at its next message with `code`.
   static void QuitMessageLoop(int code);
@@ -293,9 +277,9 @@ class TopLevelWindow : public Window, public WindowMenus {
   const std::vector<std::u16string>& TestFilePaths() const { return testFilePaths_; }
 
   // ---- Input routing (window_input.cpp, window_keyboard.cpp, window_ime.cpp;
-  // the key table in window_keys.h).
-  // The native X events are translated into these calls at the edge; UI
-  // tests inject through the same entry points. Elements receive positions
+  // the key numbers in window_keys.h).
+  // The display's input records are turned into these calls; UI tests
+  // inject through the same entry points. Elements receive positions
   // in DIPs mapped into the content (MapPointToContent). Every call
   // tolerates a missing root, focused element or native window.
   enum class PointerAction : std::uint8_t {
@@ -330,9 +314,10 @@ class TopLevelWindow : public Window, public WindowMenus {
   void RoutePointer(const PointerInput& input);
   // The pointer left the client area: hover and the tooltip end.
   void RoutePointerLeave();
-  // Another window (`newCaptureWindow`, 0 none) took the pointer: the
-  // captured element and a running drag are cancelled.
-  void RouteCaptureLost(unsigned long newCaptureWindow);
+  // Another window (`newCaptureWindow`, null: one that is not the
+  // program's) took the pointer: the captured element and a running drag
+  // are cancelled; a popup menu closes unless the window is its own popup.
+  void RouteCaptureLost(const TopLevelWindow* newCaptureWindow = nullptr);
   // A key went down or up. `event.modifiers` are the modifiers held
   // (CurrentModifiers for native keys). `menuBarKeys`: the menu bar's
   // keyboard handling applies (native keys; injected keys skip it). True
@@ -377,7 +362,7 @@ class TopLevelWindow : public Window, public WindowMenus {
   // told.
   void NoteModifiersChanged(std::uint32_t modifiers);
   // The screen pixel belongs to this window: it is the topmost of the
-  // thread's windows under the point.
+  // thread's shown windows under the point.
   bool PointBelongsToWindow(float screenX, float screenY) const;
   // The modifier bits held: injected ones while injected input runs, else
   // the keyboard's state as the latest input event reported it.
@@ -427,8 +412,8 @@ class TopLevelWindow : public Window, public WindowMenus {
   // Full screen on the window's monitor; leaving restores the placement
   // saved on entry. Nothing when the state does not change.
   void SetFullScreen(bool on);
-  // Taskbar progress has no desktop counterpart here: the state (0 none,
-  // 1 normal, 2 paused, 3 error, 4 indeterminate) and value are kept.
+  // Taskbar progress: the state (0 none, 1 normal, 2 paused, 3 error,
+  // 4 indeterminate) and value are kept.
   void SetTaskbarProgress(std::int32_t state, float value);
   std::int32_t TaskbarProgressState() const { return taskbarState_; }
   float TaskbarProgressValue() const { return taskbarValue_; }
@@ -472,9 +457,9 @@ class TopLevelWindow : public Window, public WindowMenus {
   // ---- Menus and tooltips (window_menu_bar.cpp, context_menus.cpp,
   // window_tooltips.cpp, window_popups.cpp). UI thread only.
   // The menu bar: `menus` is drawn as the framework's own menu bar above
-  // the content (this platform has no native menu) and every chosen
-  // command goes to `callback` (it becomes menuCommandCallback). Without a
-  // native window the callback is dropped and nothing else happens.
+  // the content and every chosen command goes to `callback` (it becomes
+  // menuCommandCallback). Without a native window the callback is dropped
+  // and nothing else happens.
   void SetMenuBar(std::vector<MenuSpec> menus, std::function<void(std::int32_t)> callback);
   const std::vector<MenuSpec>& MenuBarModel() const { return menuModel_; }
   const std::shared_ptr<MenuBar>& MenuBarElement() const { return menuBar_; }
@@ -482,8 +467,6 @@ class TopLevelWindow : public Window, public WindowMenus {
   // each top-level menu; nothing happens when no flag changes.
   void SetMenuChecked(int commandId, bool checked) override;
   void SetMenuEnabled(int commandId, bool enabled) override;
-  // Always false: menus are drawn by the framework on this platform.
-  bool UsesNativeMenu() const { return false; }
   // The hosted menu bar is part of the root (RebuildRoot applies a change).
   bool menuBarShown = true;
   // Runs menu `index` of the menu bar modally (raising menuSessionCounter);
@@ -532,7 +515,7 @@ class TopLevelWindow : public Window, public WindowMenus {
   PixelRect ClientAreaOnScreen() const;
   void SetPopupGeometry(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   // Delivers a press or release (1 left, 2 right, 3 middle) at a screen
-  // point as if it had come from the X server (the click that dismissed a
+  // point as if it had come from the desktop (the click that dismissed a
   // menu).
   void ReplayPointerButton(int button, bool press, Point screen, std::uint32_t modifiers);
   // Unique among the windows the thread ever had.
@@ -556,9 +539,10 @@ class TopLevelWindow : public Window, public WindowMenus {
     std::int64_t dueNs = 0;
   };
 
-  // The one dispatch of native events to this window.
-  void HandleEvent(const _XEvent& event);
-  // Events of the root window (resources, displays), for every window.
+  // The one dispatch of the display's records to this window.
+  void HandleEvent(const platform::NativeEvent& event);
+  // The display's records of the desktop (resources, displays), for every
+  // window.
   void HandleRootChange(bool resourcesChanged, bool displaysChanged);
   void OnNativeDestroyed();
   void OnConfigure(std::int32_t width, std::int32_t height, bool moved);
@@ -590,9 +574,9 @@ class TopLevelWindow : public Window, public WindowMenus {
   void DetachRenderer();
 
   // ---- Statistics and UI test instrumentation.
-  // The ClientMessage of a test driver (QZ_TEST); false when the event is
-  // not one.
-  bool HandleTestClientMessage(const _XEvent& event);
+  // A test driver's message: handled, then answered through the display in
+  // UI test mode when the driver asked for an answer.
+  void OnTestMessage(const platform::NativeEvent& event);
   // Hands one decoded injected event to the input routing.
   bool Inject(const InjectedInput& input);
   std::int32_t HandleTestScale(std::int32_t percent);
@@ -611,18 +595,17 @@ class TopLevelWindow : public Window, public WindowMenus {
   std::vector<std::u16string> testFilePaths_;
 
   // ---- Input routing, showing and services.
-  // The X edge: core pointer and crossing events, XInput2 events, keys.
-  void HandlePointerEvent(const _XEvent& event);
-  void HandleXInputEvent(const _XEvent& event);
-  void HandleKeyEvent(const _XEvent& event);
-  // After the native window exists: pointer selection (XInput2) and the
-  // input context. Before it goes: the input context is destroyed.
-  void SetUpInput();
+  // The display's pointer and key records: presses become double clicks,
+  // smooth scrolling wheel turns, keys their typed text.
+  void OnNativePointer(const platform::NativeEvent& event);
+  void OnNativeKey(const platform::NativeKey& key);
+  // Before the native window goes: the input state that belongs to it.
   void TearDownInput();
   // Keyboard focus of the native window came or went.
   void InputFocusChanged(bool gained);
-  // The window's desktop state (maximized, full screen) changed.
-  void OnWindowStateChanged();
+  // Places the client area at `rect` (screen pixels), telling the desktop
+  // that this is where the normal window's client area goes.
+  void RequestClientGeometry(const PixelRect& rect);
   // Records the normal bounds after a move or resize.
   void NoteNormalBounds();
   void PressPointer(const std::shared_ptr<Element>& target, PointerEvent& event, std::int32_t button,
@@ -639,22 +622,15 @@ class TopLevelWindow : public Window, public WindowMenus {
   bool pressPointValid_ = false;
   std::uint32_t lastDoubleClickTime_ = 0;
   Point lastDoubleClickPoint_;
-  // Double clicks made from X presses: the previous press.
+  // Double clicks made from the display's presses: the previous press.
   std::uint32_t lastPressTime_ = 0;
   std::int32_t lastPressButton_ = 0;
   Point lastPressPoint_;
   std::int32_t chordKey_ = 0;
-  // X key codes held down (auto-repeat detection).
-  std::array<std::uint64_t, 4> keysDown_{};
-  _XIC* inputContext_ = nullptr;
-  // The input method the context belongs to (X11Input::imGeneration).
-  std::uint64_t inputContextGeneration_ = 0;
-  std::shared_ptr<ImePreeditSession> preedit_;
   bool windowFocused_ = false;
   bool inputMethodOff_ = false;
   bool placingImeWindows_ = false;
   bool composing_ = false;
-  unsigned long shownCursor_ = 0;
   int shownCursorKind_ = -1;
   PixelRect normalBounds_;
   bool normalBoundsKnown_ = false;
@@ -685,15 +661,17 @@ class TopLevelWindow : public Window, public WindowMenus {
   // window from a new one at the same address.
   std::uint64_t serial_ = 0;
   // ---- Native.
-  unsigned long native_ = 0;
+  std::unique_ptr<platform::NativeWindow> native_;
   bool mapped_ = false;
   bool activateWhenMapped_ = false;
-  // Root coordinates of the client area's top-left corner.
+  // Screen coordinates of the client area's top-left corner.
   std::int32_t screenX_ = 0;
   std::int32_t screenY_ = 0;
-  // The display the refresh rate was read from (a RandR CRTC), 0 none.
-  unsigned long cachedMonitor_ = 0;
   NormalBounds lastNormalBounds_;
+  // The window a popup belongs to (compared, never followed).
+  const TopLevelWindow* owner_ = nullptr;
+  // Every entry point checks that it runs on the window's thread.
+  ThreadAffinity affinity_;
 
   // ---- Creation flags.
   bool secondary_ = false;
@@ -754,8 +732,9 @@ class TopLevelWindow : public Window, public WindowMenus {
 void TickThreadWindows(double frameSeconds, double motionSeconds);
 inline void TickThreadWindows(double seconds) { TickThreadWindows(seconds, seconds); }
 
-// The refresh rate in Hz of the display output named `outputName` (a RandR
-// output such as "DP-1"), 0 when there is none or it is off.
+// The refresh rate in Hz of the display output named `outputName` (such as
+// "DP-1") of the calling thread's display, 0 when there is none or it is
+// off.
 double QueryDisplayRefreshRate(std::string_view outputName);
 
 }  // namespace qz::ui

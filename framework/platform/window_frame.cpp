@@ -6,35 +6,16 @@
 #include <thread>
 
 #include "foundation/theme_state.h"
+#include "platform/native_display.h"
 #include "platform/top_level_window.h"
 #include "ui/cursor.h"
 #include "ui/element.h"
 #include "ui/focus.h"
 #include "ui/render/renderer.h"
-// Xlib last.
-#include <X11/extensions/Xrandr.h>
-
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 
 namespace {
-
-// Hz of a CRTC's current mode; 0 when off or unknown.
-double CrtcRefreshRate(const XRRScreenResources& resources, RRMode mode) {
-  for (int i = 0; i < resources.nmode; ++i) {
-    const XRRModeInfo& info = resources.modes[i];
-    if (info.id != mode) continue;
-    if (info.hTotal == 0 || info.vTotal == 0) return 0.0;
-    double rate = static_cast<double>(info.dotClock) / (static_cast<double>(info.hTotal) * info.vTotal);
-    if (info.modeFlags & RR_DoubleScan) rate /= 2.0;
-    if (info.modeFlags & RR_Interlace) rate *= 2.0;
-    return rate;
-  }
-  return 0.0;
-}
-
-bool UsableRate(double rate) { return rate > 1.0 && rate < 1000.0; }
 
 // Steady-clock milliseconds, for the frame statistics.
 double StatisticsClockMs() {
@@ -75,7 +56,7 @@ void TopLevelWindow::OnWake() {
 void TopLevelWindow::RequestRedraw(Element* origin) {
   dirty_ = true;
   NoteRedrawSource(origin);
-  if (native_ == 0 || repaintPending_) return;
+  if (!native_ || repaintPending_) return;
   // The loop paints the window at its next frame.
   repaintPending_ = true;
   // Only the request that set the repaint pending is counted.
@@ -130,7 +111,7 @@ void TopLevelWindow::Paint() {
       KillTimer(kPaintRetryTimer);
       paintRetryArmed_ = false;
     }
-  } else if (!paintRetryArmed_ && native_ != 0) {
+  } else if (!paintRetryArmed_ && native_) {
     // The device may be busy or recovering: try again shortly.
     paintRetryArmed_ = true;
     SetTimer(kPaintRetryTimer, 10);
@@ -289,72 +270,16 @@ void TopLevelWindow::PaintLiveRegions() {
 // ---- Display refresh rate
 
 void TopLevelWindow::UpdateRefreshRate() {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (native_ == 0 || !x11 || !x11->randr) {
-    cachedMonitor_ = 0;
-    displayRefreshRate_ = 0.0;
-    return;
-  }
-  Display* display = x11->display;
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (!resources) {
-    cachedMonitor_ = 0;
-    displayRefreshRate_ = 0.0;
-    return;
-  }
-  // The display nearest to the window's centre.
-  const double cx = screenX_ + clientWidth_ / 2.0;
-  const double cy = screenY_ + clientHeight_ / 2.0;
-  RRCrtc nearest = 0;
-  RRMode nearestMode = 0;
-  double nearestDistance = 0.0;
-  for (int i = 0; i < resources->ncrtc; ++i) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
-    if (!crtc) continue;
-    if (crtc->mode != None && crtc->width > 0 && crtc->height > 0) {
-      const double dx = std::max({0.0, crtc->x - cx, cx - (crtc->x + static_cast<double>(crtc->width))});
-      const double dy = std::max({0.0, crtc->y - cy, cy - (crtc->y + static_cast<double>(crtc->height))});
-      const double distance = dx * dx + dy * dy;
-      if (nearest == 0 || distance < nearestDistance) {
-        nearest = resources->crtcs[i];
-        nearestMode = crtc->mode;
-        nearestDistance = distance;
-      }
-    }
-    XRRFreeCrtcInfo(crtc);
-  }
-  if (nearest == 0) {
-    cachedMonitor_ = 0;
-    displayRefreshRate_ = 0.0;
-  } else if (nearest != cachedMonitor_ || displayRefreshRate_ <= 0.0) {
-    cachedMonitor_ = nearest;
-    const double rate = CrtcRefreshRate(*resources, nearestMode);
-    displayRefreshRate_ = UsableRate(rate) ? rate : 0.0;
-  }
-  XRRFreeScreenResources(resources);
+  platform::NativeDisplay* display = native_ ? platform::ThreadNativeDisplay() : nullptr;
+  // The monitor nearest to the window's centre.
+  displayRefreshRate_ = display ? display->RefreshRateAt(Point{static_cast<float>(screenX_ + clientWidth_ / 2.0),
+                                                               static_cast<float>(screenY_ + clientHeight_ / 2.0)})
+                                : 0.0;
 }
 
 double QueryDisplayRefreshRate(std::string_view outputName) {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || !x11->randr || outputName.empty()) return 0.0;
-  Display* display = x11->display;
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-  if (!resources) return 0.0;
-  double rate = 0.0;
-  for (int i = 0; i < resources->noutput && rate == 0.0; ++i) {
-    XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
-    if (!output) continue;
-    const std::string_view name(output->name, static_cast<std::size_t>(std::max(0, output->nameLen)));
-    if (name == outputName && output->crtc != 0) {
-      if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
-        if (crtc->mode != None) rate = CrtcRefreshRate(*resources, crtc->mode);
-        XRRFreeCrtcInfo(crtc);
-      }
-    }
-    XRRFreeOutputInfo(output);
-  }
-  XRRFreeScreenResources(resources);
-  return UsableRate(rate) ? rate : 0.0;
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  return display && !outputName.empty() ? display->OutputRefreshRate(outputName) : 0.0;
 }
 
 }  // namespace qz::ui

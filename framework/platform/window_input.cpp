@@ -1,16 +1,17 @@
-// Pointer input: the thread's X input record, the X edge of the pointer
-// (core events, or XInput2 with smooth scrolling and sub-pixel positions),
-// and the routing of pointer messages to the elements (hover, drag
+// Pointer input: the display's pointer records (presses that make double
+// clicks, smooth scrolling, crossings, a drawn title bar that drags the
+// window), and the routing of pointer messages to the elements (hover, drag
 // following, press and capture, release, double and triple clicks, wheel),
 // with the focus, hover and capture bookkeeping that keeps the window's
 // references valid while the tree changes.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/native_display.h"
 #include "platform/top_level_window.h"
 #include "platform/window_keys.h"
 #include "ui/context_menu.h"
@@ -19,220 +20,17 @@
 #include "ui/focus.h"
 #include "ui/scroll.h"
 #include "ui/surface_light.h"
-// Xlib last.
-#include "platform/x11_input.h"
-
-namespace qz::platform {
-
-namespace {
-
-thread_local std::unique_ptr<X11Input> tInput;
-
-void ComputeModifierMasks(X11Input& input) {
-  input.level3Mask = 0;
-  input.numLockMask = 0;
-  XModifierKeymap* map = XGetModifierMapping(input.display);
-  if (!map) return;
-  const KeyCode level3 = XKeysymToKeycode(input.display, 0xfe03);      // ISO_Level3_Shift
-  const KeyCode modeSwitch = XKeysymToKeycode(input.display, 0xff7e);  // Mode_switch
-  const KeyCode numLock = XKeysymToKeycode(input.display, 0xff7f);     // Num_Lock
-  for (int modifier = 3; modifier < 8; ++modifier) {                   // Mod1 to Mod5
-    for (int i = 0; i < map->max_keypermod; ++i) {
-      const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
-      if (code == 0) continue;
-      // Mod1 is Alt: never taken for AltGr even where a layout lists both.
-      if (modifier != 3 && (code == level3 || code == modeSwitch)) input.level3Mask |= 1u << modifier;
-      if (code == numLock) input.numLockMask |= 1u << modifier;
-    }
-  }
-  XFreeModifiermap(map);
-}
-
-ScrollSource* FindScrollSource(X11Input& input, int deviceId) {
-  for (ScrollSource& source : input.scrollSources) {
-    if (source.deviceId == deviceId) return &source;
-  }
-  // First event of the device: its scroll valuators and their positions.
-  ScrollSource source;
-  source.deviceId = deviceId;
-  int count = 0;
-  XIDeviceInfo* info = XIQueryDevice(input.display, deviceId, &count);
-  for (int d = 0; info && d < count; ++d) {
-    for (int c = 0; c < info[d].num_classes; ++c) {
-      const XIAnyClassInfo* any = info[d].classes[c];
-      if (any->type != XIScrollClass) continue;
-      const auto* scroll = reinterpret_cast<const XIScrollClassInfo*>(any);
-      if (!std::isfinite(scroll->increment) || scroll->increment == 0.0) continue;
-      ScrollValuator valuator;
-      valuator.number = scroll->number;
-      valuator.vertical = scroll->scroll_type == XIScrollTypeVertical;
-      valuator.increment = scroll->increment;
-      source.valuators.push_back(valuator);
-    }
-    for (int c = 0; c < info[d].num_classes; ++c) {
-      const XIAnyClassInfo* any = info[d].classes[c];
-      if (any->type != XIValuatorClass) continue;
-      const auto* value = reinterpret_cast<const XIValuatorClassInfo*>(any);
-      for (ScrollValuator& valuator : source.valuators) {
-        if (valuator.number == value->number) {
-          valuator.last = value->value;
-          valuator.lastValid = std::isfinite(value->value);
-        }
-      }
-    }
-  }
-  if (info) XIFreeDeviceInfo(info);
-  // A handful of devices at most; the cache never grows past a few.
-  if (input.scrollSources.size() >= 32) input.scrollSources.clear();
-  input.scrollSources.push_back(std::move(source));
-  return &input.scrollSources.back();
-}
-
-// The scroll of an XInput2 motion event in notches (vertical positive
-// downwards, horizontal positive to the right, as the valuators count).
-bool ReadScroll(X11Input& input, const XIDeviceEvent& event, double& vertical, double& horizontal) {
-  vertical = horizontal = 0.0;
-  ScrollSource* source = FindScrollSource(input, event.sourceid);
-  if (!source || source->valuators.empty()) return false;
-  bool any = false;
-  const int maskBits = event.valuators.mask_len * 8;
-  for (ScrollValuator& valuator : source->valuators) {
-    if (valuator.number < 0 || valuator.number >= maskBits || !XIMaskIsSet(event.valuators.mask, valuator.number)) {
-      continue;
-    }
-    // The values array holds only the valuators whose mask bit is set.
-    int index = 0;
-    for (int bit = 0; bit < valuator.number; ++bit) {
-      if (XIMaskIsSet(event.valuators.mask, bit)) ++index;
-    }
-    const double value = event.valuators.values[index];
-    if (!std::isfinite(value)) continue;
-    if (valuator.lastValid) {
-      const double notches = (value - valuator.last) / valuator.increment;
-      if (notches != 0.0 && std::isfinite(notches)) {
-        (valuator.vertical ? vertical : horizontal) += notches;
-        any = true;
-      }
-    }
-    valuator.last = value;
-    valuator.lastValid = true;
-  }
-  return any;
-}
-
-// After the pointer re-enters or the device changes, positions restart.
-void ResetScrollPositions(X11Input& input) {
-  for (ScrollSource& source : input.scrollSources) {
-    for (ScrollValuator& valuator : source.valuators) valuator.lastValid = false;
-  }
-}
-
-}  // namespace
-
-X11Input::~X11Input() {
-  if (ui::CurrentKeyboardLayout() == layout.get()) ui::SetKeyboardLayout(nullptr);
-  if (!display) return;
-  if (im) XCloseIM(im);
-  for (const auto& [key, cursor] : systemCursors) {
-    if (cursor) XFreeCursor(display, cursor);
-  }
-  for (const auto& [key, cursor] : drawnCursors) {
-    if (cursor) XFreeCursor(display, cursor);
-  }
-  if (blankCursor) XFreeCursor(display, blankCursor);
-}
-
-X11Input* ThreadInput() {
-  X11Thread* x11 = ThreadX11();
-  if (!x11) return nullptr;
-  if (tInput && tInput->display == x11->display) return tInput.get();
-  auto input = std::make_unique<X11Input>();
-  Display* display = x11->display;
-  input->display = display;
-
-  int event = 0, error = 0;
-  if (XQueryExtension(display, "XInputExtension", &input->xiOpcode, &event, &error)) {
-    int major = 2, minor = 2;
-    if (XIQueryVersion(display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 1))) {
-      input->xi = true;
-    }
-  }
-  // A held key repeats presses without releases in between. A setting of
-  // this connection only.
-  Bool supported = False;
-  XkbSetDetectableAutoRepeat(display, True, &supported);
-  input->detectableAutoRepeat = supported != False;
-  ComputeModifierMasks(*input);
-
-  ShowAtoms& a = input->atoms;
-  const AtomName names[] = {
-      {&a.netWmStateMaximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT"},
-      {&a.netWmStateMaximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
-      {&a.netWmStateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
-      {&a.netWorkarea, "_NET_WORKAREA"},
-      {&a.netFrameExtents, "_NET_FRAME_EXTENTS"},
-      {&a.netSupported, "_NET_SUPPORTED"},
-      {&a.netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
-      {&a.netWmUserTime, "_NET_WM_USER_TIME"},
-  };
-  InternAtoms(display, names);
-  tInput = std::move(input);
-  return tInput.get();
-}
-
-std::uint32_t ModifiersFromState(const X11Input& input, unsigned int state) {
-  std::uint32_t modifiers = 0;
-  if (state & ControlMask) modifiers |= ui::kModCtrl;
-  if (state & ShiftMask) modifiers |= ui::kModShift;
-  if (state & Mod1Mask) modifiers |= ui::kModAlt;
-  if (input.level3Mask != 0 && (state & input.level3Mask)) modifiers |= ui::kModCtrl | ui::kModAlt;
-  return modifiers;
-}
-
-::Window XInputEventWindow(X11Input& input, XEvent& event) {
-  if (event.type == MappingNotify) {
-    // A new keyboard mapping: Xlib's copy and our layout follow it.
-    if (event.xmapping.request != MappingPointer) {
-      XRefreshKeyboardMapping(&event.xmapping);
-      ComputeModifierMasks(input);
-      input.layoutStale = true;
-    }
-    return 0;
-  }
-  if (event.type != GenericEvent) return event.xany.window;
-  if (!input.xi || event.xcookie.extension != input.xiOpcode) return 0;
-  if (!XGetEventData(input.display, &event.xcookie)) return 0;
-  switch (event.xcookie.evtype) {
-    case XI_Motion:
-    case XI_ButtonPress:
-    case XI_ButtonRelease:
-      return static_cast<const XIDeviceEvent*>(event.xcookie.data)->event;
-    case XI_DeviceChanged: {
-      // Another physical device drives the pointer, or its axes changed.
-      const auto* changed = static_cast<const XIDeviceChangedEvent*>(event.xcookie.data);
-      const int id = changed->sourceid;
-      input.scrollSources.erase(std::remove_if(input.scrollSources.begin(), input.scrollSources.end(),
-                                               [id](const ScrollSource& s) { return s.deviceId == id; }),
-                                input.scrollSources.end());
-      ResetScrollPositions(input);
-      return 0;
-    }
-    default:
-      return 0;
-  }
-}
-
-}  // namespace qz::platform
 
 namespace qz::ui {
 
 namespace {
 
+using platform::NativeEventType;
+using platform::PointerButton;
+
 // Windows' default double-click time and distance (in DIPs).
 constexpr std::uint32_t kDoubleClickMs = 500;
 constexpr float kDoubleClickDistance = 4.0f;
-// _NET_WM_MOVERESIZE: the desktop moves the window with the pointer.
-constexpr long kMoveResizeMove = 8;
 
 std::uint32_t SteadyMs() {
   return static_cast<std::uint32_t>(
@@ -268,103 +66,80 @@ Element* Bubble(Element* target, PointerEvent& event, std::shared_ptr<Element>& 
 
 }  // namespace
 
-// ---- The X edge of the pointer
+// ---- The display's pointer records
 
-void TopLevelWindow::SetUpInput() {
-  platform::X11Input* input = platform::ThreadInput();
-  if (!input || native_ == 0) return;
-  if (input->xi) {
-    // Pointer motion and buttons through XInput2 (it then replaces the core
-    // events of those kinds for this window); crossings stay core events.
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_Motion);
-    XISetMask(bits, XI_ButtonPress);
-    XISetMask(bits, XI_ButtonRelease);
-    XISetMask(bits, XI_DeviceChanged);
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
-    XISelectEvents(input->display, native_, &mask, 1);
-  }
-  platform::RefreshKeyboardLayout(*input, 0);
-  // The input context joins in window_ime.cpp.
-  UpdateImeAssociation();
-}
-
-void TopLevelWindow::HandlePointerEvent(const XEvent& event) {
-  platform::X11Input* input = platform::ThreadInput();
-  if (!input) return;
+void TopLevelWindow::OnNativePointer(const platform::NativeEvent& event) {
+  const platform::NativePointer& native = event.pointer;
   PointerInput pointer;
+  pointer.position = native.position;
+  pointer.timeMs = native.timeMs;
   switch (event.type) {
-    case ButtonPress:
-    case ButtonRelease: {
-      const XButtonEvent& button = event.xbutton;
-      input->modifiers = platform::ModifiersFromState(*input, button.state);
-      pointer.position = {static_cast<float>(button.x), static_cast<float>(button.y)};
-      pointer.timeMs = static_cast<std::uint32_t>(button.time);
-      const bool press = event.type == ButtonPress;
-      if (press && button.button == Button1 && frameless_ && !popup_ && !fullScreen_ && Root() &&
+    case NativeEventType::PointerPress:
+    case NativeEventType::PointerRelease: {
+      const bool press = event.type == NativeEventType::PointerPress;
+      // Wheel presses made up from smooth scrolling came as motion.
+      if (native.emulated) return;
+      if (press && native.button == PointerButton::Left && frameless_ && !popup_ && !fullScreen_ && Root() &&
           IsCaptionPoint(PixelsToDips(pointer.position))) {
         // A drawn title bar: the desktop moves the window.
-        platform::X11Thread* x11 = platform::ThreadX11();
-        XUngrabPointer(input->display, CurrentTime);
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = native_;
-        message.xclient.message_type = x11->atoms.netWmMoveResize;
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = button.x_root;
-        message.xclient.data.l[1] = button.y_root;
-        message.xclient.data.l[2] = kMoveResizeMove;
-        message.xclient.data.l[3] = static_cast<long>(button.button);
-        message.xclient.data.l[4] = 1;
-        XSendEvent(input->display, DefaultRootWindow(input->display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &message);
-        XFlush(input->display);
+        native_->BeginMoveDrag(native.screen, 1);
         return;
       }
-      switch (button.button) {
-        case Button1:
+      switch (native.button) {
+        case PointerButton::Left:
           pointer.action = press ? PointerAction::LeftDown : PointerAction::LeftUp;
           break;
-        case Button2:
+        case PointerButton::Middle:
           pointer.action = press ? PointerAction::MiddleDown : PointerAction::MiddleUp;
           break;
-        case Button3:
+        case PointerButton::Right:
           pointer.action = press ? PointerAction::RightDown : PointerAction::RightUp;
           break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
+        case PointerButton::WheelUp:
+        case PointerButton::WheelDown:
+        case PointerButton::WheelLeft:
+        case PointerButton::WheelRight:
           if (!press) return;
           pointer.action = PointerAction::Wheel;
-          if (button.button == 4) pointer.wheelY = 1.0f;
-          if (button.button == 5) pointer.wheelY = -1.0f;
-          if (button.button == 6) pointer.wheelX = -1.0f;
-          if (button.button == 7) pointer.wheelX = 1.0f;
+          if (native.button == PointerButton::WheelUp) pointer.wheelY = 1.0f;
+          if (native.button == PointerButton::WheelDown) pointer.wheelY = -1.0f;
+          if (native.button == PointerButton::WheelLeft) pointer.wheelX = -1.0f;
+          if (native.button == PointerButton::WheelRight) pointer.wheelX = 1.0f;
           break;
         default:
           return;  // back and forward buttons have no meaning here
       }
       break;
     }
-    case MotionNotify:
-      input->modifiers = platform::ModifiersFromState(*input, event.xmotion.state);
-      pointer.position = {static_cast<float>(event.xmotion.x), static_cast<float>(event.xmotion.y)};
-      pointer.timeMs = static_cast<std::uint32_t>(event.xmotion.time);
+    case NativeEventType::PointerMotion: {
+      if (!native.scrolled) break;
+      // Smooth scrolling: the move only when the pointer moved (or came in),
+      // then the turn.
+      const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
+      const Point last{pointerPosition.x * dpiScale_, pointerPosition.y * dpiScale_};
+      if (!pointerInside || std::fabs(native.position.x - last.x) >= 0.5f ||
+          std::fabs(native.position.y - last.y) >= 0.5f) {
+        RoutePointer(pointer);
+        if (lifetime->window != this) return;
+      }
+      PointerInput wheel = pointer;
+      wheel.action = PointerAction::Wheel;
+      wheel.wheelY = static_cast<float>(native.scrollY);
+      wheel.wheelX = static_cast<float>(native.scrollX);
+      const double raw[2] = {native.scrollY * 120.0, native.scrollX * 120.0};
+      for (const double r : raw) {
+        if (std::fabs(r - 120.0 * std::round(r / 120.0)) > 1e-3) wheel.precise = true;
+      }
+      RoutePointer(wheel);
+      return;
+    }
+    case NativeEventType::PointerEnter:
       break;
-    case EnterNotify:
-      platform::ResetScrollPositions(*input);
-      if (event.xcrossing.detail == NotifyInferior) return;
-      input->modifiers = platform::ModifiersFromState(*input, event.xcrossing.state);
-      pointer.position = {static_cast<float>(event.xcrossing.x), static_cast<float>(event.xcrossing.y)};
-      pointer.timeMs = static_cast<std::uint32_t>(event.xcrossing.time);
-      break;
-    case LeaveNotify:
-      if (event.xcrossing.detail == NotifyInferior || event.xcrossing.mode == NotifyUngrab) return;
+    case NativeEventType::PointerLeave:
       // A grab elsewhere (a popup menu) took the pointer from this window.
-      if (event.xcrossing.mode == NotifyGrab) {
+      if (native.grabbed) {
         const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
-        RouteCaptureLost(0);
+        RouteCaptureLost();
         if (lifetime->window != this) return;
       }
       RoutePointerLeave();
@@ -373,8 +148,9 @@ void TopLevelWindow::HandlePointerEvent(const XEvent& event) {
       return;
   }
   if (pointer.action == PointerAction::LeftDown || pointer.action == PointerAction::MiddleDown) {
-    // X reports presses only: the second one in time and place is a double
-    // click; the one after that a press again (which may make a triple).
+    // The display reports presses only: the second one in time and place
+    // is a double click; the one after that a press again (which may make
+    // a triple).
     const std::int32_t button = pointer.action == PointerAction::LeftDown ? 1 : 3;
     const Point point = PixelsToDips(pointer.position);
     if (lastPressButton_ == button && pointer.timeMs - lastPressTime_ <= kDoubleClickMs &&
@@ -393,74 +169,12 @@ void TopLevelWindow::HandlePointerEvent(const XEvent& event) {
   RoutePointer(pointer);
 }
 
-void TopLevelWindow::HandleXInputEvent(const XEvent& event) {
-  platform::X11Input* input = platform::ThreadInput();
-  if (!input || !input->xi || event.xcookie.extension != input->xiOpcode || !event.xcookie.data) return;
-  const int type = event.xcookie.evtype;
-  if (type != XI_Motion && type != XI_ButtonPress && type != XI_ButtonRelease) return;
-  const auto& device = *static_cast<const XIDeviceEvent*>(event.xcookie.data);
-  if (modalBlocker && IsLive(modalBlocker)) {
-    // A window blocked by a modal window sends presses there.
-    if (type == XI_ButtonPress) ActivateBlockingWindow();
-    if (type != XI_Motion) return;
-  }
-  // The same record as a core event, so that one path handles both.
-  XEvent core{};
-  const unsigned int state = static_cast<unsigned int>(device.mods.effective) | (device.group.effective << 13);
-  const int x = static_cast<int>(std::floor(device.event_x));
-  const int y = static_cast<int>(std::floor(device.event_y));
-  if (type == XI_Motion) {
-    input->modifiers = platform::ModifiersFromState(*input, state);
-    double vertical = 0.0, horizontal = 0.0;
-    const bool scrolled = platform::ReadScroll(*input, device, vertical, horizontal);
-    const Point position{static_cast<float>(device.event_x), static_cast<float>(device.event_y)};
-    const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
-    const Point last{pointerPosition.x * dpiScale_, pointerPosition.y * dpiScale_};
-    if (!scrolled || !pointerInside || std::fabs(position.x - last.x) >= 0.5f ||
-        std::fabs(position.y - last.y) >= 0.5f) {
-      PointerInput move;
-      move.position = position;
-      move.timeMs = static_cast<std::uint32_t>(device.time);
-      RoutePointer(move);
-      if (lifetime->window != this) return;
-    }
-    if (scrolled) {
-      PointerInput wheel;
-      wheel.action = PointerAction::Wheel;
-      wheel.position = position;
-      wheel.timeMs = static_cast<std::uint32_t>(device.time);
-      // Valuators count downwards; wheel notches count away from the user.
-      wheel.wheelY = static_cast<float>(-vertical);
-      wheel.wheelX = static_cast<float>(horizontal);
-      const double raw[2] = {vertical * 120.0, horizontal * 120.0};
-      for (const double r : raw) {
-        if (std::fabs(r - 120.0 * std::round(r / 120.0)) > 1e-3) wheel.precise = true;
-      }
-      RoutePointer(wheel);
-    }
-    return;
-  }
-  // Wheel presses that the server made up from smooth scrolling were
-  // already handled as scroll motion.
-  if (device.detail >= 4 && device.detail <= 7 && (device.flags & XIPointerEmulated)) return;
-  core.xbutton.type = type == XI_ButtonPress ? ButtonPress : ButtonRelease;
-  core.xbutton.window = native_;
-  core.xbutton.time = device.time;
-  core.xbutton.x = x;
-  core.xbutton.y = y;
-  core.xbutton.x_root = static_cast<int>(std::floor(device.root_x));
-  core.xbutton.y_root = static_cast<int>(std::floor(device.root_y));
-  core.xbutton.state = state;
-  core.xbutton.button = static_cast<unsigned int>(device.detail);
-  HandlePointerEvent(core);
-}
-
 // ---- Routing
 
 std::uint32_t TopLevelWindow::CurrentModifiers() const {
   if (injectedInputActive) return injectedModifiers;
-  const platform::X11Input* input = platform::ThreadInput();
-  return input ? input->modifiers : 0;
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  return display ? display->KeyboardModifiers() : 0;
 }
 
 Point TopLevelWindow::MapPointToContent(Point point) {
@@ -720,12 +434,9 @@ void TopLevelWindow::ReleasePointer(const std::shared_ptr<Element>& target, Poin
 }
 
 void TopLevelWindow::ReleaseNativeCapture() {
-  if (injectedInputActive || native_ == 0) return;
-  if (platform::X11Thread* x11 = platform::ThreadX11()) {
-    // Ends the grab a press gave this window (the server's capture).
-    XUngrabPointer(x11->display, CurrentTime);
-    XFlush(x11->display);
-  }
+  if (injectedInputActive || !native_) return;
+  // Ends the grab a press gave this window (the desktop's capture).
+  if (platform::NativeDisplay* display = platform::ThreadNativeDisplay()) display->ReleasePointerGrab();
 }
 
 void TopLevelWindow::RoutePointerLeave() {
@@ -742,20 +453,14 @@ void TopLevelWindow::RoutePointerLeave() {
   hoveredElement = nullptr;
 }
 
-void TopLevelWindow::RouteCaptureLost(unsigned long newCaptureWindow) {
-  if (newCaptureWindow != 0 && newCaptureWindow == native_) return;
+void TopLevelWindow::RouteCaptureLost(const TopLevelWindow* newCaptureWindow) {
+  if (newCaptureWindow == this) return;
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   TooltipCleanup();
   if (popup_) {
     // A popup menu closes when the pointer goes to a window it does not
     // own.
-    bool owned = false;
-    if (newCaptureWindow != 0) {
-      if (platform::X11Thread* x11 = platform::ThreadX11()) {
-        ::Window owner = 0;
-        owned = XGetTransientForHint(x11->display, newCaptureWindow, &owner) && owner == native_;
-      }
-    }
+    const bool owned = newCaptureWindow && newCaptureWindow->owner_ == this;
     if (!owned) {
       if (const std::shared_ptr<Element> root = Root()) root->OnPointerCancel();
       if (lifetime->window != this) return;
@@ -776,18 +481,14 @@ void TopLevelWindow::RouteCaptureLost(unsigned long newCaptureWindow) {
 }
 
 void TopLevelWindow::NoteModifiersChanged(std::uint32_t modifiers) {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || native_ == 0) return;
+  if (!native_) return;
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   Point point = pointerPosition;
   bool inside = pointerInside;
   if (!injectedInputActive) {
-    ::Window rootWindow = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (XQueryPointer(x11->display, native_, &rootWindow, &child, &rootX, &rootY, &x, &y, &mask)) {
-      point = PixelsToDips(Point{static_cast<float>(x), static_cast<float>(y)});
-      inside = x >= 0 && y >= 0 && x < clientWidth_ && y < clientHeight_;
+    if (const std::optional<Point> pixels = native_->PointerPosition()) {
+      point = PixelsToDips(*pixels);
+      inside = pixels->x >= 0 && pixels->y >= 0 && pixels->x < clientWidth_ && pixels->y < clientHeight_;
     }
   }
   SetPointerState(point, inside, modifiers);
@@ -840,53 +541,24 @@ void TopLevelWindow::FocusMoved(Element* focused) {
 }
 
 bool TopLevelWindow::PointBelongsToWindow(float screenX, float screenY) const {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || native_ == 0 || !mapped_ || !std::isfinite(screenX) || !std::isfinite(screenY)) return false;
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  if (!display || !native_ || !mapped_ || !std::isfinite(screenX) || !std::isfinite(screenY)) return false;
   const long px = std::lround(std::clamp(screenX, -1e6f, 1e6f));
   const long py = std::lround(std::clamp(screenY, -1e6f, 1e6f));
-  Display* display = x11->display;
-  const ::Window root = DefaultRootWindow(display);
-  // The top-level ancestors (children of the root) of the thread's shown
-  // windows that contain the point.
-  struct Candidate {
-    const TopLevelWindow* window;
-    ::Window topLevel;
-  };
-  std::vector<Candidate> candidates;
+  // The thread's shown windows that contain the point; the desktop's
+  // stacking order decides between them.
+  std::vector<platform::NativeWindow*> candidates;
   for (const TopLevelWindow* window : ThreadWindows()) {
-    if (window->native_ == 0 || !window->mapped_) continue;
+    if (!window->native_ || !window->mapped_) continue;
     if (px < window->screenX_ || py < window->screenY_ || px >= window->screenX_ + window->clientWidth_ ||
         py >= window->screenY_ + window->clientHeight_) {
       continue;
     }
-    ::Window current = window->native_;
-    for (int depth = 0; depth < 16; ++depth) {
-      ::Window parentRoot = 0, parent = 0;
-      ::Window* children = nullptr;
-      unsigned int count = 0;
-      if (!XQueryTree(display, current, &parentRoot, &parent, &children, &count)) break;
-      if (children) XFree(children);
-      if (parent == root || parent == 0) break;
-      current = parent;
-    }
-    candidates.push_back({window, current});
+    candidates.push_back(window->native_.get());
   }
   if (candidates.empty()) return false;
-  if (candidates.size() == 1) return candidates[0].window == this;
-  // The stacking order of the root's children decides: last is on top.
-  ::Window parentRoot = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned int count = 0;
-  const TopLevelWindow* topmost = nullptr;
-  if (XQueryTree(display, root, &parentRoot, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count; ++i) {
-      for (const Candidate& candidate : candidates) {
-        if (candidate.topLevel == children[i]) topmost = candidate.window;
-      }
-    }
-  }
-  if (children) XFree(children);
-  return topmost == this;
+  if (candidates.size() == 1) return candidates[0] == native_.get();
+  return display->Topmost(candidates) == native_.get();
 }
 
 }  // namespace qz::ui

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include "platform/top_level_window.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
-// Xlib last.
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 
@@ -95,14 +94,10 @@ bool TopLevelWindow::SetTestViewport(std::int32_t widthPx, std::int32_t heightPx
     const float current = std::max(0.01f, dpiScale_);
     saved.logicalWidth = static_cast<std::int32_t>(std::lround(clientWidth_ / current));
     saved.logicalHeight = static_cast<std::int32_t>(std::lround(clientHeight_ / current));
-    if (native_ != 0) {
+    if (native_) {
       saved.maximized = IsMaximized();
-      if (platform::X11Thread* x11 = platform::ThreadX11()) {
-        ::Window child = 0;
-        int left = 0, top = 0;
-        if (XTranslateCoordinates(x11->display, native_, DefaultRootWindow(x11->display), 0, 0, &left, &top, &child)) {
-          saved.rect = {left, top, clientWidth_, clientHeight_};
-        }
+      if (const std::optional<PixelRect> client = native_->ClientRect()) {
+        saved.rect = {client->x, client->y, clientWidth_, clientHeight_};
       }
     }
     saved.active = true;
@@ -126,16 +121,12 @@ void TopLevelWindow::RestoreTestViewport() {
   ApplyTestScale(saved.scale);
   testScaleOverride_ = saved.scaleOverride;
   if (saved.logicalWidth > 0 && saved.logicalHeight > 0) ShowCentered(saved.logicalWidth, saved.logicalHeight);
-  if (native_ != 0) {
+  if (native_) {
     if (saved.maximized) {
       ShowMaximized();
     } else if (saved.rect.width > 0 && saved.rect.height > 0) {
       // Back where it was, without activating it.
-      if (platform::X11Thread* x11 = platform::ThreadX11()) {
-        XMoveResizeWindow(x11->display, native_, saved.rect.x, saved.rect.y, static_cast<unsigned>(saved.rect.width),
-                          static_cast<unsigned>(saved.rect.height));
-        XFlush(x11->display);
-      }
+      native_->MoveResize(saved.rect);
     }
     SyncClientSize();
   }

@@ -1,15 +1,12 @@
 #pragma once
-// The framework's key codes and the one table that maps X keysyms to them.
+// The framework's key codes.
 //
 // Key events carry the Windows virtual-key numbers that the rest of the
 // framework (shortcuts, widgets, tests) is written against: 0x25 left
-// arrow, 0x70 F1, 0x41 'A'. The X11 edge turns a key's keysym into such a
-// number here and nowhere else; a key whose keysym has no number (a letter
-// of a non-Latin layout, a punctuation key of a national layout) gets the
-// number of the key at its position on a US keyboard.
+// arrow, 0x70 F1, 0x41 'A'. A display backend turns its native keys into
+// these numbers at its edge (the X11 key table: x11/x11_keys.h).
 //
-// Pure functions, free of Xlib (keysyms and key codes are plain integers);
-// any thread.
+// Pure functions; any thread.
 #include <cstdint>
 
 namespace qz::ui {
@@ -53,25 +50,5 @@ bool IsModifierKey(std::int32_t virtualKey);
 // Tab, Page Up, Page Down, End, Home, the four arrows and F6: the keys that
 // turn the focus cues on.
 bool IsNavigationKey(std::int32_t virtualKey);
-
-// The virtual key of `keysym` (0 when the table has none). Letters map to
-// 'A'..'Z' in either case, ASCII punctuation to the OEM keys of a US
-// layout.
-std::int32_t VirtualKeyForKeysym(unsigned long keysym);
-// The virtual key of the key with X key code `keycode` on a US keyboard
-// (evdev key codes: letters, digits and punctuation only; 0 otherwise).
-std::int32_t VirtualKeyForPosition(std::uint32_t keycode);
-// A key's number: its keysym's, else its position's. Modifier and
-// function keys come from the keysym only.
-std::int32_t VirtualKeyForKey(unsigned long keysym, std::uint32_t keycode);
-
-// The character `keysym` types: Latin-1, Unicode keysyms, the numeric
-// keypad's characters and the currency signs; 0 for keysyms that type
-// nothing or whose character the table does not know.
-char32_t KeysymCharacter(unsigned long keysym);
-// Whether `keysym` types a character (including legacy national keysyms
-// whose character KeysymCharacter does not know). Dead keys type nothing
-// by themselves.
-bool KeysymTypesCharacter(unsigned long keysym);
 
 }  // namespace qz::ui

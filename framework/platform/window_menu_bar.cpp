@@ -1,8 +1,8 @@
 // The window's menu bar: the model the application sets, the check and
 // enabled states kept in step with the drawn menu bar, the routing of
 // chosen commands and the menu bar's keyboard access (Alt, F10,
-// Alt+letter). This platform has no native menu: the bar is always the
-// framework's own element, composed above the content by RebuildRoot.
+// Alt+letter). The bar is always the framework's own element, composed
+// above the content by RebuildRoot.
 #include "platform/menu_bar.h"
 #include "platform/menu_session.h"
 #include "platform/top_level_window.h"
@@ -33,7 +33,7 @@ std::function<void(int)> TopLevelWindow::MenuForwarder() {
 }
 
 void TopLevelWindow::SetMenuBar(std::vector<MenuSpec> menus, std::function<void(std::int32_t)> callback) {
-  if (native_ == 0) return;  // the callback goes with this call
+  if (!native_) return;  // the callback goes with this call
   menuCommandCallback = std::move(callback);
   const bool created = !menuBar_;
   if (created) menuBar_ = std::make_shared<MenuBar>();
@@ -70,7 +70,7 @@ void TopLevelWindow::SetMenuEnabled(int commandId, bool enabled) {
 }
 
 int TopLevelWindow::TrackMenuBarMenu(MenuBar& menuBar, int index, int openedWithButtonDown) {
-  if (native_ == 0) return 0;
+  if (!native_) return 0;
   ++menuSessionCounter;
   return RunMenuBar(*this, menuBar, index, openedWithButtonDown != 0);
 }
@@ -93,7 +93,7 @@ void TopLevelWindow::ToggleMenuBarKeyboard() {
 }
 
 bool TopLevelWindow::HandleMenuBarKey(const KeyEvent& event, bool down) {
-  const bool applies = menuBar_ && menuBarShown && !fullScreen_ && !UsesNativeMenu();
+  const bool applies = menuBar_ && menuBarShown && !fullScreen_;
   const std::int32_t key = event.virtualKey;
   const bool ctrl = (event.modifiers & kModCtrl) != 0;
   const bool alt = (event.modifiers & kModAlt) != 0;

@@ -1,5 +1,5 @@
-// The window's handling of its native events: one dispatch function that
-// maps each X11 event to the window's reaction (size and position, paint,
+// The window's handling of the display's records: one dispatch function
+// that maps each record to the window's reaction (size and position, paint,
 // close, focus and activation, mapping, settings and displays), plus the
 // window timers.
 #include <algorithm>
@@ -7,53 +7,26 @@
 #include <cmath>
 
 #include "platform/menu_session.h"
+#include "platform/native_display.h"
 #include "platform/top_level_window.h"
 #include "ui/element.h"
 #include "ui/motion.h"
 #include "ui/render/renderer.h"
-// Xlib last.
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 
 namespace {
+
+using platform::NativeEventType;
 
 std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
-void SendToRoot(Display* display, ::Window window, Atom type, long a, long b, long c, long d, long e) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = type;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = a;
-  event.xclient.data.l[1] = b;
-  event.xclient.data.l[2] = c;
-  event.xclient.data.l[3] = d;
-  event.xclient.data.l[4] = e;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-// Focus changes that concern the top-level window itself, not pointer
-// focus inside it or a grab coming and going.
-bool IsWindowFocusChange(const XFocusChangeEvent& event) {
-  if (event.mode != NotifyNormal && event.mode != NotifyWhileGrabbed) return false;
-  return event.detail != NotifyInferior && event.detail != NotifyPointer && event.detail != NotifyPointerRoot &&
-         event.detail != NotifyDetailNone;
-}
-
 }  // namespace
 
-void TopLevelWindow::HandleEvent(const XEvent& event) {
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11) return;
-  const platform::X11Atoms& atoms = x11->atoms;
-  const bool closeRequest = event.type == ClientMessage && event.xclient.message_type == atoms.wmProtocols &&
-                            static_cast<Atom>(event.xclient.data.l[0]) == atoms.wmDeleteWindow;
-
+void TopLevelWindow::HandleEvent(const platform::NativeEvent& event) {
   // While a popup menu runs, the pointer and keys of every window of the
   // thread belong to it.
   if (RouteMenuSessionEvent(*this, event)) return;
@@ -61,120 +34,109 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
   // A window blocked by a modal window elsewhere sends the user there.
   if (modalBlocker && IsLive(modalBlocker)) {
     switch (event.type) {
-      case FocusIn:
-        if (IsWindowFocusChange(event.xfocus)) ActivateBlockingWindow();
+      case NativeEventType::FocusGained:
+        ActivateBlockingWindow();
         break;
-      case ClientMessage:
-        if (closeRequest) {
-          ActivateBlockingWindow();
-          return;
-        }
-        break;
-      case ButtonPress:
+      case NativeEventType::CloseRequested:
+      case NativeEventType::PointerPress:
         ActivateBlockingWindow();
         return;
-      case KeyPress:
-      case KeyRelease:
+      case NativeEventType::PointerRelease:
+      case NativeEventType::Key:
         return;
       default:
         break;
     }
   }
-  if (event.type != Expose) MarkStaleFromHost();
+  if (event.type != NativeEventType::Exposed) MarkStaleFromHost();
 
   switch (event.type) {
-    case DestroyNotify:
+    case NativeEventType::Destroyed:
       // Destroyed from outside (our own destruction has already run the
-      // same steps and forgotten the id).
-      if (event.xdestroywindow.window == native_) {
-        OnNativeDestroyed();
-        DetachRenderer();
-        native_ = 0;
-        mapped_ = false;
-        activateWhenMapped_ = false;
-        repaintPending_ = false;
-        timers_.clear();
-        paintRetryArmed_ = false;
-      }
+      // same steps and dropped the native window).
+      OnNativeDestroyed();
+      DetachRenderer();
+      native_.reset();
+      mapped_ = false;
+      activateWhenMapped_ = false;
+      repaintPending_ = false;
+      timers_.clear();
+      paintRetryArmed_ = false;
       break;
-    case ConfigureNotify: {
-      const XConfigureEvent& configure = event.xconfigure;
-      int x = configure.x, y = configure.y;
-      if (!configure.send_event) {
-        // Real events are relative to the parent (the desktop's frame).
-        ::Window child = 0;
-        XTranslateCoordinates(x11->display, native_, DefaultRootWindow(x11->display), 0, 0, &x, &y, &child);
-      }
-      const bool moved = x != screenX_ || y != screenY_;
-      screenX_ = x;
-      screenY_ = y;
-      OnConfigure(configure.width, configure.height, moved);
+    case NativeEventType::Configured: {
+      const bool moved = event.rect.x != screenX_ || event.rect.y != screenY_;
+      screenX_ = event.rect.x;
+      screenY_ = event.rect.y;
+      OnConfigure(event.rect.width, event.rect.height, moved);
       NoteNormalBounds();
       break;
     }
-    case Expose:
-      // The server lost the content: paint at the next frame.
-      if (event.xexpose.count == 0) repaintPending_ = true;
+    case NativeEventType::Exposed:
+      // The desktop lost the content: paint at the next frame.
+      repaintPending_ = true;
       break;
-    case MapNotify:
+    case NativeEventType::Mapped:
       mapped_ = true;
       // Showing a popup menu hides the thread's tooltips.
       if (popup_ && !tooltipWindow_) HideOtherTooltips(nullptr);
       if (activateWhenMapped_) {
         activateWhenMapped_ = false;
-        XSetInputFocus(x11->display, native_, RevertToParent, CurrentTime);
-        SendToRoot(x11->display, native_, atoms.netActiveWindow, 1, CurrentTime, 0, 0, 0);
+        native_->Activate();
       }
       UpdateRefreshRate();
       RequestRedraw(nullptr);
       break;
-    case UnmapNotify:
+    case NativeEventType::Unmapped:
       mapped_ = false;
       TooltipCleanup();
       // A hidden window holds no pointer.
-      if (captureElement || dragSession.IsActive()) RouteCaptureLost(0);
+      if (captureElement || dragSession.IsActive()) RouteCaptureLost();
       break;
-    case FocusIn:
-      if (IsWindowFocusChange(event.xfocus)) {
-        const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
-        OnActivate(true);
-        if (lifetime->window == this) OnFocusGained();
-      }
+    case NativeEventType::FocusGained: {
+      const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
+      OnActivate(true);
+      if (lifetime->window == this) OnFocusGained();
       break;
-    case FocusOut:
-      if (IsWindowFocusChange(event.xfocus)) {
-        const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
-        OnFocusLost();
-        if (lifetime->window == this) OnActivate(false);
-      }
+    }
+    case NativeEventType::FocusLost: {
+      const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
+      OnFocusLost();
+      if (lifetime->window == this) OnActivate(false);
       break;
-    case ClientMessage:
-      if (closeRequest) {
-        OnCloseRequest();
-      } else {
-        // A test driver's message (refused outside UI test mode).
-        HandleTestClientMessage(event);
-      }
+    }
+    case NativeEventType::CloseRequested:
+      OnCloseRequest();
       break;
-    case ButtonPress:
-    case ButtonRelease:
-    case MotionNotify:
-    case EnterNotify:
-    case LeaveNotify:
+    case NativeEventType::TestMessage:
+      // A test driver's message (refused outside UI test mode).
+      OnTestMessage(event);
+      break;
+    case NativeEventType::PointerPress:
+    case NativeEventType::PointerRelease:
+    case NativeEventType::PointerMotion:
+    case NativeEventType::PointerEnter:
+    case NativeEventType::PointerLeave:
       // Pointer input (a drawn title bar drags a frameless window).
-      HandlePointerEvent(event);
+      OnNativePointer(event);
       break;
-    case GenericEvent:
-      // XInput2 pointer events (smooth scrolling, sub-pixel positions).
-      HandleXInputEvent(event);
+    case NativeEventType::Key:
+      OnNativeKey(event.key);
       break;
-    case KeyPress:
-    case KeyRelease:
-      HandleKeyEvent(event);
+    case NativeEventType::CompositionStart:
+      RouteCompositionStart();
       break;
-    case PropertyNotify:
+    case NativeEventType::Composition:
+      RouteComposition(event.text, event.caret);
+      break;
+    case NativeEventType::CompositionCommit:
+      RouteCompositionCommit(event.text);
+      break;
+    case NativeEventType::CompositionEnd:
+      RouteCompositionEnd();
+      break;
+    case NativeEventType::StateChanged:
       // The desktop's window states (maximized, full screen).
-      if (event.xproperty.atom == atoms.netWmState) OnWindowStateChanged();
+      maximized_ = event.maximized;
       break;
     default:
       break;
@@ -184,8 +146,8 @@ void TopLevelWindow::HandleEvent(const XEvent& event) {
 void TopLevelWindow::HandleRootChange(bool resourcesChanged, bool displaysChanged) {
   MarkStaleFromHost();
   if (resourcesChanged) {
-    platform::X11Thread* x11 = platform::ThreadX11();
-    float dpi = x11 ? platform::ReadXftDpi(*x11) : 0.0f;
+    platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+    float dpi = display ? display->Dpi() : 0.0f;
     if (!(dpi >= 96.0f)) dpi = 96.0f;
     const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
     if (dpi != dpi_) OnDpiChanged(dpi);
@@ -202,7 +164,6 @@ void TopLevelWindow::OnNativeDestroyed() {
   RecordNormalBounds();
   // The input context goes before its window.
   TearDownInput();
-  // Drop registration and the native menu go here once they exist.
   if (!secondary_) QuitMessageLoop(0);
 }
 
@@ -266,7 +227,7 @@ void TopLevelWindow::OnTimer(std::uint32_t id) {
     case kPaintRetryTimer:
       KillTimer(kPaintRetryTimer);
       paintRetryArmed_ = false;
-      if (native_ != 0 && !repaintPending_) repaintPending_ = true;
+      if (native_ && !repaintPending_) repaintPending_ = true;
       break;
     case kFrameTimer:
       AdvanceAllMotion(1.0 / 60.0);
@@ -292,12 +253,10 @@ void TopLevelWindow::OnDpiChanged(float dpi) {
   dpiScale_ = dpi / 96.0f;
   if (rendererAttached_) renderer.SetDpi(dpi);
   // Keep the window's size in DIPs, as the desktop would on a DPI change.
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (x11 && native_ != 0 && clientWidth_ > 0 && clientHeight_ > 0 && oldScale > 0.0f) {
+  if (native_ && clientWidth_ > 0 && clientHeight_ > 0 && oldScale > 0.0f) {
     const double ratio = static_cast<double>(dpiScale_) / oldScale;
-    const auto width = static_cast<unsigned>(std::clamp(std::lround(clientWidth_ * ratio), 1L, 32767L));
-    const auto height = static_cast<unsigned>(std::clamp(std::lround(clientHeight_ * ratio), 1L, 32767L));
-    XResizeWindow(x11->display, native_, width, height);
+    native_->Resize(static_cast<std::int32_t>(std::clamp(std::lround(clientWidth_ * ratio), 1L, 32767L)),
+                    static_cast<std::int32_t>(std::clamp(std::lround(clientHeight_ * ratio), 1L, 32767L)));
   }
   if (const std::shared_ptr<Element> root = Root()) root->Invalidate(kDirtyAll);
   Relayout();
@@ -319,35 +278,22 @@ void TopLevelWindow::OnSettingsChanged() {
 
 void TopLevelWindow::OnDisplayChanged() {
   TooltipCleanup();
-  cachedMonitor_ = 0;
   UpdateRefreshRate();
   RequestRedraw(nullptr);
 }
 
 void TopLevelWindow::ActivateBlockingWindow() {
   TopLevelWindow* blocker = modalBlocker;
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11 || !IsLive(blocker) || blocker->native_ == 0) return;
-  Display* display = x11->display;
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  if (!display || !IsLive(blocker) || !blocker->native_) return;
   // Restore it when iconified, raise it, and focus it when this program is
   // in front; otherwise ask the desktop to draw attention to it.
-  XMapRaised(display, blocker->native_);
-  ::Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  bool ours = false;
-  for (const TopLevelWindow* window : ThreadWindows()) {
-    if (window->native_ != 0 && window->native_ == focus) ours = true;
-  }
-  if (ours && blocker->mapped_) {
-    XSetInputFocus(display, blocker->native_, RevertToParent, CurrentTime);
-    SendToRoot(display, blocker->native_, x11->atoms.netActiveWindow, 1, CurrentTime, 0, 0, 0);
+  blocker->native_->ShowRaised();
+  if (display->FocusedWindow() && blocker->mapped_) {
+    blocker->native_->Activate();
   } else {
-    // _NET_WM_STATE_ADD.
-    SendToRoot(display, blocker->native_, x11->atoms.netWmState, 1,
-               static_cast<long>(x11->atoms.netWmStateDemandsAttention), 0, 1, 0);
+    blocker->native_->DemandAttention();
   }
-  XFlush(display);
 }
 
 // ---- Window timers: periodic until killed, fired by the message loop.

@@ -1,10 +1,10 @@
-// The UI test messages of a top-level window (test_messages.h): decoding
-// the test driver's ClientMessages, the handling of each message, the
-// answer to the driver, and the in-process senders of injected input.
+// The UI test messages of a top-level window (test_messages.h): the
+// handling of each message the display decoded, the answer to the driver,
+// and the in-process senders of injected input.
 //
-// Every message is refused outside UI test mode: any client of the X
-// server can send a window events, and a snapshot, a pixel dump or
-// injected input must not be available to it in a normal session.
+// Every message is refused outside UI test mode: any client of the desktop
+// can send a window events, and a snapshot, a pixel dump or injected input
+// must not be available to it in a normal session.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +18,10 @@
 
 #include "foundation/app_folders.h"
 #include "foundation/utf.h"
+#include "platform/native_display.h"
 #include "platform/top_level_window.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
-// Xlib last.
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 
@@ -33,29 +32,6 @@ using platform::TestPointerKind;
 
 std::atomic<std::uint64_t> gRefusedInjections{0};
 std::atomic<bool> gRefusalReported{false};
-
-// The atoms of the protocol on the calling thread's connection, interned
-// the first time a client message arrives.
-struct TestAtoms {
-  Display* display = nullptr;
-  Atom request = None;
-  Atom result = None;
-};
-
-const TestAtoms& AtomsOf(platform::X11Thread& x11) {
-  thread_local TestAtoms atoms;
-  if (atoms.display != x11.display) {
-    char* names[2] = {const_cast<char*>(platform::kTestMessageAtomName),
-                      const_cast<char*>(platform::kTestResultAtomName)};
-    Atom values[2] = {None, None};
-    if (XInternAtoms(x11.display, names, 2, False, values)) {
-      atoms.display = x11.display;
-      atoms.request = values[0];
-      atoms.result = values[1];
-    }
-  }
-  return atoms;
-}
 
 // The drag path list of a simulated file drag: UTF-8 lines, one trailing
 // carriage return removed, empty lines skipped. Bounded: a list larger
@@ -114,42 +90,16 @@ std::uint32_t KeyModifiers(std::int32_t bits) {
 
 std::uint64_t RefusedInjectionCount() { return gRefusedInjections.load(std::memory_order_relaxed); }
 
-bool TopLevelWindow::HandleTestClientMessage(const XEvent& event) {
-  if (event.type != ClientMessage || event.xclient.format != 32) return false;
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11) return false;
-  const TestAtoms& atoms = AtomsOf(*x11);
-  if (atoms.request == None || event.xclient.message_type != atoms.request) return false;
-  const long* data = event.xclient.data.l;
-  const std::int32_t message = static_cast<std::int32_t>(data[0]);
-  if (message < static_cast<std::int32_t>(TestMessage::Key) ||
-      message > static_cast<std::int32_t>(TestMessage::Wheel)) {
-    return true;
-  }
-  platform::TestRequest request;
-  request.message = static_cast<TestMessage>(message);
-  request.first = static_cast<std::int32_t>(data[1]);
-  request.second = static_cast<std::int32_t>(data[2]);
-  const ::Window replyTo = static_cast<::Window>(static_cast<unsigned long>(data[3]) & 0xFFFFFFFFul);
-  const long token = data[4];
+void TopLevelWindow::OnTestMessage(const platform::NativeEvent& event) {
   // Outside UI test mode the request is refused without an answer.
   const bool testMode = UiTestMode();
-  const ::Window self = native_;
-  const std::int32_t result = HandleTestMessage(request);
-  if (!testMode || replyTo == 0) return true;
+  const std::uint64_t self = native_ ? native_->Id() : 0;
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  const std::int32_t result = HandleTestMessage(event.test);
   // The handler may have destroyed the window; the answer still goes out.
-  XEvent answer{};
-  answer.xclient.type = ClientMessage;
-  answer.xclient.window = replyTo;
-  answer.xclient.message_type = atoms.result;
-  answer.xclient.format = 32;
-  answer.xclient.data.l[0] = message;
-  answer.xclient.data.l[1] = result;
-  answer.xclient.data.l[2] = token;
-  answer.xclient.data.l[3] = static_cast<long>(self);
-  XSendEvent(x11->display, replyTo, False, NoEventMask, &answer);
-  XFlush(x11->display);
-  return true;
+  if (testMode && event.reply.to != 0 && display) {
+    display->AnswerTestMessage(event.reply, event.test.message, result, self);
+  }
 }
 
 std::int32_t TopLevelWindow::HandleTestMessage(const platform::TestRequest& request) {
@@ -235,9 +185,8 @@ std::int32_t TopLevelWindow::HandleTestScale(std::int32_t percent) {
       static_cast<std::int32_t>(std::clamp(std::lround(clientHeight_ / oldScale * newScale), 1L, 32767L));
   ApplyTestScale(newScale);
   // The content keeps its size in DIPs.
-  if (platform::X11Thread* x11 = platform::ThreadX11(); x11 && native_ != 0) {
-    XResizeWindow(x11->display, native_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XFlush(x11->display);
+  if (native_) {
+    native_->Resize(width, height);
     SyncClientSize();
   }
   if (const std::shared_ptr<Element> root = Root()) root->Invalidate(kDirtyAll);
@@ -375,7 +324,7 @@ bool TopLevelWindow::Inject(const InjectedInput& input) {
 // ---- In-process senders
 
 bool TopLevelWindow::InjectTestKey(std::int32_t virtualKey, std::uint32_t modifiers, bool down, bool repeat) {
-  if (!UiTestMode() || native_ == 0) return false;
+  if (!UiTestMode() || !native_) return false;
   std::int32_t flags = static_cast<std::int32_t>(modifiers & 7u);
   if (!down) flags |= platform::kTestKeyUp;
   if (repeat) flags |= platform::kTestKeyRepeat;
@@ -383,7 +332,7 @@ bool TopLevelWindow::InjectTestKey(std::int32_t virtualKey, std::uint32_t modifi
 }
 
 bool TopLevelWindow::InjectTestChar(char16_t unit, std::uint32_t modifiers) {
-  if (!UiTestMode() || native_ == 0) return false;
+  if (!UiTestMode() || !native_) return false;
   return HandleTestMessage({TestMessage::Character, static_cast<std::int32_t>(unit),
                             static_cast<std::int32_t>(modifiers & 7u)}) != -1;
 }
@@ -401,7 +350,7 @@ std::int32_t PackDipPoint(Point point, float scale) {
 }  // namespace
 
 bool TopLevelWindow::InjectTestPointer(TestPointerKind kind, Point point) {
-  if (!UiTestMode() || native_ == 0) return false;
+  if (!UiTestMode() || !native_) return false;
   std::int32_t code = static_cast<std::int32_t>(kind);
   // Kinds other than 1..7 arrive as a move.
   if (code < 1 || code > 7) code = 0;
@@ -409,7 +358,7 @@ bool TopLevelWindow::InjectTestPointer(TestPointerKind kind, Point point) {
 }
 
 bool TopLevelWindow::InjectTestWheel(Point point, float notches, std::uint32_t modifiers) {
-  if (!UiTestMode() || native_ == 0) return false;
+  if (!UiTestMode() || !native_) return false;
   return HandleTestMessage(
              {TestMessage::Wheel, platform::PackWheel(notches, modifiers), PackDipPoint(point, dpiScale_)}) != 0;
 }

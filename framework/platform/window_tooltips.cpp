@@ -12,17 +12,16 @@
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
+#include "platform/native_display.h"
 #include "platform/popup_placement.h"
 #include "platform/popup_tooltip.h"
 #include "platform/top_level_window.h"
-// Xlib last.
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 
 namespace {
 
-// X has no desktop-wide double-click time: the common default.
+// The desktop publishes no double-click time: the common default.
 constexpr std::int64_t kDoubleClickTimeMs = 500;
 
 // Process-wide: when a visible tooltip last hid, and the count of tooltips
@@ -74,29 +73,23 @@ std::int64_t TooltipDelayFor(std::int64_t nowNs, std::int64_t lastHideNs) {
 void SetTooltipClock(std::function<std::int64_t()> nowNs) {
   std::lock_guard lock(ClockMutex());
   ClockHook() = std::move(nowNs);
+  // A time read on the other clock means nothing on this one.
+  gLastHideNs = 0;
 }
 
 void SetTooltipForegroundOverride(int state) { gForegroundOverride = state < 0 ? -1 : (state > 0 ? 1 : 0); }
 
 bool TopLevelWindow::CanShowTooltip() const {
-  if (native_ == 0 || !IsVisible() || modalBlocker) return false;
+  if (!native_ || !IsVisible() || modalBlocker) return false;
   const int foreground = gForegroundOverride;
   if (foreground >= 0) return foreground == 1;
   // The window with the keyboard focus must be one of this program's.
-  platform::X11Thread* x11 = platform::ThreadX11();
-  if (!x11) return false;
-  ::Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(x11->display, &focus, &revert);
-  if (focus == None || focus == PointerRoot) return false;
-  for (const TopLevelWindow* window : ThreadWindows()) {
-    if (window->native_ != 0 && window->native_ == focus) return true;
-  }
-  return false;
+  platform::NativeDisplay* display = platform::ThreadNativeDisplay();
+  return display && display->FocusedWindow() != nullptr;
 }
 
 void TopLevelWindow::ScheduleTooltip(std::u16string text, Point anchor, bool keepOnKey, std::int32_t placement) {
-  if (native_ == 0 || text.empty() || !CanShowTooltip()) {
+  if (!native_ || text.empty() || !CanShowTooltip()) {
     HideTooltip();
     return;
   }
@@ -124,7 +117,7 @@ void TopLevelWindow::RunTooltipTimer() {
 }
 
 void TopLevelWindow::ShowTooltip(std::u16string_view text, Point anchor, std::int32_t placement) {
-  if (native_ == 0 || text.empty() || !CanShowTooltip()) {
+  if (!native_ || text.empty() || !CanShowTooltip()) {
     HideTooltip();
     return;
   }

@@ -20,10 +20,11 @@ std::int64_t TooltipDelayFor(std::int64_t nowNs, std::int64_t lastHideNs);
 
 // ---- Test hooks (process-wide; set them before windows use tooltips).
 // Replaces the steady clock (nanoseconds) that the tooltip delays read; an
-// empty function restores it.
+// empty function restores it. Either way the time the last tooltip hid is
+// forgotten (it was read on the other clock).
 void SetTooltipClock(std::function<std::int64_t()> nowNs);
 // Whether the program has the keyboard focus, for CanShowTooltip: -1 asks
-// the X server (the default), 0 another program has it, 1 this one has it.
+// the display (the default), 0 another program has it, 1 this one has it.
 void SetTooltipForegroundOverride(int state);
 
 }  // namespace qz::ui

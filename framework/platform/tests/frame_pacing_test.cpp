@@ -1,5 +1,5 @@
 // The pacing rules of the message loop, and the window state they read,
-// without an X server.
+// headless.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,6 @@
 
 #include "platform/message_loop.h"
 #include "platform/top_level_window.h"
-#include "platform/x11_thread.h"
 
 namespace qz::ui {
 namespace {
@@ -76,26 +75,6 @@ TEST(FramePacingTest, SetFrameRateClampsAndDefaults) {
   for (const auto& c : cases) {
     window.SetFrameRate(c.requested);
     EXPECT_DOUBLE_EQ(window.FrameRate(), c.stored) << c.requested;
-  }
-}
-
-TEST(FramePacingTest, ParsesTheServerDpiResource) {
-  const struct {
-    const char* resources;
-    float dpi;
-  } cases[] = {
-      {"Xft.dpi:\t144\n", 144.0f},
-      {"Xcursor.size:\t24\nXft.dpi:  96.5\nXft.rgba:\trgb\n", 96.5f},
-      {"Xft.dpi:\t192", 192.0f},
-      {"Xft.dpi:\tlarge\n", 0.0f},
-      {"Xft.dpi:\t144px\n", 0.0f},
-      {"Xft.dpi:\t0\n", 0.0f},
-      {"Xft.dpi:\tnan\n", 0.0f},
-      {"Xft.dpix:\t144\n", 0.0f},
-      {"", 0.0f},
-  };
-  for (const auto& c : cases) {
-    EXPECT_FLOAT_EQ(platform::ParseXftDpi(c.resources), c.dpi) << c.resources;
   }
 }
 

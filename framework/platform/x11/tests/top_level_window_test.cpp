@@ -2,6 +2,7 @@
 // runs CTest under a virtual one). Each test skips only when no X server
 // can be reached.
 #include "platform/top_level_window.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,15 @@ class TopLevelWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X server";
+    if (!display_) FAIL() << "no X server";
   }
   void TearDown() override {
+    // A main window that went left a quit request: the next test's loop
+    // must not find it.
+    {
+      MessageLoop loop;
+      loop.Turn(0);
+    }
     if (display_) XCloseDisplay(display_);
   }
 
@@ -127,7 +134,7 @@ TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
 
   // The desktop resizes it: the content is laid out and painted again at
   // the new size.
-  XResizeWindow(display_, window->NativeWindow(), 120, 90);
+  XResizeWindow(display_, XWindowOf(*window), 120, 90);
   XFlush(display_);
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == 120 && window->ClientHeight() == 90; }));
   EXPECT_EQ(content->bounds.width, 120.0f / scale);
@@ -197,7 +204,7 @@ TEST_F(TopLevelWindowTest, FocusLeavesAndReturnsToTheFocusedElement) {
   EXPECT_FALSE(activations.back());
 
   // And gives it back: the element that had focus has it again.
-  XSetInputFocus(display_, window->NativeWindow(), RevertToParent, CurrentTime);
+  XSetInputFocus(display_, XWindowOf(*window), RevertToParent, CurrentTime);
   XFlush(display_);
   ASSERT_TRUE(PumpUntil(loop, [&] { return content->gained == 2; }));
   EXPECT_TRUE(std::find(activations.begin(), activations.end(), true) != activations.end());
@@ -215,11 +222,11 @@ TEST_F(TopLevelWindowTest, CloseRequestAsksTheCallbackThenEndsTheLoop) {
     ++asked;
     return allow;
   };
-  const unsigned long native = window->NativeWindow();
+  const unsigned long native = XWindowOf(*window);
   SendCloseRequest(native);
   ASSERT_TRUE(PumpUntil(loop, [&] { return asked == 1; }));
   Pump(loop, 3);
-  EXPECT_NE(window->NativeWindow(), 0u);
+  EXPECT_NE(XWindowOf(*window), 0u);
 
   allow = true;
   SendCloseRequest(native);
@@ -228,7 +235,7 @@ TEST_F(TopLevelWindowTest, CloseRequestAsksTheCallbackThenEndsTheLoop) {
   EXPECT_TRUE(quit);
   EXPECT_EQ(loop.QuitCode(), 0);
   EXPECT_EQ(asked, 2);
-  EXPECT_EQ(window->NativeWindow(), 0u);
+  EXPECT_EQ(XWindowOf(*window), 0u);
   EXPECT_GT(window->LastNormalBounds().rect.width, 0);
   // The object stays usable without its native window.
   window->RequestRedraw(nullptr);
@@ -260,8 +267,8 @@ TEST_F(TopLevelWindowTest, ClosingASecondaryWindowKeepsTheLoopRunning) {
   ASSERT_TRUE(window);
   window->Close();
   bool quit = false;
-  for (int i = 0; i < 50 && window->NativeWindow() != 0; ++i) quit = loop.Turn(10) || quit;
-  EXPECT_EQ(window->NativeWindow(), 0u);
+  for (int i = 0; i < 50 && XWindowOf(*window) != 0; ++i) quit = loop.Turn(10) || quit;
+  EXPECT_EQ(XWindowOf(*window), 0u);
   for (int i = 0; i < 5; ++i) quit = loop.Turn(10) || quit;
   EXPECT_FALSE(quit);
 }

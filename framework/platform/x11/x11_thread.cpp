@@ -1,47 +1,19 @@
 #include <fcntl.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "platform/x11/x11_backend.h"
 // Xlib last.
 #include <X11/extensions/Xrandr.h>
 
-#include "platform/x11_thread.h"
+#include "platform/x11/x11_thread.h"
 
 namespace qz::platform {
-
-LoopWaker::LoopWaker() { fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
-
-LoopWaker::~LoopWaker() {
-  if (fd_ >= 0) close(fd_);
-}
-
-bool LoopWaker::Signal() {
-  if (fd_ < 0) return false;
-  const std::uint64_t one = 1;
-  for (;;) {
-    if (write(fd_, &one, sizeof one) == static_cast<ssize_t>(sizeof one)) return true;
-    if (errno == EINTR) continue;
-    // A full counter still wakes the loop.
-    return errno == EAGAIN;
-  }
-}
-
-bool LoopWaker::Drain() {
-  if (fd_ < 0) return false;
-  std::uint64_t value = 0;
-  for (;;) {
-    if (read(fd_, &value, sizeof value) == static_cast<ssize_t>(sizeof value)) return value != 0;
-    if (errno == EINTR) continue;
-    return false;
-  }
-}
 
 namespace {
 
@@ -116,7 +88,6 @@ X11Thread* ThreadX11() {
   // Resource changes (Xft.dpi) arrive as property changes of the root.
   XSelectInput(display, root, PropertyChangeMask);
   if (thread->randr) XRRSelectInput(display, root, RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
-  thread->waker = std::make_shared<LoopWaker>();
   tThread = std::move(thread);
   return tThread.get();
 }

@@ -16,6 +16,7 @@
 #include "platform/message_loop.h"
 #include "platform/popup_tooltip.h"
 #include "platform/top_level_window.h"
+#include "platform/x11/tests/x11_test_support.h"
 // Xlib last.
 #include <X11/Xlib.h>
 
@@ -26,7 +27,7 @@ class WindowTooltipsTest : public testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X server";
+    if (!display_) FAIL() << "no X server";
     nowNs_ = 10'000'000'000;
     SetTooltipClock([this] { return nowNs_; });
     SetTooltipForegroundOverride(1);
@@ -55,7 +56,7 @@ class WindowTooltipsTest : public testing::Test {
       return nullptr;
     }
     window->SetContent(std::make_shared<Element>());
-    XMapWindow(display_, window->NativeWindow());
+    XMapWindow(display_, XWindowOf(*window));
     XFlush(display_);
     for (int i = 0; i < 500 && !window->IsVisible(); ++i) loop.Turn(10);
     EXPECT_TRUE(window->IsVisible());

@@ -1,44 +1,20 @@
 #pragma once
-// The X connection of the calling UI thread and what the window layer keeps
-// with it: the atoms it uses, the RandR extension, and the loop's wake
-// descriptor. Each UI thread opens its own Display; nothing here is shared
-// between threads except the LoopWaker, which wake callbacks on any thread
-// signal.
+// The X connection of the calling UI thread and what the X11 backend keeps
+// with it: the atoms it uses and the RandR extension. Each UI thread opens
+// its own Display; nothing here is shared between threads.
 //
-// Internal to qz_platform: this header includes Xlib (whose macros clash
-// with other headers), so only the .cpp files of this folder include it, and
-// they include it last.
+// Internal to qz_platform_x11: this header includes Xlib (whose macros
+// clash with other headers), so only the .cpp files of this folder include
+// it, and they include it last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace qz::platform {
-
-// An eventfd that ends the message loop's wait. Held by the thread and by
-// every wake callback that may outlive it; the descriptor is closed when the
-// last holder lets go.
-class LoopWaker {
- public:
-  LoopWaker();
-  ~LoopWaker();
-  LoopWaker(const LoopWaker&) = delete;
-  LoopWaker& operator=(const LoopWaker&) = delete;
-
-  int Descriptor() const { return fd_; }
-  // Any thread. False when the descriptor is missing or the write failed
-  // for a reason other than a counter that is already full.
-  bool Signal();
-  // UI thread: resets the counter; true when it was signalled.
-  bool Drain();
-
- private:
-  int fd_ = -1;
-};
 
 struct X11Atoms {
   Atom wmProtocols = 0;
@@ -71,7 +47,6 @@ struct X11Thread {
   X11Atoms atoms;
   bool randr = false;
   int randrEventBase = 0;
-  std::shared_ptr<LoopWaker> waker;
 };
 
 // An atom to look up and where its value goes.
@@ -87,11 +62,6 @@ void InternAtoms(Display* display, const AtomName (&names)[N]) {
   InternAtoms(display, names, static_cast<int>(N));
 }
 
-// Calls XInitThreads once for the process. Must run before any other Xlib
-// call of any thread (programs call it first thing in main; the first
-// ThreadX11 call makes it too).
-void InitializeXThreads();
-
 // The calling thread's connection, opened on first use. Null when no X
 // server can be reached; a later call tries again.
 X11Thread* ThreadX11();
@@ -99,8 +69,5 @@ X11Thread* ThreadX11();
 // The X server's DPI setting (the Xft.dpi resource of the root window),
 // or 0 when it is not set or not a number in 1..10000.
 float ReadXftDpi(X11Thread& x11);
-// The Xft.dpi value of a resource string ("Xft.dpi:\t144\n..."), 0 when
-// absent or invalid. Locale-independent.
-float ParseXftDpi(const std::string& resources);
 
 }  // namespace qz::platform

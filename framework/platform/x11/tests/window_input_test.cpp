@@ -15,6 +15,8 @@
 #include "platform/message_loop.h"
 #include "platform/top_level_window.h"
 #include "platform/window_keys.h"
+#include "platform/x11/tests/x11_test_support.h"
+#include "platform/x11/x11_backend.h"
 #include "ui/context_menu.h"
 #include "ui/cursor.h"
 #include "ui/element.h"
@@ -170,7 +172,7 @@ class WindowInputTest : public testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X server";
+    if (!display_) FAIL() << "no X server";
     log_ = std::make_shared<std::vector<std::string>>();
     window_ = std::make_unique<TopLevelWindow>();
     WindowOptions options;
@@ -235,9 +237,9 @@ class WindowInputTest : public testing::Test {
   // Sends an event to the window from the test's own connection, as the
   // server would deliver it.
   void Send(XEvent event, long mask) {
-    event.xany.window = window_->NativeWindow();
+    event.xany.window = XWindowOf(*window_);
     event.xany.display = display_;
-    XSendEvent(display_, window_->NativeWindow(), False, mask, &event);
+    XSendEvent(display_, XWindowOf(*window_), False, mask, &event);
     XFlush(display_);
   }
 
@@ -498,21 +500,21 @@ TEST_F(WindowInputTest, ShowsTheCursorOfTheElementUnderThePointer) {
 
 TEST(WindowCursorTest, LoadsEachKindOnceAndFallsBackToTheArrow) {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) GTEST_SKIP() << "no X server";
+  if (!display) FAIL() << "no X server";
   XCloseDisplay(display);
-  EXPECT_EQ(LoadCursorForKind(kCursorDefault, 1.0f), 0u);
-  const unsigned long arrow = LoadCursorForKind(kCursorArrow, 1.0f);
+  EXPECT_EQ(platform::LoadCursorForKind(kCursorDefault, 1.0f), 0u);
+  const unsigned long arrow = platform::LoadCursorForKind(kCursorArrow, 1.0f);
   EXPECT_NE(arrow, 0u);
-  EXPECT_NE(LoadCursorForKind(kCursorHand, 1.0f), 0u);
-  const unsigned long pen = LoadCursorForKind(kCursorPen, 1.25f);
+  EXPECT_NE(platform::LoadCursorForKind(kCursorHand, 1.0f), 0u);
+  const unsigned long pen = platform::LoadCursorForKind(kCursorPen, 1.25f);
   EXPECT_NE(pen, 0u);
   EXPECT_NE(pen, arrow);
-  EXPECT_EQ(LoadCursorForKind(kCursorPen, 1.25f), pen) << "cached";
-  EXPECT_NE(LoadCursorForKind(kCursorPen, 2.0f), pen) << "another scale, another picture";
+  EXPECT_EQ(platform::LoadCursorForKind(kCursorPen, 1.25f), pen) << "cached";
+  EXPECT_NE(platform::LoadCursorForKind(kCursorPen, 2.0f), pen) << "another scale, another picture";
   // A kind without a picture shows the arrow, on every request.
-  EXPECT_EQ(LoadCursorForKind(30, 1.0f), arrow);
-  EXPECT_EQ(LoadCursorForKind(30, 1.0f), arrow);
-  EXPECT_EQ(LoadCursorForKind(999, 1.0f), arrow);
+  EXPECT_EQ(platform::LoadCursorForKind(30, 1.0f), arrow);
+  EXPECT_EQ(platform::LoadCursorForKind(30, 1.0f), arrow);
+  EXPECT_EQ(platform::LoadCursorForKind(999, 1.0f), arrow);
 }
 
 TEST_F(WindowInputTest, APointBelongsToTheTopmostWindowUnderIt) {
@@ -794,7 +796,7 @@ TEST_F(WindowInputTest, ServerEventsReachTheElements) {
 // The real pointer, through XInput2. Other tests share the server and may
 // move the pointer meanwhile, so each gesture is tried again until it lands.
 TEST_F(WindowInputTest, RealPointerInputArrivesThroughXInput) {
-  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool is not installed";
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
   // A popup in the screen's lower right corner, away from other tests'

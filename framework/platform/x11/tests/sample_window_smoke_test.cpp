@@ -13,10 +13,10 @@ namespace {
 
 TEST(SampleWindowSmokeTest, PresentsFramesAndExits) {
 #ifndef QZ_SAMPLE_WINDOW_PATH
-  GTEST_SKIP() << "the sample window is not built";
+  FAIL() << "the sample window is not built";
 #else
   Display* display = XOpenDisplay(nullptr);
-  if (!display) GTEST_SKIP() << "no X server";
+  if (!display) FAIL() << "no X server";
   XCloseDisplay(display);
   std::string path = QZ_SAMPLE_WINDOW_PATH;
   std::string flag = "--exit-after-frames";

@@ -7,7 +7,7 @@
 // released before it (its destructor closes the input method and frees the
 // cursors while the display is still open).
 //
-// Internal to qz_platform: includes Xlib; .cpp files include it last.
+// Internal to qz_platform_x11: includes Xlib; .cpp files include it last.
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/x11_thread.h"
+#include "platform/x11/x11_thread.h"
 
 namespace qz::ui {
 class KeyboardLayout;
@@ -117,7 +117,21 @@ XIM ThreadInputMethod(X11Input& input);
 
 // Reads the event data of an XInput2 event in place; the caller frees it
 // with XFreeEventData. Answers the window it is for, 0 when it is not an
-// XInput2 event of ours.
+// XInput2 event of ours (keyboard mapping changes are taken here).
 ::Window XInputEventWindow(X11Input& input, XEvent& event);
+
+// The scroll of an XInput2 motion event in notches (vertical positive
+// downwards, horizontal positive to the right, as the valuators count);
+// false when it scrolled nothing.
+bool ReadScroll(X11Input& input, const XIDeviceEvent& event, double& vertical, double& horizontal);
+// After the pointer re-enters or the device changes, positions restart.
+void ResetScrollPositions(X11Input& input);
+
+// The empty cursor of the thread's connection (made on first use).
+Cursor BlankCursor(X11Input& input);
+
+// The modifier bit a modifier key itself changes (key events report the
+// state before the key); 0 for other keys.
+std::uint32_t ModifierOfKeysym(KeySym keysym);
 
 }  // namespace qz::platform

@@ -28,6 +28,7 @@
 #include "platform/window_graphics.h"
 #include "platform/window_keys.h"
 #include "platform/window_statistics.h"
+#include "platform/x11/tests/x11_test_support.h"
 #include "text/text_layout.h"
 #include "ui/context_menu.h"
 #include "ui/element.h"
@@ -122,14 +123,8 @@ class WindowMenusTest : public testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X server";
+    if (!display_) FAIL() << "no X server";
     SetMenuInputGrabs(false);
-    // Windows draw text through the glyph atlas (the first installation of
-    // the process wins: CTest runs each test in a process of its own).
-    if (platform::InstallWindowGraphics(
-            render::GpuBackendOptions{nullptr, [] { return std::make_unique<render::GpuTextCoverage>(); }})) {
-      TextGraphicsInstalled() = true;
-    }
   }
   void TearDown() override {
     SetMenuSessionHook(nullptr);
@@ -155,11 +150,6 @@ class WindowMenusTest : public testing::Test {
     }
     window->SetContent(content ? std::move(content) : std::make_shared<Focusable>());
     return window;
-  }
-
-  static bool& TextGraphicsInstalled() {
-    static bool installed = false;
-    return installed;
   }
 
   Display* display_ = nullptr;
@@ -260,7 +250,7 @@ TEST_F(WindowMenusTest, ThePressThatDismissedTheMenuReachesTheWindowUnderIt) {
   auto window = MakeWindow(recorder);
   ASSERT_TRUE(window);
   // Shown by the test's own connection, without taking the focus.
-  XMapWindow(display_, window->NativeWindow());
+  XMapWindow(display_, XWindowOf(*window));
   XFlush(display_);
   MessageLoop loop;
   for (int i = 0; i < 500 && !window->IsVisible(); ++i) loop.Turn(10);
@@ -297,13 +287,13 @@ TEST_F(WindowMenusTest, APressFromTheServerEndsTheMenuWithoutWaitingForMore) {
     }
     XEvent event{};
     event.xbutton.type = ButtonPress;
-    event.xbutton.window = s.LevelWindow(0)->NativeWindow();
+    event.xbutton.window = XWindowOf(*s.LevelWindow(0));
     event.xbutton.root = DefaultRootWindow(display);
     event.xbutton.x_root = 5;
     event.xbutton.y_root = 5;
     event.xbutton.button = Button1;
     event.xbutton.same_screen = True;
-    XSendEvent(display, s.LevelWindow(0)->NativeWindow(), False, ButtonPressMask, &event);
+    XSendEvent(display, XWindowOf(*s.LevelWindow(0)), False, ButtonPressMask, &event);
     XFlush(display);
     SetMenuSessionHook(nullptr);
   });
@@ -313,7 +303,7 @@ TEST_F(WindowMenusTest, APressFromTheServerEndsTheMenuWithoutWaitingForMore) {
   std::condition_variable done;
   bool finished = false;
   bool nudged = false;
-  const unsigned long owner = window->NativeWindow();
+  const unsigned long owner = XWindowOf(*window);
   std::thread watchdog([&] {
     std::unique_lock lock(mutex);
     if (done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; })) return;
@@ -629,7 +619,6 @@ int InkPixels(const FrameCapture& capture, float scale, const Rect& dips, const 
 }
 
 TEST_F(WindowMenusTest, OpenMenuSnapshotShowsRowsHighlightCheckAndText) {
-  ASSERT_TRUE(TextGraphicsInstalled()) << "another test of this process installed graphics without text";
   // The light theme: dark ink on a light menu tells every part apart.
   const std::string previousTheme = CurrentThemeId();
   ASSERT_TRUE(SetTheme("light"));

@@ -14,6 +14,7 @@
 #include "platform/message_loop.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
+#include "platform/x11/tests/x11_test_support.h"
 #include "ui/element.h"
 // Xlib last.
 #include <X11/Xatom.h>
@@ -45,7 +46,7 @@ class WindowShowTest : public testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X server";
+    if (!display_) FAIL() << "no X server";
     const int screen = DefaultScreen(display_);
     screenWidth_ = DisplayWidth(display_, screen);
     screenHeight_ = DisplayHeight(display_, screen);
@@ -278,8 +279,8 @@ TEST_F(WindowShowTest, ConvertsBetweenElementsAndScreenPixels) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(display_, window->NativeWindow(), XInternAtom(display_, "_NET_WM_NAME", False), 0, 64,
-                               False, AnyPropertyType, &type, &format, &count, &after, &data),
+  ASSERT_EQ(XGetWindowProperty(display_, XWindowOf(*window), XInternAtom(display_, "_NET_WM_NAME", False), 0, 64, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data),
             Success);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "Titel \xc3\xa9");
@@ -303,9 +304,9 @@ TEST_F(WindowShowTest, TooltipWindowsThatNoWindowOwnsAreClosed) {
   options.tooltip = false;
   ASSERT_TRUE(popup->Create(u"Menu", 40, 20, options));
   window->CloseStrayTooltips();
-  EXPECT_EQ(stray->NativeWindow(), 0u);
-  EXPECT_NE(popup->NativeWindow(), 0u) << "only tooltip windows";
-  EXPECT_NE(window->NativeWindow(), 0u);
+  EXPECT_EQ(XWindowOf(*stray), 0u);
+  EXPECT_NE(XWindowOf(*popup), 0u) << "only tooltip windows";
+  EXPECT_NE(XWindowOf(*window), 0u);
 }
 
 TEST_F(WindowShowTest, ANewUiScaleLaysOutEveryWindowAndIsAnnounced) {

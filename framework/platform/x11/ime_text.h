@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace qz::ui {
+namespace qz::platform {
 
 // Replaces `length` characters at `first` of `text` with `insert`. A start
 // or length out of range is clamped to the text (negative: 0).
@@ -26,4 +26,4 @@ std::int32_t PreeditUtf16Index(const std::u32string& text, std::int32_t index);
 // bytes become U+FFFD.
 std::u32string DecodePreeditUtf8(std::string_view bytes, std::size_t count);
 
-}  // namespace qz::ui
+}  // namespace qz::platform

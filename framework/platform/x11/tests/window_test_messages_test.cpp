@@ -31,6 +31,8 @@
 #include "platform/test_messages.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
+#include "platform/x11/tests/x11_test_support.h"
+#include "platform/x11/x11_test_messages.h"
 #include "ui/element.h"
 // Xlib last.
 #include <X11/Xlib.h>
@@ -181,7 +183,7 @@ class WindowTestMessagesTest : public testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (!display_) GTEST_SKIP() << "no X server";
+    if (!display_) FAIL() << "no X server";
     replyWindow_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     requestAtom_ = XInternAtom(display_, platform::kTestMessageAtomName, False);
     resultAtom_ = XInternAtom(display_, platform::kTestResultAtomName, False);
@@ -228,7 +230,7 @@ class WindowTestMessagesTest : public testing::Test {
   // Sends a request and turns the window's loop until its answer arrives.
   std::optional<std::int32_t> Request(MessageLoop& loop, TopLevelWindow& window, TestMessage message,
                                       std::int32_t first = 0, std::int32_t second = 0) {
-    const long token = Send(window.NativeWindow(), message, first, second);
+    const long token = Send(XWindowOf(window), message, first, second);
     for (int i = 0; i < 500; ++i) {
       CollectAnswers();
       if (const auto found = answers_.find(token); found != answers_.end()) return found->second;
@@ -487,7 +489,7 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
   const std::filesystem::path dump = artifacts_.path() / "stdout.bin";
   {
     StdoutToFile redirect(dump);
-    const unsigned long native = window->NativeWindow();
+    const unsigned long native = XWindowOf(*window);
     const std::int32_t point = platform::PackClientPoint(10, 10);
     Send(native, TestMessage::Key, 0x41, 0);
     Send(native, TestMessage::Character, 'a', 0);
@@ -628,15 +630,15 @@ TEST_F(WindowTestMessagesTest, RealKeyInputThroughXdotool) {
   ASSERT_TRUE(window);
   window->SetFocusedElement(probe.get());
   const std::uint64_t inputs = window->InputCounter();
-  const std::string id = std::to_string(window->NativeWindow());
+  const std::string id = std::to_string(XWindowOf(*window));
   const char* argv[] = {"xdotool", "key", "--window", id.c_str(), "b", nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    GTEST_SKIP() << "xdotool is missing";
+    FAIL() << "xdotool is missing";
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) GTEST_SKIP() << "xdotool did not run";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127) << "xdotool did not run";
   ASSERT_EQ(WEXITSTATUS(status), 0);
   ASSERT_TRUE(PumpUntil(loop, [&] { return !probe->keyUps.empty(); }));
   ASSERT_FALSE(probe->keyDowns.empty());
