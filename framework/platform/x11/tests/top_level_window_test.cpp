@@ -1,6 +1,8 @@
-// The top-level window and its loop on a real X server (the test script
-// runs CTest under a virtual one). Each test skips only when no X server
-// can be reached.
+// The top-level window on the virtual X server: mapping, painting and a
+// resize by the server, the keyboard focus moving between windows, and the
+// desktop's close request. The window logic is tested headless
+// (framework/platform/tests). Each test fails when no X server can be
+// reached.
 #include "platform/top_level_window.h"
 #include "platform/x11/tests/x11_test_support.h"
 
@@ -145,33 +147,6 @@ TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
   EXPECT_EQ(PixelAt(capture, 119, 89), 0x00FF00u);
 }
 
-TEST_F(TopLevelWindowTest, RendersNoFrameWhileNothingChanges) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  // A popup off the screen: windows of tests running beside this one can
-  // neither cover it (exposures are changes) nor take its focus.
-  WindowOptions options;
-  options.popup = true;
-  options.x = -4000.0f;
-  options.y = -4000.0f;
-  auto window = ShowSolidWindow(loop, Color{0.0f, 0.0f, 1.0f, 1.0f}, nullptr, options);
-  ASSERT_TRUE(window);
-  // Let the map and exposure events settle.
-  Pump(loop, 20);
-  ASSERT_FALSE(window->RepaintPending());
-  const std::uint64_t presented = window->PresentedFrameCount();
-  const std::uint64_t frames = loop.FramesRun();
-  Pump(loop, 10);
-  EXPECT_EQ(window->PresentedFrameCount(), presented);
-  EXPECT_EQ(loop.FramesRun(), frames);
-
-  // One change, one frame; then idle again.
-  window->RequestRedraw(nullptr);
-  ASSERT_TRUE(PumpUntil(loop, [&] { return window->PresentedFrameCount() == presented + 1; }));
-  Pump(loop, 10);
-  EXPECT_EQ(window->PresentedFrameCount(), presented + 1);
-}
-
 TEST_F(TopLevelWindowTest, FocusLeavesAndReturnsToTheFocusedElement) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
@@ -240,99 +215,6 @@ TEST_F(TopLevelWindowTest, CloseRequestAsksTheCallbackThenEndsTheLoop) {
   // The object stays usable without its native window.
   window->RequestRedraw(nullptr);
   EXPECT_FALSE(window->RepaintPending());
-}
-
-TEST_F(TopLevelWindowTest, WindowDeletedByItsCloseCallbackIsNotTouchedAgain) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  WindowOptions options;
-  options.secondary = true;
-  std::unique_ptr<TopLevelWindow> window = ShowSolidWindow(loop, Color{0.5f, 0.5f, 0.5f, 1.0f}, nullptr, options);
-  ASSERT_TRUE(window);
-  window->closeCallback = [&window] {
-    window.reset();
-    return true;  // would destroy the native window of a deleted object
-  };
-  window->Close();
-  EXPECT_TRUE(PumpUntil(loop, [&] { return window == nullptr; }));
-  Pump(loop, 3);
-}
-
-TEST_F(TopLevelWindowTest, ClosingASecondaryWindowKeepsTheLoopRunning) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  WindowOptions options;
-  options.secondary = true;
-  auto window = ShowSolidWindow(loop, Color{0.0f, 1.0f, 1.0f, 1.0f}, nullptr, options);
-  ASSERT_TRUE(window);
-  window->Close();
-  bool quit = false;
-  for (int i = 0; i < 50 && XWindowOf(*window) != 0; ++i) quit = loop.Turn(10) || quit;
-  EXPECT_EQ(XWindowOf(*window), 0u);
-  for (int i = 0; i < 5; ++i) quit = loop.Turn(10) || quit;
-  EXPECT_FALSE(quit);
-}
-
-TEST_F(TopLevelWindowTest, TwoWakesFromAnotherThreadRunTheFrameCallbackOnce) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  auto window = ShowSolidWindow(loop, Color{1.0f, 0.0f, 1.0f, 1.0f});
-  ASSERT_TRUE(window);
-  Pump(loop, 10);
-  int wakes = 0;
-  window->SetFrameCallback([&wakes](double seconds) {
-    if (seconds == 0.0) ++wakes;
-  });
-  std::thread worker([wake = window->Wake()] {
-    wake.Request();
-    wake.Request();
-  });
-  worker.join();
-  ASSERT_TRUE(PumpUntil(loop, [&] { return wakes > 0; }));
-  Pump(loop, 10);
-  EXPECT_EQ(wakes, 1);
-}
-
-TEST_F(TopLevelWindowTest, WakeRaisedBeforeCreateIsDeliveredAfterIt) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  TopLevelWindow window;
-  int wakes = 0;
-  window.SetFrameCallback([&wakes](double seconds) {
-    if (seconds == 0.0) ++wakes;
-  });
-  window.Wake().Request();
-  Pump(loop, 3);
-  EXPECT_EQ(wakes, 0);
-  ASSERT_TRUE(window.Create(u"", 32, 32));
-  EXPECT_TRUE(PumpUntil(loop, [&] { return wakes == 1; }));
-}
-
-TEST_F(TopLevelWindowTest, WindowDestroyedInItsOwnFrameCallbackIsNotCalledOrPaintedAgain) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  std::unique_ptr<TopLevelWindow> doomed = ShowSolidWindow(loop, Color{1.0f, 1.0f, 1.0f, 1.0f});
-  ASSERT_TRUE(doomed);
-  WindowOptions options;
-  options.secondary = true;
-  auto survivor = std::make_unique<TopLevelWindow>();
-  ASSERT_TRUE(survivor->Create(u"survivor", 16, 16, options));
-  int doomedCalls = 0;
-  int survivorCalls = 0;
-  doomed->SetFrameCallback([&](double) {
-    ++doomedCalls;
-    doomed->RequestRedraw(nullptr);  // would be painted later in this tick
-    doomed.reset();
-  });
-  survivor->SetFrameCallback([&](double) { ++survivorCalls; });
-  TickThreadWindows(1.0 / 60.0);
-  TickThreadWindows(1.0 / 60.0);
-  EXPECT_EQ(doomedCalls, 1);
-  EXPECT_EQ(survivorCalls, 2);
-  EXPECT_EQ(doomed, nullptr);
-  EXPECT_EQ(TopLevelWindow::ThreadWindows().size(), 1u);
-  // The main window went: the loop ends.
-  EXPECT_TRUE(loop.Turn(0));
 }
 
 }  // namespace

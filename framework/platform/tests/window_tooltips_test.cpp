@@ -1,8 +1,7 @@
-// Tooltips of top-level windows on a real X server. Time comes from the
+// Tooltips of top-level windows on the null display. Time comes from the
 // tooltip clock hook and the delay timer is run directly, so nothing here
 // waits for the clock; the program counts as having the keyboard focus
-// (the desktop's focus belongs to whichever test ran last). Each test skips
-// only when no X server can be reached.
+// unless a test asks the display.
 #include "platform/window_tooltips.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +14,8 @@
 #include "foundation/theme_state.h"
 #include "platform/message_loop.h"
 #include "platform/popup_tooltip.h"
+#include "platform/tests/headless_window.h"
 #include "platform/top_level_window.h"
-#include "platform/x11/tests/x11_test_support.h"
-// Xlib last.
-#include <X11/Xlib.h>
 
 namespace qz::ui {
 namespace {
@@ -26,8 +23,6 @@ namespace {
 class WindowTooltipsTest : public testing::Test {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) FAIL() << "no X server";
     nowNs_ = 10'000'000'000;
     SetTooltipClock([this] { return nowNs_; });
     SetTooltipForegroundOverride(1);
@@ -35,18 +30,14 @@ class WindowTooltipsTest : public testing::Test {
   void TearDown() override {
     SetTooltipClock(nullptr);
     SetTooltipForegroundOverride(-1);
-    if (display_) XCloseDisplay(display_);
+    ThreadNull().RestoreDefaults();
   }
 
   void AdvanceMs(std::int64_t ms) { nowNs_ += ms * 1'000'000; }
 
-  // A window mapped by the test's own connection: shown without taking the
-  // desktop's focus.
+  // A window shown without taking the desktop's focus.
   std::unique_ptr<TopLevelWindow> MakeShownWindow(MessageLoop& loop) {
     auto window = std::make_unique<TopLevelWindow>();
-    // Away from the corner where other tests' windows appear and from the
-    // screen's centre, where the pointer starts: a tooltip that appeared
-    // under the pointer would take it from the window and hide.
     WindowOptions options;
     options.frameless = true;
     options.x = 300.0f;
@@ -56,14 +47,12 @@ class WindowTooltipsTest : public testing::Test {
       return nullptr;
     }
     window->SetContent(std::make_shared<Element>());
-    XMapWindow(display_, XWindowOf(*window));
-    XFlush(display_);
+    window->ShowNoActivate();
     for (int i = 0; i < 500 && !window->IsVisible(); ++i) loop.Turn(10);
     EXPECT_TRUE(window->IsVisible());
     return window;
   }
 
-  Display* display_ = nullptr;
   std::int64_t nowNs_ = 0;
 };
 
@@ -204,6 +193,26 @@ TEST_F(WindowTooltipsTest, NoTooltipWhileAnotherProgramHasTheFocus) {
   EXPECT_FALSE(unmapped.CanShowTooltip());
   unmapped.ScheduleTooltip(u"Nope", Point{}, false, 0);
   EXPECT_FALSE(unmapped.TooltipPending());
+}
+
+TEST_F(WindowTooltipsTest, TheDisplaySaysWhetherTheProgramHasTheFocus) {
+  MessageLoop loop;
+  auto window = MakeShownWindow(loop);
+  ASSERT_TRUE(window);
+  SetTooltipForegroundOverride(-1);
+  // Nothing of the program has the focus yet.
+  EXPECT_FALSE(window->CanShowTooltip());
+  // Another window of the program has it: the program is in front.
+  auto other = MakeShownWindow(loop);
+  ASSERT_TRUE(other);
+  ThreadNull().MoveFocus(&NullWindowOf(*other));
+  EXPECT_TRUE(window->CanShowTooltip());
+  window->ShowTooltip(u"Shown", Point{5.0f, 5.0f}, 0);
+  EXPECT_TRUE(window->TooltipVisible());
+  // Another program takes it: the next frame hides the tooltip.
+  ThreadNull().MoveFocus(nullptr);
+  TickThreadWindows(0.0);
+  EXPECT_FALSE(window->TooltipVisible());
 }
 
 TEST_F(WindowTooltipsTest, KeyboardTooltipGoesWithTheNextFocusChange) {

@@ -1,0 +1,806 @@
+// Input routing of the top-level window on the null display: pointer, key,
+// character, focus and input-method input reaching the elements. Most cases
+// call the routing entry points with made-up input (as UI tests inject it);
+// the display's side is exercised with records fed to the null display.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/message_loop.h"
+#include "platform/tests/headless_window.h"
+#include "platform/top_level_window.h"
+#include "platform/window_keys.h"
+#include "ui/context_menu.h"
+#include "ui/cursor.h"
+#include "ui/element.h"
+#include "ui/focus.h"
+#include "ui/text_input_client.h"
+
+namespace qz::ui {
+namespace {
+
+using Action = TopLevelWindow::PointerAction;
+
+// Records what the window hands it into a log shared by the elements of a
+// test ("name:what").
+class Probe : public Element {
+ public:
+  Probe(std::string name, std::shared_ptr<std::vector<std::string>> log)
+      : name_(std::move(name)), log_(std::move(log)) {}
+
+  bool OnPointerHover(const PointerEvent& e) override { return Note("hover", e, false); }
+  bool OnPointerLeave() override {
+    log_->push_back(name_ + ":leave");
+    if (onLeave) onLeave();
+    return false;
+  }
+  bool OnPointerMove(const PointerEvent& e) override { return Note("move", e, handleMove); }
+  bool OnPointerDown(const PointerEvent& e) override {
+    if (onDown) onDown();
+    return Note("down", e, handleDown);
+  }
+  bool OnPointerUp(const PointerEvent& e) override { return Note("up", e, handleUp); }
+  bool OnPointerWheel(const PointerEvent& e) override { return Note("wheel", e, handleWheel); }
+  bool OnDoubleClick(const PointerEvent& e) override {
+    if (onDoubleClick) onDoubleClick();
+    return Note("double" + std::to_string(e.clickCount), e, handleDouble);
+  }
+  bool OnPointerCancel() override {
+    log_->push_back(name_ + ":cancel");
+    return false;
+  }
+  bool OnKeyDown(const KeyEvent& e) override {
+    if (onKeyDown) onKeyDown();
+    lastDown = e;
+    return NoteKey("keydown", e, handleKey);
+  }
+  bool OnKeyUp(const KeyEvent& e) override { return NoteKey("keyup", e, false); }
+  bool OnChar(const KeyEvent& e) override {
+    chars.push_back(e.character);
+    return NoteKey("char", e, handleChar);
+  }
+  bool AcceptsTextInput() const override { return text; }
+  void OnFocusGained() override { log_->push_back(name_ + ":focus"); }
+  void OnFocusLost() override { log_->push_back(name_ + ":blur"); }
+  bool OnContextMenu(Point p, const ContextMenuRequest&) override {
+    menuPoint = p;
+    log_->push_back(name_ + ":menu");
+    return handleMenu;
+  }
+  bool OnContextMenuKey(Point p, const ContextMenuRequest&) override {
+    menuPoint = p;
+    log_->push_back(name_ + ":menukey");
+    return handleMenu;
+  }
+  Point AccessibleFocusPoint() const override { return focusPoint; }
+  int CursorAt(Point) override { return cursor; }
+  bool IsCaptionArea() const override { return caption; }
+
+  bool handleMove = false;
+  bool handleDown = true;
+  bool handleUp = true;
+  bool handleWheel = true;
+  bool handleDouble = true;
+  bool handleKey = false;
+  bool handleChar = false;
+  bool handleMenu = true;
+  bool text = false;
+  bool caption = false;
+  int cursor = 0;
+  Point focusPoint{5.0f, 6.0f};
+  Point menuPoint;
+  PointerEvent last;
+  KeyEvent lastKey;
+  KeyEvent lastDown;
+  std::u16string chars;
+  std::function<void()> onDoubleClick;
+  std::function<void()> onLeave;
+  std::function<void()> onDown;
+  std::function<void()> onKeyDown;
+
+ private:
+  bool Note(const std::string& what, const PointerEvent& e, bool result) {
+    last = e;
+    log_->push_back(name_ + ":" + what);
+    return result;
+  }
+  bool NoteKey(const std::string& what, const KeyEvent& e, bool result) {
+    lastKey = e;
+    log_->push_back(name_ + ":" + what);
+    return result;
+  }
+  std::string name_;
+  std::shared_ptr<std::vector<std::string>> log_;
+};
+
+// A text control for the input method: keeps the composition and the
+// committed text.
+class TextProbe : public Probe, public TextInputClient {
+ public:
+  using Probe::Probe;
+  void SetComposition(std::u16string_view t, std::int32_t selectionStart, std::int32_t, std::int32_t,
+                      std::int32_t) override {
+    composition = std::u16string(t);
+    compositionCaret = selectionStart;
+  }
+  void CommitText(std::u16string_view t) override {
+    committed += t;
+    composition.clear();
+  }
+  void CancelComposition() override {
+    composition.clear();
+    ++cancels;
+  }
+  bool HasComposition() const override { return !composition.empty(); }
+  void ReplaceRange(std::int32_t, std::int32_t, std::u16string_view) override {}
+  std::u16string DisplayText() const override { return committed + composition; }
+  TextInterval DisplaySelection() const override { return {}; }
+  TextSelection Selection() const override { return {}; }
+  void SetSelection(std::int32_t, std::int32_t) override {}
+  TextRange CompositionSpan() const override { return {-1, 0}; }
+  TextRange CompositionTarget() const override { return {-1, 0}; }
+  Rect InputCaretRect() const override { return {10.0f, 12.0f, 1.0f, 16.0f}; }
+  std::int32_t IndexAtX(float) const override { return 0; }
+  Rect IndexRect(std::int32_t) const override { return {}; }
+  std::int32_t IndexAtPoint(Point) const override { return 0; }
+  std::vector<Rect> RangeRects(std::int32_t, std::int32_t) const override { return {}; }
+
+  std::u16string composition;
+  std::int32_t compositionCaret = -1;
+  std::u16string committed;
+  int cancels = 0;
+};
+
+AnchorPlacement Half(bool right) {
+  AnchorPlacement placement;
+  placement.enabled = true;
+  placement.minX = right ? 0.5f : 0.0f;
+  placement.maxX = right ? 1.0f : 0.5f;
+  return placement;
+}
+
+class WindowInputTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    log_ = std::make_shared<std::vector<std::string>>();
+    window_ = std::make_unique<TopLevelWindow>();
+    WindowOptions options;
+    options.noRenderer = true;
+    // Secondary: destroying it leaves no quit request for later tests.
+    options.secondary = true;
+    ASSERT_TRUE(window_->Create(u"qz input test", 200, 100, options));
+    root_ = std::make_shared<Probe>("root", log_);
+    left_ = std::make_shared<Probe>("left", log_);
+    right_ = std::make_shared<Probe>("right", log_);
+    left_->SetAnchors(Half(false));
+    right_->SetAnchors(Half(true));
+    root_->AddChild(left_);
+    root_->AddChild(right_);
+    window_->SetContent(root_);
+    ASSERT_GT(right_->bounds.width, 0.0f);
+    scale_ = window_->DpiScale();
+  }
+  void TearDown() override {
+    window_.reset();
+    ThreadNull().RestoreDefaults();
+  }
+
+  // Input at a point given in DIPs.
+  TopLevelWindow::PointerInput At(Action action, float x, float y, std::uint32_t timeMs = 1000) const {
+    TopLevelWindow::PointerInput input;
+    input.action = action;
+    input.position = {x * scale_, y * scale_};
+    input.timeMs = timeMs;
+    return input;
+  }
+  void Route(Action action, float x, float y, std::uint32_t timeMs = 1000) {
+    window_->RoutePointer(At(action, x, y, timeMs));
+  }
+  bool Key(std::int32_t key, std::uint32_t modifiers, bool down = true, bool repeat = false) {
+    KeyEvent event;
+    event.virtualKey = key;
+    event.modifiers = modifiers;
+    event.repeat = repeat;
+    return window_->RouteKey(event, down, false);
+  }
+  bool Logged(const std::string& entry) const {
+    for (const std::string& e : *log_) {
+      if (e == entry) return true;
+    }
+    return false;
+  }
+  std::size_t Count(const std::string& entry) const {
+    std::size_t n = 0;
+    for (const std::string& e : *log_) n += e == entry ? 1 : 0;
+    return n;
+  }
+
+  // A pointer record at a point in DIPs.
+  platform::NativeEvent Pointer(platform::NativeEventType type, float x, float y,
+                                platform::PointerButton button = platform::PointerButton::NoButton,
+                                std::uint32_t timeMs = 0) const {
+    platform::NativeEvent event;
+    event.type = type;
+    event.pointer.button = button;
+    event.pointer.position = {x * scale_, y * scale_};
+    event.pointer.timeMs = timeMs;
+    return event;
+  }
+  void Post(platform::NativeEvent event) { PostTo(*window_, std::move(event)); }
+
+  std::shared_ptr<std::vector<std::string>> log_;
+  std::unique_ptr<TopLevelWindow> window_;
+  std::shared_ptr<Probe> root_, left_, right_;
+  float scale_ = 1.0f;
+};
+
+TEST_F(WindowInputTest, PointerHoversPressesCapturesAndReleases) {
+  Route(Action::Move, 20, 50);
+  EXPECT_EQ(window_->hoveredElement, left_.get());
+  EXPECT_TRUE(left_->hovered);
+  EXPECT_TRUE(Logged("left:hover"));
+  EXPECT_TRUE(Logged("left:move"));
+  EXPECT_TRUE(Logged("root:move")) << "an unhandled move bubbles to the parent";
+  EXPECT_FLOAT_EQ(root_->last.localPosition.x, 20.0f);
+
+  Route(Action::Move, 150, 50);
+  EXPECT_TRUE(Logged("left:leave"));
+  EXPECT_FALSE(left_->hovered);
+  EXPECT_EQ(window_->hoveredElement, right_.get());
+
+  log_->clear();
+  Route(Action::LeftDown, 150, 40);
+  ASSERT_TRUE(Logged("right:down"));
+  EXPECT_EQ(right_->last.button, 1);
+  EXPECT_FLOAT_EQ(right_->last.windowPosition.x, 150.0f);
+  EXPECT_FLOAT_EQ(right_->last.localPosition.x, 150.0f - right_->bounds.x);
+  EXPECT_FALSE(Logged("root:down")) << "the handler ends the offer";
+  EXPECT_EQ(window_->captureElement, right_.get());
+
+  // While captured, moves over the other half still go to the captured one.
+  log_->clear();
+  Route(Action::Move, 20, 40);
+  EXPECT_TRUE(Logged("right:move"));
+  EXPECT_FALSE(Logged("left:move"));
+  Route(Action::LeftUp, 20, 40);
+  EXPECT_TRUE(Logged("right:up"));
+  EXPECT_EQ(window_->captureElement, nullptr);
+
+  log_->clear();
+  Route(Action::RightDown, 20, 40);
+  EXPECT_EQ(left_->last.button, 2);
+  Route(Action::RightUp, 20, 40);
+  EXPECT_TRUE(Logged("left:up"));
+  EXPECT_TRUE(Logged("left:menu")) << "the right button's release asks for the context menu";
+  Route(Action::MiddleDown, 20, 40);
+  EXPECT_EQ(left_->last.button, 3);
+  Route(Action::MiddleUp, 20, 40);
+
+  // Presses do not move the hover; the last move left it on the right.
+  window_->RoutePointerLeave();
+  EXPECT_EQ(window_->hoveredElement, nullptr);
+  EXPECT_FALSE(window_->pointerInside);
+  EXPECT_TRUE(Logged("right:leave"));
+}
+
+TEST_F(WindowInputTest, WheelTurnsCarryNotchesAndPreciseDeltas) {
+  const struct {
+    float vertical;
+    float horizontal;
+    bool precise;
+    float deltaY, deltaX, pixelY, pixelX;
+  } cases[] = {
+      {1.0f, 0.0f, false, 1.0f, 0.0f, 0.0f, 0.0f},
+      {-2.0f, 0.0f, false, -2.0f, 0.0f, 0.0f, 0.0f},
+      // The horizontal wheel is negated, as elements expect it.
+      {0.0f, 1.0f, false, 0.0f, -1.0f, 0.0f, 0.0f},
+      // A touchpad: 48 pixels per notch.
+      {0.25f, -0.5f, true, 0.25f, 0.5f, 12.0f, 24.0f},
+  };
+  for (const auto& c : cases) {
+    TopLevelWindow::PointerInput input = At(Action::Wheel, 150, 50);
+    input.wheelY = c.vertical;
+    input.wheelX = c.horizontal;
+    input.precise = c.precise;
+    window_->RoutePointer(input);
+    const PointerEvent& e = right_->last;
+    EXPECT_FLOAT_EQ(e.wheelDeltaY, c.deltaY);
+    EXPECT_FLOAT_EQ(e.wheelDeltaX, c.deltaX);
+    EXPECT_EQ(e.precise, c.precise);
+    EXPECT_FLOAT_EQ(e.pixelDeltaY, c.pixelY);
+    EXPECT_FLOAT_EQ(e.pixelDeltaX, c.pixelX);
+  }
+  // Unhandled turns go up the parents.
+  right_->handleWheel = false;
+  Route(Action::Wheel, 150, 50);
+  EXPECT_TRUE(Logged("root:wheel"));
+}
+
+TEST_F(WindowInputTest, AThirdPressSoonAfterADoubleClickIsATripleClick) {
+  Route(Action::LeftDown, 30, 30, 1000);
+  Route(Action::LeftUp, 30, 30, 1050);
+  Route(Action::LeftDoubleClick, 30, 30, 1200);
+  EXPECT_TRUE(Logged("left:double2"));
+  Route(Action::LeftUp, 30, 30, 1250);
+  log_->clear();
+  Route(Action::LeftDown, 32, 33, 1400);
+  ASSERT_EQ(log_->size(), 2u);
+  EXPECT_EQ((*log_)[0], "left:down");
+  EXPECT_EQ((*log_)[1], "left:double3");
+  Route(Action::LeftUp, 32, 33, 1450);
+
+  // Too late or too far: an ordinary press.
+  Route(Action::LeftDoubleClick, 30, 30, 2000);
+  log_->clear();
+  Route(Action::LeftDown, 30, 30, 2600);
+  EXPECT_FALSE(Logged("left:double3"));
+  Route(Action::LeftUp, 30, 30, 2650);
+  Route(Action::LeftDoubleClick, 30, 30, 3000);
+  log_->clear();
+  Route(Action::LeftDown, 36, 30, 3100);
+  EXPECT_FALSE(Logged("left:double3"));
+}
+
+TEST_F(WindowInputTest, ADoubleClickThatOpensAMenuLeavesNothingCaptured) {
+  Route(Action::LeftDoubleClick, 30, 30);
+  EXPECT_EQ(window_->captureElement, left_.get()) << "a handled double click captures";
+  Route(Action::LeftUp, 30, 30);
+  left_->onDoubleClick = [this] { ++window_->menuSessionCounter; };
+  Route(Action::LeftDoubleClick, 30, 30);
+  EXPECT_EQ(window_->captureElement, nullptr);
+}
+
+TEST_F(WindowInputTest, PressesFocusAndHideFocusCuesUntilANavigationKey) {
+  right_->focusable = true;
+  EXPECT_TRUE(window_->focusCuesVisible) << "a new window shows focus cues";
+  Route(Action::RightDown, 150, 50);
+  Route(Action::RightUp, 150, 50);
+  EXPECT_EQ(window_->focusedElement, nullptr) << "the right button does not focus";
+  EXPECT_FALSE(window_->focusCuesVisible);
+  Route(Action::LeftDown, 150, 50);
+  Route(Action::LeftUp, 150, 50);
+  EXPECT_EQ(window_->focusedElement, right_.get());
+  EXPECT_TRUE(right_->focused);
+  EXPECT_FALSE(window_->focusCuesVisible);
+  Key(kVkDown, 0);
+  EXPECT_TRUE(window_->focusCuesVisible);
+  // Clicking the half that cannot take focus keeps focus where it is.
+  Route(Action::LeftDown, 20, 50);
+  Route(Action::LeftUp, 20, 50);
+  EXPECT_EQ(window_->focusedElement, right_.get());
+}
+
+TEST_F(WindowInputTest, StaleCaptureAndHoverAreDropped) {
+  Route(Action::Move, 150, 50);
+  Route(Action::LeftDown, 150, 50);
+  ASSERT_EQ(window_->captureElement, right_.get());
+  right_->SetEnabled(false);
+  window_->DropStaleReferences();
+  EXPECT_EQ(window_->captureElement, nullptr);
+  EXPECT_EQ(window_->hoveredElement, nullptr);
+  EXPECT_FALSE(right_->hovered);
+  EXPECT_TRUE(Logged("right:cancel"));
+}
+
+TEST_F(WindowInputTest, AnElementRemovedByAHandlerIsNeitherHoveredNorCaptured) {
+  Route(Action::Move, 20, 50);
+  ASSERT_EQ(window_->hoveredElement, left_.get());
+  // Leaving the left half removes the right one, which the pointer enters.
+  std::weak_ptr<Element> gone = right_;
+  left_->onLeave = [this] {
+    root_->RemoveChild(right_.get());
+    right_.reset();
+  };
+  Route(Action::Move, 150, 50);
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(window_->hoveredElement, nullptr) << "no reference to a removed element";
+  // A press whose handler removes the element it pressed captures nothing.
+  left_->onLeave = nullptr;
+  left_->onDown = [this] { root_->RemoveChild(left_.get()); };
+  Route(Action::LeftDown, 20, 50);
+  EXPECT_EQ(window_->captureElement, nullptr);
+}
+
+TEST_F(WindowInputTest, AHandlerMayDestroyTheWindow) {
+  left_->onDown = [this] { window_.reset(); };
+  Route(Action::LeftDown, 20, 50);
+  EXPECT_EQ(window_, nullptr);
+  // The same from a key.
+  window_ = std::make_unique<TopLevelWindow>();
+  WindowOptions options;
+  options.noRenderer = true;
+  options.secondary = true;
+  ASSERT_TRUE(window_->Create(u"qz input test", 100, 100, options));
+  auto focusable = std::make_shared<Probe>("focus", log_);
+  focusable->focusable = true;
+  focusable->onKeyDown = [this] { window_.reset(); };
+  window_->SetContent(focusable);
+  ASSERT_TRUE(focusable->Focus());
+  KeyEvent key;
+  key.virtualKey = kVkTab;
+  window_->RouteKey(key, true, false);
+  EXPECT_EQ(window_, nullptr);
+}
+
+TEST_F(WindowInputTest, EscapeCancelsTheCapturedElement) {
+  Route(Action::LeftDown, 150, 50);
+  ASSERT_EQ(window_->captureElement, right_.get());
+  Key(kVkEscape, 0);
+  EXPECT_EQ(window_->captureElement, nullptr);
+  EXPECT_TRUE(Logged("right:cancel"));
+}
+
+TEST_F(WindowInputTest, PointsGoThroughTheViewTransformExceptInjectedOnes) {
+  window_->viewTransform = Matrix3x2{2.0f, 0.0f, 0.0f, 2.0f, 10.0f, 20.0f};
+  Point mapped = window_->MapPointToContent(Point{50.0f, 60.0f});
+  EXPECT_FLOAT_EQ(mapped.x, 20.0f);
+  EXPECT_FLOAT_EQ(mapped.y, 20.0f);
+  window_->pointFilter = [](Point& p) {
+    p.x += 1.0f;
+    return true;
+  };
+  mapped = window_->MapPointToContent(Point{50.0f, 60.0f});
+  EXPECT_FLOAT_EQ(mapped.x, 21.0f);
+  window_->injectedInputActive = true;
+  mapped = window_->MapPointToContent(Point{50.0f, 60.0f});
+  EXPECT_FLOAT_EQ(mapped.x, 50.0f);
+  EXPECT_FLOAT_EQ(mapped.y, 60.0f);
+  // Injected input also reads the injected modifiers.
+  window_->injectedModifiers = kModShift;
+  EXPECT_EQ(window_->CurrentModifiers(), kModShift);
+  Route(Action::Move, 150, 50);
+  EXPECT_EQ(right_->last.modifiers, kModShift);
+  window_->injectedInputActive = false;
+  // A singular transform maps nothing.
+  window_->pointFilter = nullptr;
+  window_->viewTransform = Matrix3x2{0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f};
+  mapped = window_->MapPointToContent(Point{50.0f, 60.0f});
+  EXPECT_FLOAT_EQ(mapped.x, 50.0f);
+}
+
+TEST_F(WindowInputTest, ShowsTheCursorOfTheElementUnderThePointer) {
+  right_->cursor = kCursorHand;
+  root_->cursor = kCursorTextBeam;
+  const struct {
+    float x;
+    int leftCursor;
+    int shown;
+  } cases[] = {
+      {150, 0, kCursorHand},
+      {20, 0, kCursorTextBeam},  // no cursor of its own: the parent decides
+      {20, kCursorHidden, kCursorHidden},
+      {20, kCursorScissors, kCursorScissors},
+  };
+  for (const auto& c : cases) {
+    left_->cursor = c.leftCursor;
+    Route(Action::Move, c.x, 50);
+    EXPECT_EQ(window_->ShownCursorKind(), c.shown) << c.x << " " << c.leftCursor;
+  }
+  root_->cursor = 0;
+  left_->cursor = 0;
+  Route(Action::Move, 20, 50);
+  EXPECT_EQ(window_->ShownCursorKind(), kCursorArrow) << "nobody has a preference";
+}
+
+TEST_F(WindowInputTest, APointBelongsToTheTopmostWindowUnderIt) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  // Two popups at one place; the later one is on top.
+  std::unique_ptr<TopLevelWindow> popups[2];
+  for (auto& popup : popups) {
+    popup = std::make_unique<TopLevelWindow>();
+    WindowOptions options;
+    options.noRenderer = true;
+    options.popup = true;
+    options.x = -3000.0f;
+    options.y = -3000.0f;
+    ASSERT_TRUE(popup->Create(u"qz stacking test", 60, 40, options));
+    popup->ShowAndActivate();
+    ASSERT_TRUE(PumpUntil(loop, [&] { return popup->IsVisible(); }));
+  }
+  EXPECT_FALSE(popups[0]->PointBelongsToWindow(-2990.0f, -2990.0f));
+  EXPECT_TRUE(popups[1]->PointBelongsToWindow(-2990.0f, -2990.0f));
+  EXPECT_FALSE(popups[1]->PointBelongsToWindow(-2000.0f, -2990.0f));
+  popups[1]->Hide();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return !popups[1]->IsVisible(); }));
+  EXPECT_TRUE(popups[0]->PointBelongsToWindow(-2990.0f, -2990.0f));
+  EXPECT_FALSE(window_->PointBelongsToWindow(-2990.0f, -2990.0f)) << "never shown";
+}
+
+// ---- Keys and characters
+
+class WindowKeyRoutingTest : public WindowInputTest {
+ protected:
+  void SetUp() override {
+    WindowInputTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    right_->focusable = true;
+    window_->keyHook = [this](const KeyEvent& e, bool down) {
+      hookKeys_.push_back(down ? e.virtualKey : -e.virtualKey);
+      return hookHandles_;
+    };
+  }
+  std::vector<std::int32_t> hookKeys_;
+  bool hookHandles_ = false;
+};
+
+TEST_F(WindowKeyRoutingTest, LettersTypedIntoATextControlStayThere) {
+  right_->text = true;
+  right_->Focus();
+  ASSERT_EQ(window_->focusedElement, right_.get());
+  EXPECT_FALSE(Key('A', 0));
+  EXPECT_TRUE(Logged("right:keydown"));
+  EXPECT_FALSE(Logged("root:keydown"));
+  EXPECT_TRUE(hookKeys_.empty()) << "a typing key never reaches the key hook";
+  // A Ctrl chord is a command: the roots and the hook get it.
+  log_->clear();
+  Key('S', kModCtrl);
+  EXPECT_TRUE(Logged("root:keydown"));
+  ASSERT_EQ(hookKeys_.size(), 1u);
+  EXPECT_EQ(hookKeys_[0], 'S');
+  // Without a text control, letters go to the hook too.
+  right_->text = false;
+  hookKeys_.clear();
+  Key('A', 0);
+  EXPECT_EQ(hookKeys_.size(), 1u);
+}
+
+TEST_F(WindowKeyRoutingTest, EscapeInATextControlGoesUpToTheRootsButNotTheHook) {
+  right_->text = true;
+  right_->Focus();
+  Key(kVkEscape, 0);
+  EXPECT_TRUE(Logged("right:keydown"));
+  EXPECT_TRUE(Logged("root:keydown"));
+  EXPECT_TRUE(hookKeys_.empty());
+}
+
+TEST_F(WindowKeyRoutingTest, AChordKeyRepeatingAfterItsModifierWentUpDoesNothing) {
+  right_->Focus();
+  Key('Z', kModCtrl);
+  EXPECT_EQ(window_->ChordKey(), 'Z');
+  Key(kVkControl, 0, false);
+  log_->clear();
+  hookKeys_.clear();
+  EXPECT_TRUE(Key('Z', 0, true, true)) << "swallowed";
+  EXPECT_TRUE(log_->empty());
+  EXPECT_TRUE(hookKeys_.empty());
+  Key('Z', 0, false);
+  EXPECT_EQ(window_->ChordKey(), 0) << "its release ends the chord";
+  Key('Z', 0);
+  EXPECT_EQ(hookKeys_.size(), 2u) << "the release and the new press";
+}
+
+TEST_F(WindowKeyRoutingTest, KeyboardContextMenuOpensAtTheFocusPoint) {
+  right_->Focus();
+  right_->focusPoint = Point{111.0f, 22.0f};
+  const struct {
+    std::int32_t key;
+    std::uint32_t modifiers;
+    bool opens;
+  } cases[] = {
+      {kVkF10, kModShift, true},
+      {kVkApps, 0, true},
+      {kVkF10, kModShift | kModCtrl, false},
+      {kVkApps, kModAlt, false},
+  };
+  for (const auto& c : cases) {
+    log_->clear();
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(Logged("right:menukey"), c.opens) << c.key << " " << c.modifiers;
+    if (c.opens) {
+      EXPECT_EQ(right_->menuPoint, (Point{111.0f, 22.0f}));
+    }
+  }
+  // Alt+Apps made Apps the chord key: its release ends that.
+  Key(kVkApps, 0, false);
+  // An element that does not take it lets its parent answer.
+  right_->handleMenu = false;
+  log_->clear();
+  Key(kVkApps, 0);
+  EXPECT_TRUE(Logged("right:menukey"));
+  EXPECT_TRUE(Logged("root:menukey"));
+}
+
+TEST_F(WindowKeyRoutingTest, TabMovesFocusAndSpaceGoesToTheRoots) {
+  left_->focusable = true;
+  EXPECT_TRUE(Key(kVkTab, 0));
+  EXPECT_EQ(window_->focusedElement, left_.get());
+  Key(kVkTab, 0);
+  EXPECT_EQ(window_->focusedElement, right_.get());
+  Key(kVkTab, kModShift);
+  EXPECT_EQ(window_->focusedElement, left_.get());
+  log_->clear();
+  Key(kVkSpace, 0);
+  EXPECT_TRUE(Logged("root:keydown"));
+  // Key up: the focused element, then the roots, then the hook.
+  log_->clear();
+  hookKeys_.clear();
+  Key('Q', 0, false);
+  EXPECT_TRUE(Logged("left:keyup"));
+  EXPECT_TRUE(Logged("root:keyup"));
+  ASSERT_EQ(hookKeys_.size(), 1u);
+  EXPECT_EQ(hookKeys_[0], -'Q');
+}
+
+TEST_F(WindowKeyRoutingTest, CharactersGoToTheFocusThenToTheRoots) {
+  right_->Focus();
+  KeyEvent event;
+  event.character = u'x';
+  window_->RouteChar(event);
+  EXPECT_EQ(right_->chars, u"x");
+  EXPECT_TRUE(Logged("root:char")) << "not a text control: the roots get it too";
+  right_->text = true;
+  log_->clear();
+  window_->RouteText(u"\u00e9\U0001f600", 0);
+  EXPECT_EQ(right_->chars, u"x\u00e9\U0001f600");
+  EXPECT_FALSE(Logged("root:char")) << "typed into the text control";
+}
+
+TEST_F(WindowKeyRoutingTest, CompositionsReachTheFocusedTextClient) {
+  auto text = std::make_shared<TextProbe>("text", log_);
+  text->focusable = true;
+  text->SetFixedSize(50.0f, 20.0f);
+  left_->AddChild(text);
+  window_->Relayout();
+  ASSERT_TRUE(text->Focus());
+  window_->RouteCompositionStart();
+  window_->RouteComposition(u"\u306b\u307b", 1);
+  EXPECT_EQ(text->composition, u"\u306b\u307b");
+  EXPECT_EQ(text->compositionCaret, 1);
+  window_->RouteComposition(u"\u65e5\u672c", 99);
+  EXPECT_EQ(text->compositionCaret, 2) << "a caret past the end sits at the end";
+  window_->RouteCompositionCommit(u"\u65e5\u672c");
+  EXPECT_EQ(text->committed, u"\u65e5\u672c");
+  EXPECT_TRUE(text->composition.empty());
+  window_->RouteComposition(u"x", 1);
+  window_->RouteComposition(u"", 0);
+  EXPECT_TRUE(text->composition.empty());
+  EXPECT_EQ(text->cancels, 1);
+  window_->RouteCompositionEnd();
+  // Without a text client a commit is typed as characters.
+  right_->Focus();
+  window_->RouteCompositionCommit(u"ok");
+  EXPECT_EQ(right_->chars, u"ok");
+}
+
+// ---- The display's records
+
+TEST_F(WindowInputTest, DisplayRecordsReachTheElements) {
+  using platform::NativeEventType;
+  using platform::PointerButton;
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  right_->text = true;
+  right_->focusable = true;
+  right_->Focus();
+
+  Post(Pointer(NativeEventType::PointerMotion, 150, 50));
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window_->hoveredElement == right_.get(); }));
+
+  // Two presses close in time and place: a press, then a double click.
+  for (const std::uint32_t time : {5000u, 5200u}) {
+    Post(Pointer(NativeEventType::PointerPress, 150, 50, PointerButton::Left, time));
+    Post(Pointer(NativeEventType::PointerRelease, 150, 50, PointerButton::Left, time));
+  }
+  // A wheel turn away from the user, and one the display made up from
+  // smooth scrolling (which comes as motion): only the first counts.
+  Post(Pointer(NativeEventType::PointerPress, 150, 50, PointerButton::WheelUp, 5200));
+  platform::NativeEvent emulated = Pointer(NativeEventType::PointerPress, 150, 50, PointerButton::WheelDown, 5200);
+  emulated.pointer.emulated = true;
+  Post(emulated);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return Logged("right:wheel"); }));
+  Pump(loop, 3);
+  EXPECT_EQ(Count("right:down"), 1u);
+  EXPECT_EQ(Count("right:double2"), 1u);
+  EXPECT_EQ(Count("right:up"), 2u);
+  EXPECT_EQ(Count("right:wheel"), 1u);
+  EXPECT_FLOAT_EQ(right_->last.wheelDeltaY, 1.0f);
+
+  // Smooth scrolling: a turn of a quarter notch is precise.
+  platform::NativeEvent scroll = Pointer(NativeEventType::PointerMotion, 150, 50);
+  scroll.pointer.scrolled = true;
+  scroll.pointer.scrollY = -0.25;
+  Post(scroll);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return Count("right:wheel") == 2; }));
+  EXPECT_FLOAT_EQ(right_->last.wheelDeltaY, -0.25f);
+  EXPECT_TRUE(right_->last.precise);
+  EXPECT_FLOAT_EQ(right_->last.pixelDeltaY, -12.0f);
+
+  // A key that types: its key event, then its character.
+  platform::NativeEvent key;
+  key.type = NativeEventType::Key;
+  key.key.virtualKey = 'A';
+  key.key.keyCode = 38;
+  key.key.text = u"a";
+  Post(key);
+  platform::NativeEvent release = key;
+  release.key.down = false;
+  release.key.text.clear();
+  Post(release);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return Logged("right:keyup"); }));
+  EXPECT_EQ(right_->chars, u"a");
+  EXPECT_EQ(right_->lastDown.virtualKey, 'A');
+
+  // With Shift the key types the capital; a repeat says so; with Alt alone
+  // it types nothing (its character belongs to the menus), and the Delete
+  // key is a key, not text.
+  key.key.modifiers = kModShift;
+  key.key.text = u"A";
+  Post(key);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return right_->chars.size() == 2; }));
+  EXPECT_EQ(right_->chars, u"aA");
+  EXPECT_EQ(right_->lastDown.modifiers, kModShift);
+  EXPECT_FALSE(right_->lastDown.repeat);
+  log_->clear();
+  key.key.repeat = true;
+  Post(key);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return Logged("right:keydown"); }));
+  EXPECT_TRUE(right_->lastDown.repeat);
+  key.key.repeat = false;
+  key.key.modifiers = kModAlt;
+  key.key.text = u"a";
+  Post(key);
+  platform::NativeEvent del = key;
+  del.key.virtualKey = kVkDelete;
+  del.key.modifiers = 0;
+  del.key.text = u"\x7f";
+  Post(del);
+  Pump(loop, 3);
+  EXPECT_EQ(right_->chars, u"aAA");
+
+  // The window loses and regains the keyboard focus.
+  platform::NativeEvent focus;
+  focus.type = NativeEventType::FocusLost;
+  Post(focus);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window_->focusedElement == nullptr; }));
+  EXPECT_TRUE(Logged("right:blur"));
+  EXPECT_EQ(window_->regainFocusElement, right_.get());
+  focus.type = NativeEventType::FocusGained;
+  Post(focus);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window_->focusedElement == right_.get(); }));
+
+  // The pointer leaves.
+  Post(Pointer(NativeEventType::PointerLeave, 0, 0));
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window_->hoveredElement == nullptr; }));
+  EXPECT_FALSE(window_->pointerInside);
+}
+
+TEST_F(WindowInputTest, AGrabElsewhereCancelsTheCapture) {
+  MessageLoop loop;
+  Route(Action::LeftDown, 150, 50);
+  ASSERT_EQ(window_->captureElement, right_.get());
+  platform::NativeEvent leave = Pointer(platform::NativeEventType::PointerLeave, 0, 0);
+  leave.pointer.grabbed = true;
+  Post(leave);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window_->captureElement == nullptr; }));
+  EXPECT_TRUE(Logged("right:cancel"));
+  EXPECT_FALSE(window_->pointerInside);
+}
+
+TEST_F(WindowInputTest, ADrawnTitleBarMovesAFramelessWindow) {
+  MessageLoop loop;
+  auto window = std::make_unique<TopLevelWindow>();
+  WindowOptions options;
+  options.noRenderer = true;
+  options.frameless = true;
+  ASSERT_TRUE(window->Create(u"qz caption test", 200, 100, options));
+  auto bar = std::make_shared<Probe>("bar", log_);
+  bar->caption = true;
+  window->SetContent(bar);
+  platform::NativeEvent press = Pointer(platform::NativeEventType::PointerPress, 20, 20, platform::PointerButton::Left);
+  PostTo(*window, press);
+  Pump(loop, 3);
+  EXPECT_EQ(NullWindowOf(*window).MoveDrags(), 1);
+  EXPECT_FALSE(Logged("bar:down")) << "the desktop moves the window instead";
+  // Other buttons reach the bar.
+  press.pointer.button = platform::PointerButton::Right;
+  PostTo(*window, press);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return Logged("bar:down"); }));
+  EXPECT_EQ(NullWindowOf(*window).MoveDrags(), 1);
+}
+
+}  // namespace
+}  // namespace qz::ui
