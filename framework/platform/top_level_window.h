@@ -32,6 +32,7 @@
 #include "platform/test_messages.h"
 #include "platform/window_menus.h"
 #include "platform/window_statistics.h"
+#include "platform/window_test_state.h"
 #include "ui/geometry.h"
 #include "ui/input_events.h"
 #include "ui/window.h"
@@ -45,6 +46,8 @@ class MessageLoop;
 class TopLevelWindow;
 // The pixels of a captured frame (defined with the renderer).
 struct FrameCapture;
+// Empties a capture's size and flags; its pixel buffer stays for reuse.
+void ResetFrameCapture(FrameCapture& capture);
 
 struct WindowOptions {
   // Not the main window: destroying it does not end the message loop.
@@ -234,7 +237,8 @@ class TopLevelWindow : public Window, public WindowMenus {
   Matrix3x2 viewTransform;
 
   // ---- Statistics and UI test instrumentation (window_statistics.h,
-  // window_instrumentation.cpp, window_test_messages.cpp). UI thread only.
+  // window_instrumentation.cpp; the test messages and other test-only
+  // entry points are WindowTestDriver's). UI thread only.
   const WindowStatistics& Statistics() const { return statistics_; }
   // Named test values; nothing outside UI test mode or for an empty name.
   void SetTestMetric(std::string_view name, double value) { statistics_.SetTestMetric(name, value); }
@@ -246,35 +250,14 @@ class TopLevelWindow : public Window, public WindowMenus {
   bool WriteStatisticsFile(const std::filesystem::path& path);
   // Renders until a frame is captured with valid pixels: up to 120
   // attempts at least 4 ms apart. The capture's size and flags are reset
-  // first. CaptureTestFrame refuses outside UI test mode.
+  // first.
   bool CaptureFrame(FrameCapture& capture);
-  bool CaptureTestFrame(FrameCapture& capture);
-  // UI test mode: renders at `scale` (0.5..4) with a client area of about
-  // widthPx x heightPx pixels, centred on the screen; the first call keeps
-  // the state that RestoreTestViewport puts back. False, and nothing
-  // changes, for arguments or a window state out of range.
-  bool SetTestViewport(std::int32_t widthPx, std::int32_t heightPx, float scale);
-  void RestoreTestViewport();
-  bool TestViewportActive() const { return testViewport_.active; }
   // The client size in DIPs.
   Size LogicalClientSize() const;
   // Steady-clock milliseconds of the latest NoteInput (0: none yet).
   std::uint64_t LatestInputMs() const { return latestInputMs_; }
-  float TestScaleOverride() const { return testScaleOverride_; }
-  // Handles one UI test message (test_messages.h) and answers its result.
-  // Outside UI test mode nothing happens: injected keys and characters are
-  // refused (-1, counted), everything else answers 0.
-  std::int32_t HandleTestMessage(const platform::TestRequest& request);
-  // In-process senders of the injection messages; false unless UI test
-  // mode is on and the native window exists. Points are in DIPs.
-  bool InjectTestKey(std::int32_t virtualKey, std::uint32_t modifiers, bool down, bool repeat);
-  bool InjectTestChar(char16_t unit, std::uint32_t modifiers);
-  bool InjectTestPointer(platform::TestPointerKind kind, Point point);
-  bool InjectTestWheel(Point point, float notches, std::uint32_t modifiers);
   // Called by the test command message with its two parameters.
   std::function<void(std::int64_t, std::int64_t)> testCommandCallback;
-  // The paths of the file drag simulated by test messages.
-  const std::vector<std::u16string>& TestFilePaths() const { return testFilePaths_; }
 
   // ---- Input routing (window_input.cpp, window_keyboard.cpp, window_ime.cpp;
   // the key numbers in window_keys.h).
@@ -532,6 +515,7 @@ class TopLevelWindow : public Window, public WindowMenus {
 
  private:
   friend class MessageLoop;
+  friend class WindowTestDriver;
   friend void TickThreadWindows(double frameSeconds, double motionSeconds);
   struct WindowTimer {
     std::uint32_t id = 0;
@@ -574,25 +558,17 @@ class TopLevelWindow : public Window, public WindowMenus {
   void DetachRenderer();
 
   // ---- Statistics and UI test instrumentation.
-  // A test driver's message: handled, then answered through the display in
-  // UI test mode when the driver asked for an answer.
+  // A test driver's message: handled (WindowTestDriver), then answered
+  // through the display in UI test mode when the driver asked for an
+  // answer.
   void OnTestMessage(const platform::NativeEvent& event);
-  // Hands one decoded injected event to the input routing.
-  bool Inject(const InjectedInput& input);
-  std::int32_t HandleTestScale(std::int32_t percent);
-  std::int32_t HandleTestFileDrop(std::int32_t action, std::int32_t packedPoint);
-  std::int32_t HandleTestPointer(std::int32_t first, std::int32_t packedPoint);
-  std::int32_t HandleTestWheel(std::int32_t first, std::int32_t packedPoint);
-  // Applies a scale pinned by a test (the DPI override) to the window and
-  // its renderer.
-  void ApplyTestScale(float scale);
   // Counts the first cause of a stale frame in playback mode (UI test mode):
   // `cause` when given, else the element's requester name.
   void CountStaleCause(const char* cause, const Element* element);
   WindowStatistics statistics_;
   std::uint64_t latestInputMs_ = 0;
-  TestViewportState testViewport_;
-  std::vector<std::u16string> testFilePaths_;
+  // What UI tests changed (WindowTestDriver).
+  WindowTestState testState_;
 
   // ---- Input routing, showing and services.
   // The display's pointer and key records: presses become double clicks,
@@ -697,8 +673,6 @@ class TopLevelWindow : public Window, public WindowMenus {
   std::vector<std::shared_ptr<Element>> markedLiveElements_;
   float dpiScale_ = 1.0f;
   float dpi_ = 96.0f;
-  // Set by UI tests to pin the scale; DPI changes are then ignored.
-  float testScaleOverride_ = 0.0f;
   std::int32_t clientWidth_ = 0;
   std::int32_t clientHeight_ = 0;
   GraphicsDeviceProvider* deviceProvider_ = nullptr;

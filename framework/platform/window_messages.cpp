@@ -247,7 +247,7 @@ void TopLevelWindow::OnTimer(std::uint32_t id) {
 void TopLevelWindow::OnDpiChanged(float dpi) {
   TooltipCleanup();
   // A scale pinned by a UI test wins.
-  if (testScaleOverride_ > 0.0f) return;
+  if (testState_.scaleOverride > 0.0f) return;
   const float oldScale = dpiScale_;
   dpi_ = dpi;
   dpiScale_ = dpi / 96.0f;

@@ -25,7 +25,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/pixel_rect.h"
 #include "ui/render/renderer.h"
 
 namespace qz::ui {
@@ -203,18 +202,6 @@ class WindowStatistics {
   std::uint64_t textDrawNsBaseline_ = 0;
   std::uint64_t textSubmitNsBaseline_ = 0;
   std::uint64_t paragraphNsBaseline_ = 0;
-};
-
-// What RestoreTestViewport puts back (TopLevelWindow::SetTestViewport).
-struct TestViewportState {
-  bool active = false;
-  float scale = 1.0f;
-  float scaleOverride = 0.0f;
-  std::int32_t logicalWidth = 0;
-  std::int32_t logicalHeight = 0;
-  bool maximized = false;
-  // The client area in screen pixels (zeros: unknown).
-  PixelRect rect;
 };
 
 // Injected keys and characters refused outside UI test mode (process-wide).

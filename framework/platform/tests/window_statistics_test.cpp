@@ -24,6 +24,7 @@
 #include "platform/message_loop.h"
 #include "platform/tests/headless_window.h"
 #include "platform/top_level_window.h"
+#include "platform/window_test_driver.h"
 #include "ui/element.h"
 
 namespace qz::ui {
@@ -471,8 +472,9 @@ TEST_F(WindowStatisticsWindowTest, CaptureFrameAndItsTestModeGate) {
   ASSERT_TRUE(loop.Valid());
   auto window = MakeWindow(loop);
   ASSERT_TRUE(window);
+  WindowTestDriver driver(*window);
   FrameCapture capture;
-  ASSERT_TRUE(window->CaptureTestFrame(capture));
+  ASSERT_TRUE(driver.CaptureFrame(capture));
   EXPECT_TRUE(capture.valid);
   EXPECT_EQ(capture.width, static_cast<std::uint32_t>(window->ClientWidth()));
   ASSERT_GE(capture.pixels.size(), 4u);
@@ -483,7 +485,7 @@ TEST_F(WindowStatisticsWindowTest, CaptureFrameAndItsTestModeGate) {
   // Outside UI test mode: refused at once, size and flags reset.
   SetUiTestMode(false);
   const std::uint64_t frames = window->RenderedFrameCount();
-  EXPECT_FALSE(window->CaptureTestFrame(capture));
+  EXPECT_FALSE(driver.CaptureFrame(capture));
   EXPECT_EQ(capture.width, 0u);
   EXPECT_EQ(capture.height, 0u);
   EXPECT_FALSE(capture.valid);
@@ -500,6 +502,7 @@ TEST_F(WindowStatisticsWindowTest, TestViewportBoundsAndRestore) {
   std::shared_ptr<Element> content;
   auto window = MakeWindow(loop, &content);
   ASSERT_TRUE(window);
+  WindowTestDriver driver(*window);
   const float scale = window->DpiScale();
   const std::int32_t width = window->ClientWidth();
   const std::int32_t height = window->ClientHeight();
@@ -515,28 +518,28 @@ TEST_F(WindowStatisticsWindowTest, TestViewportBoundsAndRestore) {
       {100, 80, std::nanf(""), false}, {100, 80, 0.5f, true},   {100, 80, 4.0f, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(window->SetTestViewport(c.width, c.height, c.scale), c.accepted) << c.width << " " << c.scale;
+    EXPECT_EQ(driver.SetViewport(c.width, c.height, c.scale), c.accepted) << c.width << " " << c.scale;
     if (!c.accepted) {
-      EXPECT_FALSE(window->TestViewportActive());
+      EXPECT_FALSE(driver.ViewportActive());
       EXPECT_EQ(window->DpiScale(), scale);
     }
-    window->RestoreTestViewport();
+    driver.RestoreViewport();
   }
 
   // Twice, then one restore: back to the state before the first call.
-  ASSERT_TRUE(window->SetTestViewport(200, 160, 2.0f));
+  ASSERT_TRUE(driver.SetViewport(200, 160, 2.0f));
   EXPECT_EQ(window->DpiScale(), 2.0f);
-  EXPECT_EQ(window->TestScaleOverride(), 2.0f);
+  EXPECT_EQ(driver.ScaleOverride(), 2.0f);
   EXPECT_EQ(window->ClientWidth(), 200);
   EXPECT_EQ(window->ClientHeight(), 160);
   EXPECT_FLOAT_EQ(content->bounds.width, 100.0f);
-  ASSERT_TRUE(window->SetTestViewport(90, 60, 1.5f));
+  ASSERT_TRUE(driver.SetViewport(90, 60, 1.5f));
   EXPECT_EQ(window->ClientWidth(), 90);
   EXPECT_FLOAT_EQ(window->LogicalClientSize().width, 60.0f);
-  window->RestoreTestViewport();
-  EXPECT_FALSE(window->TestViewportActive());
+  driver.RestoreViewport();
+  EXPECT_FALSE(driver.ViewportActive());
   EXPECT_EQ(window->DpiScale(), scale);
-  EXPECT_EQ(window->TestScaleOverride(), 0.0f);
+  EXPECT_EQ(driver.ScaleOverride(), 0.0f);
   EXPECT_EQ(window->ClientWidth(), width);
   EXPECT_EQ(window->ClientHeight(), height);
   // The server's answers to every placement arrive in order and end at the
@@ -551,8 +554,8 @@ TEST_F(WindowStatisticsWindowTest, TestViewportBoundsAndRestore) {
 
   // Outside UI test mode nothing changes.
   SetUiTestMode(false);
-  EXPECT_FALSE(window->SetTestViewport(100, 80, 1.0f));
-  EXPECT_FALSE(window->TestViewportActive());
+  EXPECT_FALSE(driver.SetViewport(100, 80, 1.0f));
+  EXPECT_FALSE(driver.ViewportActive());
 }
 
 TEST_F(WindowStatisticsWindowTest, NoteInputCountsAndStampsTheTime) {

@@ -29,6 +29,7 @@
 #include "platform/tests/headless_window.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
+#include "platform/window_test_driver.h"
 #include "ui/element.h"
 
 namespace qz::ui {
@@ -414,21 +415,22 @@ TEST_F(WindowTestMessagesTest, InProcessSendersUseTheSameMessages) {
   std::shared_ptr<Probe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
-  EXPECT_TRUE(window->InjectTestPointer(TestPointerKind::RightDown, Point{5.0f, 6.0f}));
+  WindowTestDriver driver(*window);
+  EXPECT_TRUE(driver.InjectPointer(TestPointerKind::RightDown, Point{5.0f, 6.0f}));
   ASSERT_EQ(probe->downs.size(), 1u);
   EXPECT_EQ(probe->downs[0].button, 2);
   EXPECT_NEAR(probe->downs[0].windowPosition.x, 5.0f, 0.5f / window->DpiScale());
   // A kind outside 1..7 arrives as a move.
-  EXPECT_TRUE(window->InjectTestPointer(TestPointerKind::MiddleDoubleClick, Point{7.0f, 8.0f}));
+  EXPECT_TRUE(driver.InjectPointer(TestPointerKind::MiddleDoubleClick, Point{7.0f, 8.0f}));
   EXPECT_EQ(window->Statistics().FindTestMetric("test_pointer_kind"), 0.0);
-  EXPECT_TRUE(window->InjectTestWheel(Point{5.0f, 5.0f}, 1.0f, 0));
+  EXPECT_TRUE(driver.InjectWheel(Point{5.0f, 5.0f}, 1.0f, 0));
   EXPECT_EQ(probe->wheels.size(), 1u);
   window->SetFocusedElement(probe.get());
-  EXPECT_TRUE(window->InjectTestKey(0x42, kModAlt, true, true));
+  EXPECT_TRUE(driver.InjectKey(0x42, kModAlt, true, true));
   ASSERT_EQ(probe->keyDowns.size(), 1u);
   EXPECT_TRUE(probe->keyDowns[0].repeat);
   EXPECT_EQ(probe->keyDowns[0].modifiers, kModAlt);
-  EXPECT_TRUE(window->InjectTestChar(u'z', 0));
+  EXPECT_TRUE(driver.InjectChar(u'z', 0));
   EXPECT_EQ(probe->chars.size(), 1u);
 }
 
@@ -438,6 +440,7 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
   std::shared_ptr<Probe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
+  WindowTestDriver driver(*window);
   window->SetFocusedElement(probe.get());
   std::ofstream(artifacts_.path() / "drag_paths.txt") << "/tmp/a\n";
   int commands = 0;
@@ -480,24 +483,24 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
     EXPECT_TRUE(name == "drag_paths.txt" || name == "stdout.bin") << name;
   }
   EXPECT_EQ(window->DpiScale(), scale);
-  EXPECT_EQ(window->TestScaleOverride(), 0.0f);
+  EXPECT_EQ(driver.ScaleOverride(), 0.0f);
   EXPECT_EQ(commands, 0);
   EXPECT_FALSE(window->dragSession.IsActive());
-  EXPECT_TRUE(window->TestFilePaths().empty());
+  EXPECT_TRUE(driver.FilePaths().empty());
   EXPECT_EQ(window->renderer.DeviceError(), 0u);
   EXPECT_EQ(window->renderer.GpuRecoveries(), 0u);
   EXPECT_EQ(window->InputCounter(), inputs);
 
   // The in-process senders refuse as well, and count nothing.
-  EXPECT_FALSE(window->InjectTestKey(0x41, 0, true, false));
-  EXPECT_FALSE(window->InjectTestChar(u'a', 0));
-  EXPECT_FALSE(window->InjectTestPointer(TestPointerKind::LeftDown, Point{1.0f, 1.0f}));
-  EXPECT_FALSE(window->InjectTestWheel(Point{1.0f, 1.0f}, 1.0f, 0));
+  EXPECT_FALSE(driver.InjectKey(0x41, 0, true, false));
+  EXPECT_FALSE(driver.InjectChar(u'a', 0));
+  EXPECT_FALSE(driver.InjectPointer(TestPointerKind::LeftDown, Point{1.0f, 1.0f}));
+  EXPECT_FALSE(driver.InjectWheel(Point{1.0f, 1.0f}, 1.0f, 0));
   EXPECT_EQ(RefusedInjectionCount(), refused + 2);
   EXPECT_EQ(probe->InputSeen(), 0u);
   // Handled directly, keys and characters answer -1 and the rest 0.
-  EXPECT_EQ(window->HandleTestMessage({TestMessage::Key, 0x41, 0}), -1);
-  EXPECT_EQ(window->HandleTestMessage({TestMessage::Statistics, 0, 0}), 0);
+  EXPECT_EQ(driver.HandleMessage({TestMessage::Key, 0x41, 0}), -1);
+  EXPECT_EQ(driver.HandleMessage({TestMessage::Statistics, 0, 0}), 0);
   EXPECT_EQ(RefusedInjectionCount(), refused + 3);
 }
 
@@ -518,7 +521,7 @@ TEST_F(WindowTestMessagesTest, TestScaleKeepsTheLayoutInDips) {
   }
   ASSERT_EQ(Request(loop, *window, TestMessage::TestScale, 200), 1);
   EXPECT_EQ(window->DpiScale(), 2.0f);
-  EXPECT_EQ(window->TestScaleOverride(), 2.0f);
+  EXPECT_EQ(WindowTestDriver(*window).ScaleOverride(), 2.0f);
   EXPECT_EQ(window->renderer.Dpi(), 192.0f);
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == 2 * width && !window->RepaintPending(); }));
   for (int i = 0; i < 10; ++i) loop.Turn(5);
@@ -555,18 +558,19 @@ TEST_F(WindowTestMessagesTest, SimulatedFileDragAndDrop) {
   std::shared_ptr<Probe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
+  WindowTestDriver driver(*window);
   std::ofstream(artifacts_.path() / "drag_paths.txt", std::ios::binary) << "/media/a.mp4\r\n\r\n/media/\xc3\xa9.wav\n";
   const std::int32_t point = platform::PackClientPoint(10, 10);
   ASSERT_EQ(Request(loop, *window, TestMessage::FileDrop, 0, point), 1);
   const std::vector<std::u16string> expected = {u"/media/a.mp4", u"/media/\u00e9.wav"};
-  EXPECT_EQ(window->TestFilePaths(), expected);
+  EXPECT_EQ(driver.FilePaths(), expected);
   EXPECT_EQ(probe->dragPaths, expected);
   EXPECT_EQ(window->Statistics().FindTestMetric("test_file_drop_effect"), 1.0);
   EXPECT_TRUE(window->dragSession.IsActive());
   ASSERT_EQ(Request(loop, *window, TestMessage::FileDrop, 1, point), 1);
   EXPECT_EQ(probe->droppedPaths, expected);
   EXPECT_EQ(window->Statistics().FindTestMetric("test_file_drop_handled"), 1.0);
-  EXPECT_TRUE(window->TestFilePaths().empty());
+  EXPECT_TRUE(driver.FilePaths().empty());
   EXPECT_FALSE(window->dragSession.IsActive());
 
   // Cancel ends a drag; a missing list gives a drag without files.

@@ -32,6 +32,7 @@
 #include "platform/test_messages.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
+#include "platform/window_test_driver.h"
 #include "platform/x11/tests/x11_test_support.h"
 #include "platform/x11/x11_test_messages.h"
 #include "ui/element.h"
@@ -316,6 +317,7 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
   std::shared_ptr<Probe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
+  WindowTestDriver driver(*window);
   window->SetFocusedElement(probe.get());
   std::ofstream(artifacts_.path() / "drag_paths.txt") << "/tmp/a\n";
   int commands = 0;
@@ -359,24 +361,24 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
     EXPECT_TRUE(name == "drag_paths.txt" || name == "stdout.bin") << name;
   }
   EXPECT_EQ(window->DpiScale(), scale);
-  EXPECT_EQ(window->TestScaleOverride(), 0.0f);
+  EXPECT_EQ(driver.ScaleOverride(), 0.0f);
   EXPECT_EQ(commands, 0);
   EXPECT_FALSE(window->dragSession.IsActive());
-  EXPECT_TRUE(window->TestFilePaths().empty());
+  EXPECT_TRUE(driver.FilePaths().empty());
   EXPECT_EQ(window->renderer.DeviceError(), 0u);
   EXPECT_EQ(window->renderer.GpuRecoveries(), 0u);
   EXPECT_EQ(window->InputCounter(), inputs);
 
   // The in-process senders refuse as well, and count nothing.
-  EXPECT_FALSE(window->InjectTestKey(0x41, 0, true, false));
-  EXPECT_FALSE(window->InjectTestChar(u'a', 0));
-  EXPECT_FALSE(window->InjectTestPointer(TestPointerKind::LeftDown, Point{1.0f, 1.0f}));
-  EXPECT_FALSE(window->InjectTestWheel(Point{1.0f, 1.0f}, 1.0f, 0));
+  EXPECT_FALSE(driver.InjectKey(0x41, 0, true, false));
+  EXPECT_FALSE(driver.InjectChar(u'a', 0));
+  EXPECT_FALSE(driver.InjectPointer(TestPointerKind::LeftDown, Point{1.0f, 1.0f}));
+  EXPECT_FALSE(driver.InjectWheel(Point{1.0f, 1.0f}, 1.0f, 0));
   EXPECT_EQ(RefusedInjectionCount(), refused + 2);
   EXPECT_EQ(probe->InputSeen(), 0u);
   // Handled directly, keys and characters answer -1 and the rest 0.
-  EXPECT_EQ(window->HandleTestMessage({TestMessage::Key, 0x41, 0}), -1);
-  EXPECT_EQ(window->HandleTestMessage({TestMessage::Statistics, 0, 0}), 0);
+  EXPECT_EQ(driver.HandleMessage({TestMessage::Key, 0x41, 0}), -1);
+  EXPECT_EQ(driver.HandleMessage({TestMessage::Statistics, 0, 0}), 0);
   EXPECT_EQ(RefusedInjectionCount(), refused + 3);
 }
 

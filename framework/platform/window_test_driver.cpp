@@ -1,8 +1,9 @@
-// The UI test messages of a top-level window (test_messages.h): the
-// handling of each message the display decoded, the answer to the driver,
-// and the in-process senders of injected input.
+// The UI test entry points of a window (window_test_driver.h): the
+// handling of each test message, the in-process senders of injected input,
+// the test viewport and the test-mode capture; and the window's answer to
+// a driver's message.
 //
-// Every message is refused outside UI test mode: any client of the desktop
+// Everything is refused outside UI test mode: any client of the desktop
 // can send a window events, and a snapshot, a pixel dump or injected input
 // must not be available to it in a normal session.
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "foundation/utf.h"
 #include "platform/native_display.h"
 #include "platform/top_level_window.h"
+#include "platform/window_test_driver.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
 
@@ -95,14 +97,14 @@ void TopLevelWindow::OnTestMessage(const platform::NativeEvent& event) {
   const bool testMode = UiTestMode();
   const std::uint64_t self = native_ ? native_->Id() : 0;
   platform::NativeDisplay* display = platform::ThreadNativeDisplay();
-  const std::int32_t result = HandleTestMessage(event.test);
+  const std::int32_t result = WindowTestDriver(*this).HandleMessage(event.test);
   // The handler may have destroyed the window; the answer still goes out.
   if (testMode && event.reply.to != 0 && display) {
     display->AnswerTestMessage(event.reply, event.test.message, result, self);
   }
 }
 
-std::int32_t TopLevelWindow::HandleTestMessage(const platform::TestRequest& request) {
+std::int32_t WindowTestDriver::HandleMessage(const platform::TestRequest& request) {
   if (!UiTestMode()) {
     if (request.message == TestMessage::Key || request.message == TestMessage::Character) {
       ReportRefusal();
@@ -139,69 +141,70 @@ std::int32_t TopLevelWindow::HandleTestMessage(const platform::TestRequest& requ
       std::filesystem::create_directories(folder, error);
       if (error) return 0;
       const std::filesystem::path file = folder / DecimalName("snap_", request.first, ".png");
-      return RenderFrameWithRetry(&file) ? 1 : 0;
+      return window_.RenderFrameWithRetry(&file) ? 1 : 0;
     }
     case TestMessage::PixelsToStdout:
-      RenderFrameWithRetry();
-      return renderer.WritePixels(STDOUT_FILENO);
+      window_.RenderFrameWithRetry();
+      return window_.renderer.WritePixels(STDOUT_FILENO);
     case TestMessage::TestScale:
-      return HandleTestScale(request.first);
+      return HandleScale(request.first);
     case TestMessage::Statistics: {
       if (request.first == 0) {
-        ResetStatistics();
+        window_.ResetStatistics();
         return 1;
       }
       const std::filesystem::path folder = TestArtifactsFolder();
       if (folder.empty()) return 0;
       const auto number = static_cast<std::uint32_t>(request.first);
-      return WriteStatisticsFile(folder / DecimalName("metrics_", number, ".json")) ? 1 : 0;
+      return window_.WriteStatisticsFile(folder / DecimalName("metrics_", number, ".json")) ? 1 : 0;
     }
     case TestMessage::TestCommand: {
-      if (!testCommandCallback) return 0;
-      const std::function<void(std::int64_t, std::int64_t)> callback = testCommandCallback;
+      if (!window_.testCommandCallback) return 0;
+      const std::function<void(std::int64_t, std::int64_t)> callback = window_.testCommandCallback;
       callback(request.first, request.second);
       return 1;
     }
     case TestMessage::Pointer:
-      return HandleTestPointer(request.first, request.second);
+      return HandlePointer(request.first, request.second);
     case TestMessage::FileDrop:
-      return HandleTestFileDrop(request.first, request.second);
+      return HandleFileDrop(request.first, request.second);
     case TestMessage::DeviceLoss:
-      if (!renderer.MarkDeviceLost()) return 0;
-      RequestRedraw(nullptr);
+      if (!window_.renderer.MarkDeviceLost()) return 0;
+      window_.RequestRedraw(nullptr);
       return 1;
     case TestMessage::Wheel:
-      return HandleTestWheel(request.first, request.second);
+      return HandleWheel(request.first, request.second);
   }
   return 0;
 }
 
-std::int32_t TopLevelWindow::HandleTestScale(std::int32_t percent) {
-  if (percent < 100 || percent > 400 || clientWidth_ <= 0 || clientHeight_ <= 0) return 0;
-  const double oldScale = std::max(0.01f, dpiScale_);
+std::int32_t WindowTestDriver::HandleScale(std::int32_t percent) {
+  if (percent < 100 || percent > 400 || window_.clientWidth_ <= 0 || window_.clientHeight_ <= 0) return 0;
+  const double oldScale = std::max(0.01f, window_.dpiScale_);
   const float newScale = static_cast<float>(percent) / 100.0f;
-  const auto width = static_cast<std::int32_t>(std::clamp(std::lround(clientWidth_ / oldScale * newScale), 1L, 32767L));
+  const auto width =
+      static_cast<std::int32_t>(std::clamp(std::lround(window_.clientWidth_ / oldScale * newScale), 1L, 32767L));
   const auto height =
-      static_cast<std::int32_t>(std::clamp(std::lround(clientHeight_ / oldScale * newScale), 1L, 32767L));
-  ApplyTestScale(newScale);
+      static_cast<std::int32_t>(std::clamp(std::lround(window_.clientHeight_ / oldScale * newScale), 1L, 32767L));
+  ApplyScale(newScale);
   // The content keeps its size in DIPs.
-  if (native_) {
-    native_->Resize(width, height);
-    SyncClientSize();
+  if (window_.native_) {
+    window_.native_->Resize(width, height);
+    window_.SyncClientSize();
   }
-  if (const std::shared_ptr<Element> root = Root()) root->Invalidate(kDirtyAll);
-  Relayout();
-  RequestRedraw(nullptr);
+  if (const std::shared_ptr<Element> root = window_.Root()) root->Invalidate(kDirtyAll);
+  window_.Relayout();
+  window_.RequestRedraw(nullptr);
   return 1;
 }
 
-std::int32_t TopLevelWindow::HandleTestPointer(std::int32_t first, std::int32_t packedPoint) {
+std::int32_t WindowTestDriver::HandlePointer(std::int32_t first, std::int32_t packedPoint) {
   const std::int32_t x = platform::PackedPointX(packedPoint);
   const std::int32_t y = platform::PackedPointY(packedPoint);
-  SetTestMetric("test_pointer_x_px", x);
-  SetTestMetric("test_pointer_y_px", y);
+  window_.SetTestMetric("test_pointer_x_px", x);
+  window_.SetTestMetric("test_pointer_y_px", y);
   const std::int32_t kind = first & 0xFF;
-  SetTestMetric("test_pointer_kind", kind);
+  window_.SetTestMetric("test_pointer_kind", kind);
   if (kind > static_cast<std::int32_t>(TestPointerKind::MiddleDoubleClick)) return 0;
   InjectedInput input;
   input.kind = InjectedInput::Kind::Pointer;
@@ -212,7 +215,7 @@ std::int32_t TopLevelWindow::HandleTestPointer(std::int32_t first, std::int32_t 
   return 1;
 }
 
-std::int32_t TopLevelWindow::HandleTestWheel(std::int32_t first, std::int32_t packedPoint) {
+std::int32_t WindowTestDriver::HandleWheel(std::int32_t first, std::int32_t packedPoint) {
   InjectedInput input;
   input.kind = InjectedInput::Kind::Wheel;
   const auto bits = static_cast<std::uint32_t>(first);
@@ -224,38 +227,38 @@ std::int32_t TopLevelWindow::HandleTestWheel(std::int32_t first, std::int32_t pa
   return 1;
 }
 
-std::int32_t TopLevelWindow::HandleTestFileDrop(std::int32_t action, std::int32_t packedPoint) {
-  const float scale = std::max(0.01f, dpiScale_);
+std::int32_t WindowTestDriver::HandleFileDrop(std::int32_t action, std::int32_t packedPoint) {
+  const float scale = std::max(0.01f, window_.dpiScale_);
   const Point point{static_cast<float>(platform::PackedPointX(packedPoint)) / scale,
                     static_cast<float>(platform::PackedPointY(packedPoint)) / scale};
   // Kept alive: drop handlers may replace the content.
-  const std::shared_ptr<Element> root = Root();
+  const std::shared_ptr<Element> root = window_.Root();
   switch (action) {
     case 0: {  // over
-      if (!dragSession.IsActive()) {
-        testFilePaths_ = ReadDragPaths(TestArtifactsFolder());
+      if (!window_.dragSession.IsActive()) {
+        window_.testState_.filePaths = ReadDragPaths(TestArtifactsFolder());
         DragPayload payload;
         payload.format = "files";
-        payload.paths = testFilePaths_;
-        dragSession.Begin(std::move(payload), {}, point);
+        payload.paths = window_.testState_.filePaths;
+        window_.dragSession.Begin(std::move(payload), {}, point);
       }
-      const DropEffect effect = dragSession.DragOver(root.get(), point, 0);
-      SetTestMetric("test_file_drop_effect", static_cast<double>(effect));
-      RequestRedraw(nullptr);
+      const DropEffect effect = window_.dragSession.DragOver(root.get(), point, 0);
+      window_.SetTestMetric("test_file_drop_effect", static_cast<double>(effect));
+      window_.RequestRedraw(nullptr);
       return 1;
     }
     case 1: {  // drop
-      const bool handled = dragSession.Drop(root.get(), point, 0);
-      testFilePaths_.clear();
-      SetTestMetric("test_file_drop_handled", handled ? 1.0 : 0.0);
-      RequestRedraw(nullptr);
+      const bool handled = window_.dragSession.Drop(root.get(), point, 0);
+      window_.testState_.filePaths.clear();
+      window_.SetTestMetric("test_file_drop_handled", handled ? 1.0 : 0.0);
+      window_.RequestRedraw(nullptr);
       return handled ? 1 : 0;
     }
     case 2:  // cancel
-      dragSession.Leave(root.get());
-      testFilePaths_.clear();
-      SetTestMetric("test_file_drop_effect", 0.0);
-      RequestRedraw(nullptr);
+      window_.dragSession.Leave(root.get());
+      window_.testState_.filePaths.clear();
+      window_.SetTestMetric("test_file_drop_effect", 0.0);
+      window_.RequestRedraw(nullptr);
       return 1;
     default:
       // A drop on another window hands the drag over through the desktop's
@@ -264,7 +267,7 @@ std::int32_t TopLevelWindow::HandleTestFileDrop(std::int32_t action, std::int32_
   }
 }
 
-bool TopLevelWindow::Inject(const InjectedInput& input) {
+bool WindowTestDriver::Inject(const InjectedInput& input) {
   // The routing notes the input and drops stale references itself.
   switch (input.kind) {
     case InjectedInput::Kind::Key: {
@@ -273,36 +276,36 @@ bool TopLevelWindow::Inject(const InjectedInput& input) {
       event.modifiers = input.modifiers;
       event.repeat = input.repeat;
       // Injected keys skip the menu bar's keyboard handling.
-      return RouteKey(event, !input.keyUp, false);
+      return window_.RouteKey(event, !input.keyUp, false);
     }
     case InjectedInput::Kind::Character: {
       KeyEvent event;
       event.character = input.character;
-      RouteChar(event);
+      window_.RouteChar(event);
       return true;
     }
     case InjectedInput::Kind::Pointer:
     case InjectedInput::Kind::Wheel:
       break;
   }
-  PointerInput pointer;
+  TopLevelWindow::PointerInput pointer;
   pointer.position = input.position;
   if (input.kind == InjectedInput::Kind::Wheel) {
-    pointer.action = PointerAction::Wheel;
+    pointer.action = TopLevelWindow::PointerAction::Wheel;
     pointer.wheelY = input.wheelNotches;
     // A delta that is not whole notches is a precise one.
     pointer.precise = input.wheelNotches != std::trunc(input.wheelNotches);
   } else {
-    static constexpr PointerAction kActions[] = {
-        PointerAction::Move,
-        PointerAction::LeftDown,
-        PointerAction::LeftUp,
-        PointerAction::LeftDoubleClick,
-        PointerAction::RightDown,
-        PointerAction::RightUp,
-        PointerAction::MiddleDown,
-        PointerAction::MiddleUp,
-        PointerAction::MiddleDoubleClick,
+    static constexpr TopLevelWindow::PointerAction kActions[] = {
+        TopLevelWindow::PointerAction::Move,
+        TopLevelWindow::PointerAction::LeftDown,
+        TopLevelWindow::PointerAction::LeftUp,
+        TopLevelWindow::PointerAction::LeftDoubleClick,
+        TopLevelWindow::PointerAction::RightDown,
+        TopLevelWindow::PointerAction::RightUp,
+        TopLevelWindow::PointerAction::MiddleDown,
+        TopLevelWindow::PointerAction::MiddleUp,
+        TopLevelWindow::PointerAction::MiddleDoubleClick,
     };
     const auto kind = static_cast<std::size_t>(input.pointer);
     if (kind >= std::size(kActions)) return false;
@@ -311,30 +314,30 @@ bool TopLevelWindow::Inject(const InjectedInput& input) {
   // The injected modifiers stand for the keyboard's while the event is
   // routed; the pointer is neither grabbed nor mapped through the view
   // transform.
-  const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
-  injectedInputActive = true;
-  injectedModifiers = input.modifiers;
-  RoutePointer(pointer);
-  if (lifetime->window != this) return true;
-  injectedInputActive = false;
-  injectedModifiers = 0;
+  const std::shared_ptr<AccessibilityLifetime> lifetime = window_.lifetime_;
+  window_.injectedInputActive = true;
+  window_.injectedModifiers = input.modifiers;
+  window_.RoutePointer(pointer);
+  if (lifetime->window != &window_) return true;
+  window_.injectedInputActive = false;
+  window_.injectedModifiers = 0;
   return true;
 }
 
 // ---- In-process senders
 
-bool TopLevelWindow::InjectTestKey(std::int32_t virtualKey, std::uint32_t modifiers, bool down, bool repeat) {
-  if (!UiTestMode() || !native_) return false;
+bool WindowTestDriver::InjectKey(std::int32_t virtualKey, std::uint32_t modifiers, bool down, bool repeat) {
+  if (!UiTestMode() || !window_.native_) return false;
   std::int32_t flags = static_cast<std::int32_t>(modifiers & 7u);
   if (!down) flags |= platform::kTestKeyUp;
   if (repeat) flags |= platform::kTestKeyRepeat;
-  return HandleTestMessage({TestMessage::Key, virtualKey, flags}) != -1;
+  return HandleMessage({TestMessage::Key, virtualKey, flags}) != -1;
 }
 
-bool TopLevelWindow::InjectTestChar(char16_t unit, std::uint32_t modifiers) {
-  if (!UiTestMode() || !native_) return false;
-  return HandleTestMessage({TestMessage::Character, static_cast<std::int32_t>(unit),
-                            static_cast<std::int32_t>(modifiers & 7u)}) != -1;
+bool WindowTestDriver::InjectChar(char16_t unit, std::uint32_t modifiers) {
+  if (!UiTestMode() || !window_.native_) return false;
+  return HandleMessage({TestMessage::Character, static_cast<std::int32_t>(unit),
+                        static_cast<std::int32_t>(modifiers & 7u)}) != -1;
 }
 
 namespace {
@@ -349,18 +352,93 @@ std::int32_t PackDipPoint(Point point, float scale) {
 
 }  // namespace
 
-bool TopLevelWindow::InjectTestPointer(TestPointerKind kind, Point point) {
-  if (!UiTestMode() || !native_) return false;
+bool WindowTestDriver::InjectPointer(TestPointerKind kind, Point point) {
+  if (!UiTestMode() || !window_.native_) return false;
   std::int32_t code = static_cast<std::int32_t>(kind);
   // Kinds other than 1..7 arrive as a move.
   if (code < 1 || code > 7) code = 0;
-  return HandleTestMessage({TestMessage::Pointer, code, PackDipPoint(point, dpiScale_)}) == 1;
+  return HandleMessage({TestMessage::Pointer, code, PackDipPoint(point, window_.dpiScale_)}) == 1;
 }
 
-bool TopLevelWindow::InjectTestWheel(Point point, float notches, std::uint32_t modifiers) {
-  if (!UiTestMode() || !native_) return false;
-  return HandleTestMessage(
-             {TestMessage::Wheel, platform::PackWheel(notches, modifiers), PackDipPoint(point, dpiScale_)}) != 0;
+bool WindowTestDriver::InjectWheel(Point point, float notches, std::uint32_t modifiers) {
+  if (!UiTestMode() || !window_.native_) return false;
+  return HandleMessage({TestMessage::Wheel, platform::PackWheel(notches, modifiers),
+                        PackDipPoint(point, window_.dpiScale_)}) != 0;
+}
+
+// ---- Viewport and capture
+
+void WindowTestDriver::ApplyScale(float scale) {
+  window_.testState_.scaleOverride = scale;
+  window_.dpiScale_ = scale;
+  window_.dpi_ = scale * 96.0f;
+  // The renderer never goes below 96 DPI.
+  if (window_.rendererAttached_) window_.renderer.SetDpi(window_.dpi_);
+}
+
+bool WindowTestDriver::SetViewport(std::int32_t widthPx, std::int32_t heightPx, float scale) {
+  if (!UiTestMode() || widthPx < 1 || heightPx < 1 || !(scale >= 0.5f && scale <= 4.0f)) return false;
+  if (window_.clientWidth_ < 1 || window_.clientHeight_ < 1) return false;
+  if (!window_.testState_.viewport.active) {
+    TestViewportState saved;
+    saved.scale = window_.dpiScale_;
+    saved.scaleOverride = window_.testState_.scaleOverride;
+    const float current = std::max(0.01f, window_.dpiScale_);
+    saved.logicalWidth = static_cast<std::int32_t>(std::lround(window_.clientWidth_ / current));
+    saved.logicalHeight = static_cast<std::int32_t>(std::lround(window_.clientHeight_ / current));
+    if (window_.native_) {
+      saved.maximized = window_.IsMaximized();
+      if (const std::optional<PixelRect> client = window_.native_->ClientRect()) {
+        saved.rect = {client->x, client->y, window_.clientWidth_, window_.clientHeight_};
+      }
+    }
+    saved.active = true;
+    window_.testState_.viewport = saved;
+  }
+  ApplyScale(scale);
+  // Shown normal at the size in DIPs that gives about the asked pixels.
+  window_.ShowCentered(static_cast<int>(std::lround(widthPx / static_cast<double>(scale))),
+                       static_cast<int>(std::lround(heightPx / static_cast<double>(scale))));
+  window_.SyncClientSize();
+  if (const std::shared_ptr<Element> root = window_.Root()) root->Invalidate(kDirtyAll);
+  window_.Relayout();
+  window_.RequestRedraw(nullptr);
+  return true;
+}
+
+void WindowTestDriver::RestoreViewport() {
+  if (!window_.testState_.viewport.active) return;
+  const TestViewportState saved = window_.testState_.viewport;
+  window_.testState_.viewport = TestViewportState{};
+  ApplyScale(saved.scale);
+  window_.testState_.scaleOverride = saved.scaleOverride;
+  if (saved.logicalWidth > 0 && saved.logicalHeight > 0) window_.ShowCentered(saved.logicalWidth, saved.logicalHeight);
+  if (window_.native_) {
+    if (saved.maximized) {
+      window_.ShowMaximized();
+    } else if (saved.rect.width > 0 && saved.rect.height > 0) {
+      // Back where it was, without activating it.
+      window_.native_->MoveResize(saved.rect);
+    }
+    window_.SyncClientSize();
+  }
+  if (const std::shared_ptr<Element> root = window_.Root()) root->Invalidate(kDirtyAll);
+  window_.Relayout();
+  window_.RequestRedraw(nullptr);
+}
+
+bool WindowTestDriver::ViewportActive() const { return window_.testState_.viewport.active; }
+
+float WindowTestDriver::ScaleOverride() const { return window_.testState_.scaleOverride; }
+
+const std::vector<std::u16string>& WindowTestDriver::FilePaths() const { return window_.testState_.filePaths; }
+
+bool WindowTestDriver::CaptureFrame(FrameCapture& capture) {
+  if (!UiTestMode()) {
+    ResetFrameCapture(capture);
+    return false;
+  }
+  return window_.CaptureFrame(capture);
 }
 
 }  // namespace qz::ui
