@@ -396,7 +396,9 @@ class TopLevelWindow : public Window, public WindowMenus {
   // saved on entry. Nothing when the state does not change.
   void SetFullScreen(bool on);
   // Taskbar progress: the state (0 none, 1 normal, 2 paused, 3 error,
-  // 4 indeterminate) and value are kept.
+  // 4 indeterminate) and value (clamped to 0..1) are kept, and the
+  // desktop's launcher shows them (taskbar_progress.h). A value change
+  // below 0.0005 is no change.
   void SetTaskbarProgress(std::int32_t state, float value);
   std::int32_t TaskbarProgressState() const { return taskbarState_; }
   float TaskbarProgressValue() const { return taskbarValue_; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/native_display.h"
+#include "platform/taskbar_progress.h"
 #include "platform/top_level_window.h"
 #include "ui/element.h"
 
@@ -163,6 +164,7 @@ void TopLevelWindow::SetTaskbarProgress(std::int32_t state, float value) {
   if (state == taskbarState_ && (valueless || std::fabs(value - taskbarValue_) < 0.0005f)) return;
   taskbarState_ = state;
   taskbarValue_ = value;
+  platform::ProcessLauncherEntry()->Update(platform::LauncherProgressFor(state, value));
 }
 
 void TopLevelWindow::SetTitle(std::u16string_view title) {

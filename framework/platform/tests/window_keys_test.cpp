@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/taskbar_progress.h"
 #include "platform/top_level_window.h"
 
 namespace qz::ui {
@@ -41,7 +42,11 @@ TEST(WindowPlacementRecordTest, WindowsWithoutANativeWindowAnswerEmpty) {
   EXPECT_EQ(window.ClientRectToScreen(Rect{1, 2, 3, 4}), PixelRect{});
   EXPECT_FALSE(window.IsHidden());
   EXPECT_FALSE(window.IsForeground());
-  // Taskbar progress has no desktop counterpart: it is only kept.
+  // Taskbar progress is kept (the launcher's side: taskbar_progress_test).
+  class Ignore : public platform::LauncherEntry {
+    void Update(const platform::LauncherProgress&) override {}
+  };
+  const std::shared_ptr<platform::LauncherEntry> previous = platform::InstallLauncherEntry(std::make_shared<Ignore>());
   window.SetTaskbarProgress(1, 0.5f);
   EXPECT_EQ(window.TaskbarProgressState(), 1);
   EXPECT_FLOAT_EQ(window.TaskbarProgressValue(), 0.5f);
@@ -51,6 +56,7 @@ TEST(WindowPlacementRecordTest, WindowsWithoutANativeWindowAnswerEmpty) {
   EXPECT_FLOAT_EQ(window.TaskbarProgressValue(), 0.501f);
   window.SetTaskbarProgress(2, 7.0f);
   EXPECT_FLOAT_EQ(window.TaskbarProgressValue(), 1.0f);
+  platform::InstallLauncherEntry(previous);
 }
 
 }  // namespace
