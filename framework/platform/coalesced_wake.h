@@ -37,7 +37,7 @@ class CoalescedWake {
   // Any thread: asks for a wake. Calls the callback only when no request is
   // pending yet; when it reports failure the request is dropped so that the
   // next one tries again. False when closed or the callback failed.
-  bool Request() const;
+  [[nodiscard]] bool Request() const;
 
   bool IsClosed() const;
 

@@ -14,6 +14,7 @@ namespace qz::ui {
 
 void TopLevelWindow::PresentContextMenu(Point position, std::vector<MenuItem> items, std::function<void(int)> onChosen,
                                         int placement, const Rect& anchor, std::function<void()> onDismiss) {
+  QZ_ASSERT_THREAD(affinity_);
   // Runs the on-dismiss callback exactly once, on whichever path the menu
   // ends: before a chosen command, after a dismissal, or here when nothing
   // can be shown.

@@ -105,10 +105,10 @@ class TrackedMenuSession {
 
   // Ends the loop (waking it).
   void Stop();
-  bool Open();
+  [[nodiscard]] bool Open();
   void BindLevel(int index);
-  bool CreateLevelWindow(const std::shared_ptr<PopupMenu>& menu, Size size, Point screen, TopLevelWindow* owner,
-                         std::unique_ptr<TopLevelWindow>* out);
+  [[nodiscard]] bool CreateLevelWindow(const std::shared_ptr<PopupMenu>& menu, Size size, Point screen,
+                                       TopLevelWindow* owner, std::unique_ptr<TopLevelWindow>* out);
   void OpenSubmenu(int level, int item, bool selectFirst);
   void OpenOrCollapse(int level, int item);
   bool SwitchMenuBarMenu(int index, bool selectFirst);

@@ -77,6 +77,7 @@ TopLevelWindow::TopLevelWindow() {
 }
 
 TopLevelWindow::~TopLevelWindow() {
+  QZ_ASSERT_THREAD(affinity_);
   wake_.Close();
   HideTooltip();
   std::unique_lock<std::recursive_mutex> accessibility = lifetime_->LockAndBumpGeneration();
@@ -97,6 +98,7 @@ TopLevelWindow::~TopLevelWindow() {
 }
 
 bool TopLevelWindow::Create(std::u16string_view title, int width, int height, const WindowOptions& options) {
+  QZ_ASSERT_THREAD(affinity_);
   if (native_) return false;  // one native window per object
   secondary_ = options.secondary || options.popup || options.frameless;
   popup_ = options.popup;
@@ -170,9 +172,13 @@ void TopLevelWindow::DetachRenderer() {
   renderer.Shutdown();
 }
 
-void TopLevelWindow::SetDeviceProvider(GraphicsDeviceProvider* provider) { deviceProvider_ = provider; }
+void TopLevelWindow::SetDeviceProvider(GraphicsDeviceProvider* provider) {
+  QZ_ASSERT_THREAD(affinity_);
+  deviceProvider_ = provider;
+}
 
 void TopLevelWindow::ShowAndActivate() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   native_->ShowRaised();
   activateWhenMapped_ = !popup_;
@@ -183,17 +189,20 @@ void TopLevelWindow::ShowAndActivate() {
 }
 
 void TopLevelWindow::Hide() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   activateWhenMapped_ = false;
   native_->Hide();
 }
 
 void TopLevelWindow::Close() {
+  QZ_ASSERT_THREAD(affinity_);
   // The same request the desktop sends, queued to ourselves.
   if (native_) native_->RequestClose();
 }
 
 void TopLevelWindow::DestroyNativeWindow() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   OnNativeDestroyed();
   // The renderer's surface goes before the window it draws into.
@@ -217,12 +226,14 @@ void TopLevelWindow::RecordNormalBounds() {
 // ---- Content
 
 void TopLevelWindow::SetContent(std::shared_ptr<Element> content) {
+  QZ_ASSERT_THREAD(affinity_);
   dragSession.End();
   content_ = std::move(content);
   RebuildRoot();
 }
 
 void TopLevelWindow::RebuildRoot() {
+  QZ_ASSERT_THREAD(affinity_);
   dragSession.End();
   std::unique_lock<std::recursive_mutex> accessibility = lifetime_->LockAndBumpGeneration();
   if (Element* focused = focusedElement; focused && ContainsElement(focused)) {
@@ -248,6 +259,7 @@ void TopLevelWindow::RebuildRoot() {
 }
 
 void TopLevelWindow::DetachContent() {
+  QZ_ASSERT_THREAD(affinity_);
   if (modalBlocker) modalBlocker = nullptr;
   for (TopLevelWindow* window : ThreadWindows()) {
     if (window->modalBlocker == this) window->modalBlocker = nullptr;

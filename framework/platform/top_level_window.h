@@ -108,7 +108,7 @@ class TopLevelWindow : public Window, public WindowMenus {
   // window cannot be made, a required graphics device is missing or the
   // renderer cannot attach; a native window may then be left behind, and
   // the caller destroys the object.
-  bool Create(std::u16string_view title, int width, int height, const WindowOptions& options = {});
+  [[nodiscard]] bool Create(std::u16string_view title, int width, int height, const WindowOptions& options = {});
 
   // The native window; null before Create and after it is gone.
   platform::NativeWindow* Native() const { return native_.get(); }
@@ -148,9 +148,10 @@ class TopLevelWindow : public Window, public WindowMenus {
   // Paints the tree and presents; with `snapshotPath` or `capture` the frame
   // is also read back into the file or the record. False when nothing was
   // presented (layout running, device busy or lost, drawing failed).
-  bool RenderFrame(const std::filesystem::path* snapshotPath = nullptr, FrameCapture* capture = nullptr);
+  [[nodiscard]] bool RenderFrame(const std::filesystem::path* snapshotPath = nullptr, FrameCapture* capture = nullptr);
   // RenderFrame up to 120 times, 4 ms apart.
-  bool RenderFrameWithRetry(const std::filesystem::path* snapshotPath = nullptr, FrameCapture* capture = nullptr);
+  [[nodiscard]] bool RenderFrameWithRetry(const std::filesystem::path* snapshotPath = nullptr,
+                                          FrameCapture* capture = nullptr);
   // Requested frames per second: 60 when not finite or not above 0, else
   // clamped to 1..1000.
   void SetFrameRate(double framesPerSecond);
@@ -247,11 +248,11 @@ class TopLevelWindow : public Window, public WindowMenus {
   // Starts a new measurement period (see WindowStatistics::Reset).
   void ResetStatistics();
   // Writes the statistics file; false on any failure.
-  bool WriteStatisticsFile(const std::filesystem::path& path);
+  [[nodiscard]] bool WriteStatisticsFile(const std::filesystem::path& path);
   // Renders until a frame is captured with valid pixels: up to 120
   // attempts at least 4 ms apart. The capture's size and flags are reset
   // first.
-  bool CaptureFrame(FrameCapture& capture);
+  [[nodiscard]] bool CaptureFrame(FrameCapture& capture);
   // The client size in DIPs.
   Size LogicalClientSize() const;
   // Steady-clock milliseconds of the latest NoteInput (0: none yet).
@@ -434,7 +435,7 @@ class TopLevelWindow : public Window, public WindowMenus {
   PixelRect ClientRectToScreen(const Rect& rect) const;
   // Renders a frame into a PNG file (up to 120 attempts); false for an
   // empty path or when every attempt failed.
-  bool CaptureToFile(const std::filesystem::path& path);
+  [[nodiscard]] bool CaptureToFile(const std::filesystem::path& path);
   // Hides this window's tooltip and destroys the native windows of the
   // thread's tooltip windows that no window owns.
   void CloseStrayTooltips();
@@ -556,7 +557,7 @@ class TopLevelWindow : public Window, public WindowMenus {
   // outlive its owner).
   void TooltipCleanup();
   void RecordNormalBounds();
-  bool AttachRenderer();
+  [[nodiscard]] bool AttachRenderer();
   void DetachRenderer();
 
   // ---- Statistics and UI test instrumentation.

@@ -27,6 +27,7 @@ double StatisticsClockMs() {
 // ---- Frame callback and wake
 
 void TopLevelWindow::SetFrameCallback(std::function<void(double)> callback) {
+  QZ_ASSERT_THREAD(affinity_);
   frameCallback_ = std::move(callback);
   ++frameCallbackEpoch_;
 }
@@ -54,6 +55,7 @@ void TopLevelWindow::OnWake() {
 // ---- Redraw and layout
 
 void TopLevelWindow::RequestRedraw(Element* origin) {
+  QZ_ASSERT_THREAD(affinity_);
   dirty_ = true;
   NoteRedrawSource(origin);
   if (!native_ || repaintPending_) return;
@@ -64,6 +66,7 @@ void TopLevelWindow::RequestRedraw(Element* origin) {
 }
 
 void TopLevelWindow::Relayout() {
+  QZ_ASSERT_THREAD(affinity_);
   const std::shared_ptr<Element> root = Root();
   if (!root) return;
   if (layoutGuard_) {
@@ -94,6 +97,7 @@ void TopLevelWindow::RelayoutAllWindows() {
 }
 
 void TopLevelWindow::SetFrameRate(double framesPerSecond) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!std::isfinite(framesPerSecond) || framesPerSecond <= 0.0) {
     frameRate_ = 60.0;
   } else {
@@ -119,6 +123,7 @@ void TopLevelWindow::Paint() {
 }
 
 bool TopLevelWindow::RenderFrame(const std::filesystem::path* snapshotPath, FrameCapture* capture) {
+  QZ_ASSERT_THREAD(affinity_);
   if (layoutGuard_ || !rendererAttached_) return false;
   const std::shared_ptr<Element> root = Root();
   const double layoutStart = StatisticsClockMs();
@@ -194,6 +199,7 @@ bool TopLevelWindow::RenderFrameWithRetry(const std::filesystem::path* snapshotP
 // ---- Playback mode
 
 void TopLevelWindow::EnterPlaybackMode() {
+  QZ_ASSERT_THREAD(affinity_);
   if (playbackMode_) return;
   playbackMode_ = true;
   frameStale_ = true;
@@ -201,6 +207,7 @@ void TopLevelWindow::EnterPlaybackMode() {
 }
 
 void TopLevelWindow::LeavePlaybackMode() {
+  QZ_ASSERT_THREAD(affinity_);
   playbackMode_ = false;
   for (const std::shared_ptr<Element>& element : markedLiveElements_) element->paintSuppressed = false;
   markedLiveElements_.clear();
@@ -211,6 +218,7 @@ void TopLevelWindow::LeavePlaybackMode() {
 }
 
 void TopLevelWindow::AddLiveRegion(const std::shared_ptr<Element>& element) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!element) return;
   liveRegions_.push_back(element);
   frameStale_ = true;

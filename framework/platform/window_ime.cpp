@@ -51,6 +51,7 @@ void TopLevelWindow::PlaceImeWindows() {
 }
 
 void TopLevelWindow::RouteCompositionStart() {
+  QZ_ASSERT_THREAD(affinity_);
   NoteInput();
   if (!FocusedTextClient(focusedElement)) return;
   composing_ = true;
@@ -58,6 +59,7 @@ void TopLevelWindow::RouteCompositionStart() {
 }
 
 void TopLevelWindow::RouteComposition(std::u16string_view text, std::int32_t caret) {
+  QZ_ASSERT_THREAD(affinity_);
   NoteInput();
   const std::shared_ptr<Element> keep = focusedElement ? focusedElement->weak_from_this().lock() : nullptr;
   TextInputClient* client = FocusedTextClient(focusedElement);
@@ -74,6 +76,7 @@ void TopLevelWindow::RouteComposition(std::u16string_view text, std::int32_t car
 }
 
 void TopLevelWindow::RouteCompositionCommit(std::u16string_view text) {
+  QZ_ASSERT_THREAD(affinity_);
   NoteInput();
   const std::shared_ptr<Element> keep = focusedElement ? focusedElement->weak_from_this().lock() : nullptr;
   TextInputClient* client = FocusedTextClient(focusedElement);
@@ -90,6 +93,7 @@ void TopLevelWindow::RouteCompositionCommit(std::u16string_view text) {
 }
 
 void TopLevelWindow::RouteCompositionEnd() {
+  QZ_ASSERT_THREAD(affinity_);
   NoteInput();
   composing_ = false;
   const std::shared_ptr<Element> keep = focusedElement ? focusedElement->weak_from_this().lock() : nullptr;

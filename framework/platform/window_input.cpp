@@ -208,6 +208,7 @@ void TopLevelWindow::SetCursorPoint(Point point, std::uint32_t modifiers, bool i
 }
 
 void TopLevelWindow::RoutePointer(const PointerInput& input) {
+  QZ_ASSERT_THREAD(affinity_);
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   const auto gone = [&] { return lifetime->window != this; };
   NoteInput();
@@ -440,6 +441,7 @@ void TopLevelWindow::ReleaseNativeCapture() {
 }
 
 void TopLevelWindow::RoutePointerLeave() {
+  QZ_ASSERT_THREAD(affinity_);
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   SetCursorPoint(pointerPosition, CurrentModifiers(), false);
   HideTooltip();
@@ -454,6 +456,7 @@ void TopLevelWindow::RoutePointerLeave() {
 }
 
 void TopLevelWindow::RouteCaptureLost(const TopLevelWindow* newCaptureWindow) {
+  QZ_ASSERT_THREAD(affinity_);
   if (newCaptureWindow == this) return;
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   TooltipCleanup();
@@ -509,6 +512,7 @@ void TopLevelWindow::NoteModifiersChanged(std::uint32_t modifiers) {
 }
 
 void TopLevelWindow::DropStaleReferences() {
+  QZ_ASSERT_THREAD(affinity_);
   DropStaleFocus();
   if (Element* hovered = hoveredElement) {
     if (!ContainsElement(hovered)) {

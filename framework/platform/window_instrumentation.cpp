@@ -28,9 +28,13 @@ void TopLevelWindow::NoteInput() {
   ++inputCounter_;
 }
 
-void TopLevelWindow::ResetStatistics() { statistics_.Reset(ReadRendererFigures(renderer)); }
+void TopLevelWindow::ResetStatistics() {
+  QZ_ASSERT_THREAD(affinity_);
+  statistics_.Reset(ReadRendererFigures(renderer));
+}
 
 bool TopLevelWindow::WriteStatisticsFile(const std::filesystem::path& path) {
+  QZ_ASSERT_THREAD(affinity_);
   WindowFigures figures;
   figures.clientWidth = clientWidth_;
   figures.clientHeight = clientHeight_;
@@ -49,6 +53,7 @@ void ResetFrameCapture(FrameCapture& capture) {
 }
 
 bool TopLevelWindow::CaptureFrame(FrameCapture& capture) {
+  QZ_ASSERT_THREAD(affinity_);
   ResetFrameCapture(capture);
   for (int attempt = 0; attempt < 120; ++attempt) {
     if (RenderFrame(nullptr, &capture) && capture.valid) return true;

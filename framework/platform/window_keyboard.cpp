@@ -116,6 +116,7 @@ bool TopLevelWindow::HandleNavigationKey(const KeyEvent& event) {
 }
 
 bool TopLevelWindow::NavigateFocus(bool backward) {
+  QZ_ASSERT_THREAD(affinity_);
   if (layoutGuard_) return false;
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   DropStaleReferences();
@@ -143,6 +144,7 @@ bool TopLevelWindow::NavigateFocus(bool backward) {
 }
 
 bool TopLevelWindow::RouteKey(const KeyEvent& input, bool down, bool menuBarKeys) {
+  QZ_ASSERT_THREAD(affinity_);
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   const auto gone = [&] { return lifetime->window != this; };
   NoteInput();
@@ -277,6 +279,7 @@ bool TopLevelWindow::RouteKey(const KeyEvent& input, bool down, bool menuBarKeys
 }
 
 void TopLevelWindow::RouteChar(const KeyEvent& input) {
+  QZ_ASSERT_THREAD(affinity_);
   const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
   NoteInput();
   DropStaleReferences();

@@ -33,6 +33,7 @@ std::function<void(int)> TopLevelWindow::MenuForwarder() {
 }
 
 void TopLevelWindow::SetMenuBar(std::vector<MenuSpec> menus, std::function<void(std::int32_t)> callback) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;  // the callback goes with this call
   menuCommandCallback = std::move(callback);
   const bool created = !menuBar_;
@@ -44,6 +45,7 @@ void TopLevelWindow::SetMenuBar(std::vector<MenuSpec> menus, std::function<void(
 }
 
 void TopLevelWindow::SetMenuChecked(int commandId, bool checked) {
+  QZ_ASSERT_THREAD(affinity_);
   // Id 0 is "no command": separators and submenu openers carry it, and
   // none of them may be checked or disabled by a command's state.
   if (commandId == 0) return;
@@ -58,6 +60,7 @@ void TopLevelWindow::SetMenuChecked(int commandId, bool checked) {
 }
 
 void TopLevelWindow::SetMenuEnabled(int commandId, bool enabled) {
+  QZ_ASSERT_THREAD(affinity_);
   if (commandId == 0) return;
   bool changed = false;
   for (MenuSpec& menu : menuModel_) {
@@ -70,12 +73,14 @@ void TopLevelWindow::SetMenuEnabled(int commandId, bool enabled) {
 }
 
 int TopLevelWindow::TrackMenuBarMenu(MenuBar& menuBar, int index, int openedWithButtonDown) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return 0;
   ++menuSessionCounter;
   return RunMenuBar(*this, menuBar, index, openedWithButtonDown != 0);
 }
 
 void TopLevelWindow::RouteMenuCommand(std::int32_t commandId) {
+  QZ_ASSERT_THREAD(affinity_);
   if (commandId == 0 || !menuCommandCallback) return;
   // A copy: the callback may replace itself or destroy the window.
   const std::function<void(std::int32_t)> callback = menuCommandCallback;
@@ -93,6 +98,7 @@ void TopLevelWindow::ToggleMenuBarKeyboard() {
 }
 
 bool TopLevelWindow::HandleMenuBarKey(const KeyEvent& event, bool down) {
+  QZ_ASSERT_THREAD(affinity_);
   const bool applies = menuBar_ && menuBarShown && !fullScreen_;
   const std::int32_t key = event.virtualKey;
   const bool ctrl = (event.modifiers & kModCtrl) != 0;

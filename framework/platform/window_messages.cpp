@@ -27,6 +27,7 @@ std::int64_t NowNs() {
 }  // namespace
 
 void TopLevelWindow::HandleEvent(const platform::NativeEvent& event) {
+  QZ_ASSERT_THREAD(affinity_);
   // While a popup menu runs, the pointer and keys of every window of the
   // thread belong to it.
   if (RouteMenuSessionEvent(*this, event)) return;

@@ -13,6 +13,7 @@ PixelRect TopLevelWindow::ClientAreaOnScreen() const {
 }
 
 void TopLevelWindow::SetPopupGeometry(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   width = std::clamp(width, 1, 32767);
   height = std::clamp(height, 1, 32767);
@@ -33,6 +34,7 @@ void TopLevelWindow::WakeLoopSoon() {
 }
 
 void TopLevelWindow::ReplayPointerButton(int button, bool press, Point screen, std::uint32_t modifiers) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   platform::NativeEvent event;
   event.type = press ? platform::NativeEventType::PointerPress : platform::NativeEventType::PointerRelease;

@@ -25,6 +25,7 @@ void TopLevelWindow::ShowCursorKind(int kind) {
 }
 
 void TopLevelWindow::UpdateCursor() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   const std::optional<Point> pixels = native_->PointerPosition();
   if (!pixels) return;
@@ -49,6 +50,7 @@ void TopLevelWindow::UpdateCursor() {
 
 void TopLevelWindow::RestorePlacement(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                                       bool maximized) {
+  QZ_ASSERT_THREAD(affinity_);
   platform::NativeDisplay* display = platform::ThreadNativeDisplay();
   if (!display || !native_ || width <= 0 || height <= 0) return;
   PixelRect target{x, y, width, height};
@@ -77,6 +79,7 @@ void TopLevelWindow::RestorePlacement(std::int32_t x, std::int32_t y, std::int32
 }
 
 void TopLevelWindow::SyncClientSize() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   const std::optional<PixelRect> client = native_->ClientRect();
   if (!client || client->width <= 0 || client->height <= 0) return;
@@ -93,6 +96,7 @@ void TopLevelWindow::SyncClientSize() {
 }
 
 void TopLevelWindow::ApplyUiScale(float scale) {
+  QZ_ASSERT_THREAD(affinity_);
   SetUiScale(scale);
   const std::vector<TopLevelWindow*> windows = ThreadWindows();
   for (TopLevelWindow* window : windows) {
@@ -127,6 +131,7 @@ PixelRect TopLevelWindow::ClientRectToScreen(const Rect& rect) const {
 }
 
 void TopLevelWindow::CloseStrayTooltips() {
+  QZ_ASSERT_THREAD(affinity_);
   if (TooltipVisible() || TooltipPending() || TooltipWindow()) HideTooltip();
   if (popup_) return;
   const std::vector<TopLevelWindow*> windows = ThreadWindows();
@@ -141,6 +146,7 @@ void TopLevelWindow::CloseStrayTooltips() {
 }
 
 bool TopLevelWindow::CaptureToFile(const std::filesystem::path& path) {
+  QZ_ASSERT_THREAD(affinity_);
   if (path.empty()) return false;
   return RenderFrameWithRetry(&path, nullptr);
 }

@@ -53,6 +53,7 @@ void TopLevelWindow::RequestClientGeometry(const PixelRect& rect) {
 }
 
 void TopLevelWindow::Show(int width, int height, const WindowPlacement* saved) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   if (UiTestMode()) {
     // Tests get a predictable, focused window: centred on the primary work
@@ -101,18 +102,21 @@ void TopLevelWindow::SetMaximizedState(bool on) {
 }
 
 void TopLevelWindow::ShowMaximized() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   SetMaximizedState(true);
   ShowAndActivate();
 }
 
 void TopLevelWindow::ShowNoActivate() {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_) return;
   activateWhenMapped_ = false;
   native_->ShowWithoutActivation();
 }
 
 void TopLevelWindow::ShowCentered(int width, int height) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_ || width <= 0 || height <= 0) return;
   const float scale = dpiScale_ > 0.0f ? dpiScale_ : 1.0f;
   const std::int32_t w = ClampPixels(std::round(static_cast<double>(width) * scale));
@@ -126,6 +130,7 @@ void TopLevelWindow::ShowCentered(int width, int height) {
 }
 
 void TopLevelWindow::SetFullScreen(bool on) {
+  QZ_ASSERT_THREAD(affinity_);
   if (on == fullScreen_) return;
   platform::NativeDisplay* display = platform::ThreadNativeDisplay();
   if (!display || !native_) return;
@@ -159,6 +164,7 @@ void TopLevelWindow::SetFullScreen(bool on) {
 }
 
 void TopLevelWindow::SetTaskbarProgress(std::int32_t state, float value) {
+  QZ_ASSERT_THREAD(affinity_);
   value = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
   const bool valueless = state != 1 && state != 2 && state != 3;
   if (state == taskbarState_ && (valueless || std::fabs(value - taskbarValue_) < 0.0005f)) return;
@@ -168,6 +174,7 @@ void TopLevelWindow::SetTaskbarProgress(std::int32_t state, float value) {
 }
 
 void TopLevelWindow::SetTitle(std::u16string_view title) {
+  QZ_ASSERT_THREAD(affinity_);
   if (native_) native_->SetTitle(title);
 }
 

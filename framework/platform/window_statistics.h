@@ -172,7 +172,8 @@ class WindowStatistics {
   // be made, a file that cannot be opened or a failed write (a partly
   // written file may remain). Keys and names are written with JSON
   // escaping; a value that is not finite is written as null.
-  bool WriteFile(const std::filesystem::path& path, const RendererFigures& renderer, const WindowFigures& window);
+  [[nodiscard]] bool WriteFile(const std::filesystem::path& path, const RendererFigures& renderer,
+                               const WindowFigures& window);
   // The file's text (after refreshing the derived metrics).
   std::string FileText(const RendererFigures& renderer, const WindowFigures& window);
 

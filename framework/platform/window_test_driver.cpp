@@ -144,7 +144,8 @@ std::int32_t WindowTestDriver::HandleMessage(const platform::TestRequest& reques
       return window_.RenderFrameWithRetry(&file) ? 1 : 0;
     }
     case TestMessage::PixelsToStdout:
-      window_.RenderFrameWithRetry();
+      // A frame that cannot be drawn now leaves the last one to read back.
+      static_cast<void>(window_.RenderFrameWithRetry());
       return window_.renderer.WritePixels(STDOUT_FILENO);
     case TestMessage::TestScale:
       return HandleScale(request.first);

@@ -89,6 +89,7 @@ bool TopLevelWindow::CanShowTooltip() const {
 }
 
 void TopLevelWindow::ScheduleTooltip(std::u16string text, Point anchor, bool keepOnKey, std::int32_t placement) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_ || text.empty() || !CanShowTooltip()) {
     HideTooltip();
     return;
@@ -117,6 +118,7 @@ void TopLevelWindow::RunTooltipTimer() {
 }
 
 void TopLevelWindow::ShowTooltip(std::u16string_view text, Point anchor, std::int32_t placement) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!native_ || text.empty() || !CanShowTooltip()) {
     HideTooltip();
     return;
@@ -167,6 +169,7 @@ void TopLevelWindow::ShowTooltip(std::u16string_view text, Point anchor, std::in
 }
 
 void TopLevelWindow::HideTooltip() {
+  QZ_ASSERT_THREAD(affinity_);
   if (tooltipVisible_) gLastHideNs = TooltipNowNs();
   if (tooltipTimerPending_) {
     KillTimer(kTooltipTimer);

@@ -56,7 +56,7 @@ TEST(CoalescedWakeTest, FailedSignalLetsTheNextRequestTryAgain) {
 
   // The same when SetCallback delivers an early request and fails.
   CoalescedWake early;
-  early.Request();
+  EXPECT_TRUE(early.Request()) << "waits for the callback";
   early.SetCallback([] { return false; });
   EXPECT_FALSE(early.TakePending());
 }
@@ -71,7 +71,7 @@ TEST(CoalescedWakeTest, ClosedWakeIgnoresRequestsAndDropsTheCallback) {
     return true;
   });
   token.reset();
-  wake.Request();
+  EXPECT_TRUE(wake.Request());
   wake.Close();
   EXPECT_TRUE(watch.expired());
   EXPECT_FALSE(wake.TakePending());
@@ -95,7 +95,7 @@ TEST(CoalescedWakeTest, ManyThreadsRequestingSignalOnceUntilTaken) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([copy = wake] {
-      for (int i = 0; i < 1000; ++i) copy.Request();
+      for (int i = 0; i < 1000; ++i) EXPECT_TRUE(copy.Request());
     });
   }
   for (std::thread& thread : threads) thread.join();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
@@ -162,6 +164,19 @@ TEST(TopLevelWindowStructureTest, WindowDestroyedDuringAChangeNotificationIsNotR
   i18n::RemoveLanguageListener(languageId);
   RemoveThemeListener(themeId);
 }
+
+#if QZ_CHECKS
+// A window belongs to the thread that made it: its entry points stop the
+// program when another thread calls them.
+TEST(TopLevelWindowStructureDeathTest, AnotherThreadMayNotUseTheWindow) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TopLevelWindow window;
+  EXPECT_DEATH(std::thread([&window] { window.RequestRedraw(nullptr); }).join(), "off the thread that owns");
+  EXPECT_DEATH(std::thread([&window] { window.SetTitle(u"other"); }).join(), "off the thread that owns");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+#endif
 
 }  // namespace
 }  // namespace qz::ui

@@ -233,8 +233,8 @@ TEST_F(TopLevelWindowTest, TwoWakesFromAnotherThreadRunTheFrameCallbackOnce) {
     if (seconds == 0.0) ++wakes;
   });
   std::thread worker([wake = window->Wake()] {
-    wake.Request();
-    wake.Request();
+    EXPECT_TRUE(wake.Request());
+    EXPECT_TRUE(wake.Request());
   });
   worker.join();
   ASSERT_TRUE(PumpUntil(loop, [&] { return wakes > 0; }));
@@ -250,7 +250,7 @@ TEST_F(TopLevelWindowTest, WakeRaisedBeforeCreateIsDeliveredAfterIt) {
   window.SetFrameCallback([&wakes](double seconds) {
     if (seconds == 0.0) ++wakes;
   });
-  window.Wake().Request();
+  EXPECT_TRUE(window.Wake().Request());
   Pump(loop, 3);
   EXPECT_EQ(wakes, 0);
   ASSERT_TRUE(window.Create(u"", 32, 32));

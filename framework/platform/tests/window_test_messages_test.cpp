@@ -326,7 +326,7 @@ TEST_F(WindowTestMessagesTest, StatisticsResetAndFile) {
   ASSERT_EQ(Request(loop, *window, TestMessage::Statistics, 0), 1);
   EXPECT_EQ(window->Statistics().FramesRendered(), 0u);
   constexpr int kFrames = 4;
-  for (int i = 0; i < kFrames; ++i) window->RenderFrame();
+  for (int i = 0; i < kFrames; ++i) EXPECT_TRUE(window->RenderFrame());
   ASSERT_EQ(Request(loop, *window, TestMessage::Statistics, 7), 1);
   const std::string text = ReadFile(artifacts_.path() / "metrics_7.json");
   platform::Json json;
