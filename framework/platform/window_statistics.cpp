@@ -14,6 +14,7 @@
 #include <system_error>
 #include <typeinfo>
 
+#include "foundation/atomic_file.h"
 #include "ui/element.h"
 
 namespace qz::ui {
@@ -461,12 +462,13 @@ bool WindowStatistics::WriteFile(const std::filesystem::path& path, const Render
     if (error) return false;
   }
   const std::string text = FileText(renderer, window);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+  // Published whole: a reader of the folder never sees half a file.
+  return platform::AtomicPublish(path, [&text](const std::filesystem::path& temp) {
+    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+  });
 }
 
 }  // namespace qz::ui

@@ -168,10 +168,11 @@ class WindowStatistics {
   RendererFigures SinceReset(const RendererFigures& renderer) const;
 
   // Refreshes the derived metrics (into the table) and writes the
-  // statistics file; false for an empty path, a parent folder that cannot
-  // be made, a file that cannot be opened or a failed write (a partly
-  // written file may remain). Keys and names are written with JSON
-  // escaping; a value that is not finite is written as null.
+  // statistics file whole (through a temporary sibling, AtomicPublish);
+  // false for an empty path, a parent folder that cannot be made or a
+  // write or publish that failed (the previous file, if any, stays). Keys
+  // and names are written with JSON escaping; a value that is not finite
+  // is written as null.
   [[nodiscard]] bool WriteFile(const std::filesystem::path& path, const RendererFigures& renderer,
                                const WindowFigures& window);
   // The file's text (after refreshing the derived metrics).

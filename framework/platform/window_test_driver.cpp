@@ -6,15 +6,18 @@
 // Everything is refused outside UI test mode: any client of the desktop
 // can send a window events, and a snapshot, a pixel dump or injected input
 // must not be available to it in a normal session.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "foundation/app_folders.h"
@@ -37,23 +40,58 @@ std::atomic<bool> gRefusalReported{false};
 
 // The drag path list of a simulated file drag: UTF-8 lines, one trailing
 // carriage return removed, empty lines skipped. Bounded: a list larger
-// than this is cut off.
+// than this is cut off after its last whole line.
 constexpr std::size_t kMaxDragPathBytes = 1 << 20;
 constexpr std::size_t kMaxDragPaths = 4096;
+
+// The first `limit` bytes of a regular file (all of it when it is
+// smaller), without waiting on a pipe or a device; none when it cannot be
+// read. `truncated` says whether the file held more.
+// bounded read: the foundation's bounded whole-file read is to replace it.
+std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path, std::size_t limit, bool& truncated) {
+  truncated = false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return std::nullopt;
+  }
+  std::string text;
+  text.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  text.resize(filled);
+  // One byte more says whether the file goes on (it may have grown).
+  char more = 0;
+  ssize_t extra = 0;
+  do {
+    extra = read(fd, &more, 1);
+  } while (extra < 0 && errno == EINTR);
+  truncated = extra > 0;
+  close(fd);
+  return text;
+}
 
 std::vector<std::u16string> ReadDragPaths(const std::filesystem::path& folder) {
   std::vector<std::u16string> paths;
   if (folder.empty()) return paths;
-  std::ifstream file(folder / "drag_paths.txt", std::ios::binary);
-  if (!file) return paths;
-  std::string text(kMaxDragPathBytes, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, file.gcount())));
+  bool truncated = false;
+  std::optional<std::string> text = ReadFilePrefix(folder / "drag_paths.txt", kMaxDragPathBytes, truncated);
+  if (!text) return paths;
+  // A list cut off by the bound ends with the last whole line: half a path
+  // names another file.
+  if (truncated) text->resize(text->rfind('\n') == std::string::npos ? 0 : text->rfind('\n') + 1);
   std::size_t at = 0;
-  while (at < text.size() && paths.size() < kMaxDragPaths) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + at, end - at);
+  while (at < text->size() && paths.size() < kMaxDragPaths) {
+    std::size_t end = text->find('\n', at);
+    if (end == std::string::npos) end = text->size();
+    std::string_view line(text->data() + at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!line.empty()) paths.push_back(Utf8ToWide(line));
     at = end + 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -582,6 +583,32 @@ TEST_F(WindowTestMessagesTest, SimulatedFileDragAndDrop) {
   EXPECT_EQ(window->Statistics().FindTestMetric("test_file_drop_effect"), 0.0);
   EXPECT_EQ(Request(loop, *window, TestMessage::FileDrop, 3, point), 0);
   EXPECT_EQ(Request(loop, *window, TestMessage::FileDrop, 4, point), 0);
+}
+
+TEST_F(WindowTestMessagesTest, ADragListPastItsBoundEndsWithItsLastWholePath) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  std::shared_ptr<Probe> probe;
+  auto window = MakeWindow(loop, &probe);
+  ASSERT_TRUE(window);
+  // 4000 lines of 300 bytes: the 1 MiB bound falls inside line 3496.
+  const std::string path = "/media/" + std::string(292, 'a');
+  {
+    std::ofstream list(artifacts_.path() / "drag_paths.txt", std::ios::binary);
+    for (int i = 0; i < 4000; ++i) list << path << '\n';
+  }
+  ASSERT_EQ(Request(loop, *window, TestMessage::FileDrop, 0, platform::PackClientPoint(10, 10)), 1);
+  const std::vector<std::u16string>& paths = WindowTestDriver(*window).FilePaths();
+  EXPECT_EQ(paths.size(), std::size_t{(1 << 20) / 300});
+  for (const std::u16string& p : paths) ASSERT_EQ(p, Utf8ToWide(path));
+  ASSERT_EQ(Request(loop, *window, TestMessage::FileDrop, 2, platform::PackClientPoint(10, 10)), 1);
+
+  // A list that is not a file is no list.
+  std::filesystem::remove(artifacts_.path() / "drag_paths.txt");
+  ASSERT_EQ(mkfifo((artifacts_.path() / "drag_paths.txt").c_str(), 0600), 0);
+  ASSERT_EQ(Request(loop, *window, TestMessage::FileDrop, 0, platform::PackClientPoint(10, 10)), 1);
+  EXPECT_TRUE(WindowTestDriver(*window).FilePaths().empty());
+  ASSERT_EQ(Request(loop, *window, TestMessage::FileDrop, 2, platform::PackClientPoint(10, 10)), 1);
 }
 
 }  // namespace
