@@ -7,6 +7,9 @@
 // Public header free of Xlib.
 #include <string>
 
+// Xlib's display connection (Display), declared without Xlib.
+struct _XDisplay;
+
 namespace qz::platform {
 
 // Prepares Xlib for several UI threads (XInitThreads, once per process)
@@ -17,6 +20,11 @@ void InstallX11Backend();
 
 // Calls XInitThreads once for the process (InstallX11Backend does it).
 void InitializeXThreads();
+
+// A new connection to the X server of DISPLAY (XOpenDisplay), tried again
+// for up to a second while the server's listen queue is full (a busy
+// server); null when none can be opened. The caller closes it.
+_XDisplay* OpenX11Display();
 
 // The Xft.dpi value of a resource string ("Xft.dpi:\t144\n..."), 0 when
 // absent or not a number in 1..10000. Locale-independent.

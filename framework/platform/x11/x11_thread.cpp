@@ -1,10 +1,13 @@
 #include <fcntl.h>
 
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/x11/x11_backend.h"
@@ -47,10 +50,21 @@ void InternAtoms(Display* display, const AtomName* names, int count) {
   }
 }
 
+Display* OpenX11Display() {
+  // connect() fails with EAGAIN while a busy server has not yet accepted
+  // earlier clients; any other failure answers at once.
+  for (int attempt = 0;; ++attempt) {
+    errno = 0;
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    if (errno != EAGAIN || attempt >= 50) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 X11Thread* ThreadX11() {
   if (tThread) return tThread.get();
   InitializeXThreads();
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenX11Display();
   if (!display) return nullptr;
   auto thread = std::make_unique<X11Thread>();
   thread->display = display;
