@@ -53,16 +53,9 @@ void TopLevelWindow::HandleEvent(const platform::NativeEvent& event) {
 
   switch (event.type) {
     case NativeEventType::Destroyed:
-      // Destroyed from outside (our own destruction has already run the
-      // same steps and dropped the native window).
-      OnNativeDestroyed();
-      DetachRenderer();
-      native_.reset();
-      mapped_ = false;
-      activateWhenMapped_ = false;
-      repaintPending_ = false;
-      timers_.clear();
-      paintRetryArmed_ = false;
+      // Destroyed from outside: the same steps as our own destruction (the
+      // backend knows there is no window left to destroy).
+      DestroyNativeWindow();
       break;
     case NativeEventType::Configured: {
       const bool moved = event.rect.x != screenX_ || event.rect.y != screenY_;
