@@ -12,24 +12,12 @@
 #include "platform/popup_menu.h"
 #include "platform/popup_placement.h"
 #include "platform/popup_tooltip.h"
+#include "platform/tests/menu_test_support.h"
 #include "platform/window_menus.h"
 #include "testing/fixed_text_measurer.h"
 
 namespace qz::ui {
 namespace {
-
-MenuItem Entry(int id, std::u16string label, bool enabled = true) {
-  MenuItem item(id, std::move(label), {}, false);
-  item.enabled = enabled;
-  item.translate = false;
-  return item;
-}
-
-MenuItem Submenu(std::u16string label, std::vector<MenuItem> children) {
-  MenuItem item(0, std::move(label), std::move(children), false);
-  item.translate = false;
-  return item;
-}
 
 KeyEvent Key(std::int32_t virtualKey) { return KeyEvent{virtualKey, 0, 0, false}; }
 KeyEvent Char(char16_t character) { return KeyEvent{0, character, 0, false}; }

@@ -15,61 +15,18 @@
 #include "foundation/color.h"
 #include "platform/message_loop.h"
 #include "platform/tests/headless_window.h"
+#include "platform/tests/window_test_support.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
 
 namespace qz::ui {
 namespace {
 
-// Fills its bounds with one colour.
-class SolidElement : public Element {
- public:
-  explicit SolidElement(Color color) : color_(color) {}
-  void Paint(Renderer& renderer) override { renderer.FillRect(bounds, color_); }
-  int gained = 0;
-  int lost = 0;
-  void OnFocusGained() override { ++gained; }
-  void OnFocusLost() override { ++lost; }
-
- private:
-  Color color_;
-};
-
 class TopLevelWindowTest : public testing::Test {
  protected:
   void TearDown() override {
     TakeQuitRequest();
     ThreadNull().RestoreDefaults();
-  }
-
-  // Renders and presents one frame and reads it back from the renderer.
-  static bool CaptureFrame(TopLevelWindow& window, FrameCapture* capture) {
-    return window.RenderFrameWithRetry(nullptr, capture) && capture->valid &&
-           capture->pixels.size() >= std::size_t{capture->width} * capture->height * 4;
-  }
-
-  // 0xRRGGBB of a captured pixel (the colours here are opaque).
-  static std::uint32_t PixelAt(const FrameCapture& capture, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = capture.pixels.data() + (std::size_t{y} * capture.width + x) * 4;
-    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-  }
-
-  // Creates, fills with `color` and shows a window, and turns the loop until
-  // it has presented its first frame.
-  std::unique_ptr<TopLevelWindow> ShowSolidWindow(MessageLoop& loop, Color color,
-                                                  std::shared_ptr<SolidElement>* contentOut = nullptr,
-                                                  WindowOptions options = {}) {
-    auto window = std::make_unique<TopLevelWindow>();
-    if (!window->Create(u"qz window test", 64, 48, options)) {
-      ADD_FAILURE() << "Create failed";
-      return nullptr;
-    }
-    auto content = std::make_shared<SolidElement>(color);
-    window->SetContent(content);
-    if (contentOut) *contentOut = content;
-    window->ShowAndActivate();
-    EXPECT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->PresentedFrameCount() > 0; }));
-    return window;
   }
 };
 
@@ -83,7 +40,7 @@ TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
   EXPECT_EQ(window->ClientWidth(), static_cast<int>(64 * scale));
   EXPECT_EQ(content->bounds.width, static_cast<float>(window->ClientWidth()) / scale);
   FrameCapture capture;
-  ASSERT_TRUE(CaptureFrame(*window, &capture));
+  ASSERT_TRUE(CapturePresentedFrame(*window, &capture));
   ASSERT_EQ(capture.width, static_cast<std::uint32_t>(window->ClientWidth()));
   ASSERT_EQ(capture.height, static_cast<std::uint32_t>(window->ClientHeight()));
   EXPECT_EQ(PixelAt(capture, 0, 0), 0x00FF00u);
@@ -96,7 +53,7 @@ TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == 120 && window->ClientHeight() == 90; }));
   EXPECT_EQ(content->bounds.width, 120.0f / scale);
   EXPECT_EQ(content->bounds.height, 90.0f / scale);
-  ASSERT_TRUE(CaptureFrame(*window, &capture));
+  ASSERT_TRUE(CapturePresentedFrame(*window, &capture));
   ASSERT_EQ(capture.width, 120u);
   ASSERT_EQ(capture.height, 90u);
   EXPECT_EQ(PixelAt(capture, 119, 89), 0x00FF00u);

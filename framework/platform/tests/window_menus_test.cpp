@@ -22,6 +22,7 @@
 #include "platform/message_loop.h"
 #include "platform/popup_menu.h"
 #include "platform/tests/headless_window.h"
+#include "platform/tests/menu_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_keys.h"
 #include "platform/window_statistics.h"
@@ -34,85 +35,6 @@
 namespace qz::ui {
 namespace {
 
-MenuItem Entry(int id, std::u16string label, bool enabled = true) {
-  MenuItem item(id, std::move(label), {}, false);
-  item.enabled = enabled;
-  item.translate = false;
-  return item;
-}
-
-MenuItem Submenu(std::u16string label, std::vector<MenuItem> children) {
-  MenuItem item(0, std::move(label), std::move(children), false);
-  item.translate = false;
-  return item;
-}
-
-class Focusable : public Element {
- public:
-  Focusable() { focusable = true; }
-};
-
-// Steps the session hook runs in order: a step returns true when it is done
-// (a wait returns false until its condition holds). A script that does not
-// finish within its turns cancels the session and fails the test.
-class SessionScript {
- public:
-  using Step = std::function<bool(TrackedMenuSession&)>;
-
-  explicit SessionScript(std::vector<Step> steps) : steps_(std::move(steps)) {
-    SetMenuSessionHook([this](TrackedMenuSession& session) { Run(session); });
-  }
-  ~SessionScript() { SetMenuSessionHook(nullptr); }
-
-  bool Finished() const { return next_ == steps_.size(); }
-  int Calls() const { return calls_; }
-
- private:
-  void Run(TrackedMenuSession& session) {
-    ++calls_;
-    while (next_ < steps_.size() && session.Running()) {
-      if (!steps_[next_](session)) break;
-      ++next_;
-    }
-    if (next_ < steps_.size() && calls_ > 20000) {
-      ADD_FAILURE() << "the menu script stopped at step " << next_;
-      session.Cancel();
-    }
-  }
-
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  int calls_ = 0;
-};
-
-SessionScript::Step Shown(std::size_t level) {
-  return [level](TrackedMenuSession& s) {
-    return s.LevelCount() > level && s.LevelWindow(level)->IsVisible() && s.LevelMenu(level)->itemRects.size() > 0;
-  };
-}
-SessionScript::Step Press(std::int32_t key, std::uint32_t modifiers = 0) {
-  return [key, modifiers](TrackedMenuSession& s) {
-    s.KeyDown(key, modifiers);
-    return true;
-  };
-}
-SessionScript::Step Do(std::function<void(TrackedMenuSession&)> action) {
-  return [action = std::move(action)](TrackedMenuSession& s) {
-    action(s);
-    return true;
-  };
-}
-
-// The centre of entry `index` of level `level`, in screen pixels.
-Point ItemCentre(const TrackedMenuSession& s, std::size_t level, int index) {
-  const TopLevelWindow* window = s.LevelWindow(level);
-  const PixelRect area = window->ClientAreaOnScreen();
-  const Rect r = s.LevelMenu(level)->itemRects[static_cast<std::size_t>(index)];
-  const float scale = window->DpiScale();
-  return Point{static_cast<float>(area.x) + (r.x + r.width / 2.0f) * scale,
-               static_cast<float>(area.y) + (r.y + r.height / 2.0f) * scale};
-}
-
 class WindowMenusTest : public testing::Test {
  protected:
   void TearDown() override {
@@ -120,22 +42,8 @@ class WindowMenusTest : public testing::Test {
     ThreadNull().RestoreDefaults();
   }
 
-  // An owner window that is never mapped.
   std::unique_ptr<TopLevelWindow> MakeWindow(std::shared_ptr<Element> content = nullptr) {
-    auto window = std::make_unique<TopLevelWindow>();
-    // Secondary, so closing one does not end the thread's loop (a later
-    // menu session in the same test would end at once).
-    WindowOptions options;
-    options.secondary = true;
-    options.frameless = true;
-    options.x = 900.0f;
-    options.y = 500.0f;
-    if (!window->Create(u"qz menus test", 320, 240, options)) {
-      ADD_FAILURE() << "Create failed";
-      return nullptr;
-    }
-    window->SetContent(content ? std::move(content) : std::make_shared<Focusable>());
-    return window;
+    return MakeMenuOwner(std::move(content));
   }
 };
 

@@ -12,22 +12,13 @@
 #include "foundation/theme_state.h"
 #include "platform/message_loop.h"
 #include "platform/tests/headless_window.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
 #include "ui/element.h"
 
 namespace qz::ui {
 namespace {
-
-// Counts its layouts.
-class Measured : public Element {
- public:
-  Size MeasureContent(const SizeConstraints& constraints) override {
-    ++measures;
-    return Element::MeasureContent(constraints);
-  }
-  int measures = 0;
-};
 
 // Keeps what it would announce.
 class AnnouncingWindow : public TopLevelWindow {
@@ -49,22 +40,7 @@ class WindowShowTest : public testing::Test {
 
   // A window with a content element, created but not shown.
   std::unique_ptr<TopLevelWindow> MakeWindow(int width = 200, int height = 150) {
-    auto window = std::make_unique<TopLevelWindow>();
-    WindowOptions options;
-    options.noRenderer = true;
-    // Secondary: destroying it leaves no quit request for later tests.
-    options.secondary = true;
-    if (!window->Create(u"qz show test", width, height, options)) {
-      ADD_FAILURE() << "Create failed";
-      return nullptr;
-    }
-    content_ = std::make_shared<Measured>();
-    window->SetContent(content_);
-    return window;
-  }
-
-  bool HasClientSize(const TopLevelWindow& window, int width, int height) const {
-    return window.ClientWidth() == width && window.ClientHeight() == height;
+    return MakeMeasuredWindow(&content_, width, height);
   }
 
   int screenWidth_ = 0;

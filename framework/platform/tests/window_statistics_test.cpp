@@ -23,6 +23,7 @@
 #include "foundation/json.h"
 #include "platform/message_loop.h"
 #include "platform/tests/headless_window.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_test_driver.h"
 #include "ui/element.h"
@@ -31,30 +32,6 @@ namespace qz::ui {
 namespace {
 
 using platform::Json;
-
-// A fresh folder under the test temp folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = testing::TempDir() + "qz_window_statistics_XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The value of `key` in the statistics text, parsed as JSON.
 Json ParseStatistics(const std::string& text) {
@@ -312,14 +289,14 @@ TEST_F(WindowStatisticsTest, NamesAndValuesThatWouldBreakTheFileAreEscaped) {
 }
 
 TEST_F(WindowStatisticsTest, WriteFileCreatesFoldersAndReportsFailures) {
-  TempFolder temp;
+  TempFolder temp("qz_window_statistics");
   ASSERT_FALSE(temp.path().empty());
   WindowStatistics stats;
   EXPECT_FALSE(stats.WriteFile({}, {}, {}));
 
   const std::filesystem::path nested = temp.path() / "a" / "b" / "metrics_3.json";
   ASSERT_TRUE(stats.WriteFile(nested, {}, {}));
-  EXPECT_EQ(ReadText(nested), stats.FileText({}, {}));
+  EXPECT_EQ(ReadFile(nested), stats.FileText({}, {}));
 
   // A bare file name lands in the current folder.
   const std::filesystem::path before = std::filesystem::current_path();
@@ -417,10 +394,10 @@ TEST_F(WindowStatisticsWindowTest, FramesFeedTheFileAndTheRendererCounters) {
   EXPECT_EQ(window->Statistics().SampleCount(), static_cast<std::uint64_t>(kFrames));
   EXPECT_EQ(window->Statistics().PresentedFramesLifetime(), lifetime + presented);
 
-  TempFolder temp;
+  TempFolder temp("qz_window_statistics");
   ASSERT_FALSE(temp.path().empty());
   ASSERT_TRUE(window->WriteStatisticsFile(temp.path() / "metrics_1.json"));
-  const Json json = ParseStatistics(ReadText(temp.path() / "metrics_1.json"));
+  const Json json = ParseStatistics(ReadFile(temp.path() / "metrics_1.json"));
   EXPECT_EQ(Json::UInt64Or(Json::Member(&json, "frame_samples"), 0), static_cast<std::uint64_t>(kFrames));
   EXPECT_EQ(Json::Int64Or(Json::Member(&json, "client_width_px"), 0), window->ClientWidth());
   EXPECT_EQ(Json::Int64Or(Json::Member(&json, "client_height_px"), 0), window->ClientHeight());

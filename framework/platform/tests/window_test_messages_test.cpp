@@ -28,6 +28,8 @@
 #include "platform/message_loop.h"
 #include "platform/test_messages.h"
 #include "platform/tests/headless_window.h"
+#include "platform/tests/test_message_support.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
 #include "platform/window_test_driver.h"
@@ -38,138 +40,6 @@ namespace {
 
 using platform::TestMessage;
 using platform::TestPointerKind;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = testing::TempDir() + "qz_test_messages_XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Standard output goes to a file while it lives.
-class StdoutToFile {
- public:
-  explicit StdoutToFile(const std::filesystem::path& path) {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      dup2(fd, STDOUT_FILENO);
-      close(fd);
-    }
-  }
-  ~StdoutToFile() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
-  }
-
- private:
-  int saved_ = -1;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A PNG file decoded to B, G, R, A rows.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;
-};
-
-std::optional<Image> ReadPng(const std::filesystem::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_BGRA;
-  Image image;
-  image.width = png.width;
-  image.height = png.height;
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  return image;
-}
-
-// Paints its left half red and its right half blue, and records the input
-// it receives.
-class Probe : public Element {
- public:
-  Probe() { focusable = true; }
-  void Paint(Renderer& renderer) override {
-    const float half = std::floor(bounds.width / 2.0f);
-    renderer.FillRect(Rect{bounds.x, bounds.y, half, bounds.height}, Color{1.0f, 0.0f, 0.0f, 1.0f});
-    renderer.FillRect(Rect{bounds.x + half, bounds.y, bounds.width - half, bounds.height},
-                      Color{0.0f, 0.0f, 1.0f, 1.0f});
-  }
-  bool OnPointerDown(const PointerEvent& event) override {
-    downs.push_back(event);
-    return true;
-  }
-  bool OnPointerUp(const PointerEvent& event) override {
-    ups.push_back(event);
-    return true;
-  }
-  bool OnPointerMove(const PointerEvent& event) override {
-    moves.push_back(event);
-    return true;
-  }
-  bool OnPointerHover(const PointerEvent& event) override {
-    moves.push_back(event);
-    return true;
-  }
-  bool OnPointerWheel(const PointerEvent& event) override {
-    wheels.push_back(event);
-    return true;
-  }
-  bool OnKeyDown(const KeyEvent& event) override {
-    keyDowns.push_back(event);
-    return true;
-  }
-  bool OnKeyUp(const KeyEvent& event) override {
-    keyUps.push_back(event);
-    return true;
-  }
-  bool OnChar(const KeyEvent& event) override {
-    chars.push_back(event);
-    return true;
-  }
-  bool OnDragEnter(const DragEvent&) override { return true; }
-  int OnDragOver(const DragEvent& event) override {
-    dragPaths = event.payload ? event.payload->paths : std::vector<std::u16string>{};
-    return 1;
-  }
-  bool OnDrop(const DragEvent& event) override {
-    droppedPaths = event.payload ? event.payload->paths : std::vector<std::u16string>{};
-    return true;
-  }
-
-  std::vector<PointerEvent> downs, ups, moves, wheels;
-  std::vector<KeyEvent> keyDowns, keyUps, chars;
-  std::vector<std::u16string> dragPaths, droppedPaths;
-
-  std::size_t InputSeen() const {
-    return downs.size() + ups.size() + moves.size() + wheels.size() + keyDowns.size() + keyUps.size() + chars.size();
-  }
-};
 
 // The test driver: its requests are the display's records, its answers
 // what the display was asked to send.
@@ -216,8 +86,8 @@ class WindowTestMessagesTest : public testing::Test {
   }
 
   // A popup off the screen, shown, painted once and settled.
-  std::unique_ptr<TopLevelWindow> MakeWindow(MessageLoop& loop, std::shared_ptr<Probe>* probeOut, float x = -3000.0f,
-                                             float y = -3000.0f) {
+  std::unique_ptr<TopLevelWindow> MakeWindow(MessageLoop& loop, std::shared_ptr<PaintedProbe>* probeOut,
+                                             float x = -3000.0f, float y = -3000.0f) {
     auto window = std::make_unique<TopLevelWindow>();
     WindowOptions options;
     options.popup = true;
@@ -227,7 +97,7 @@ class WindowTestMessagesTest : public testing::Test {
       ADD_FAILURE() << "Create failed";
       return nullptr;
     }
-    auto probe = std::make_shared<Probe>();
+    auto probe = std::make_shared<PaintedProbe>();
     window->SetContent(probe);
     *probeOut = probe;
     window->ShowAndActivate();
@@ -242,13 +112,13 @@ class WindowTestMessagesTest : public testing::Test {
   static constexpr std::uint64_t kDriver = 7;
   long nextToken_ = 0;
   std::map<long, std::int32_t> answers_;
-  TempFolder artifacts_;
+  TempFolder artifacts_{"qz_test_messages"};
 };
 
 TEST_F(WindowTestMessagesTest, SnapshotIsAPngOfTheTreeDrawn) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   ASSERT_EQ(Request(loop, *window, TestMessage::Snapshot, -1), 1);
@@ -258,29 +128,17 @@ TEST_F(WindowTestMessagesTest, SnapshotIsAPngOfTheTreeDrawn) {
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, static_cast<std::uint32_t>(window->ClientWidth()));
   ASSERT_EQ(image->height, static_cast<std::uint32_t>(window->ClientHeight()));
-  // The reference is computed here: red left half, blue right half, opaque.
-  int worst = 0;
-  for (std::uint32_t y = 0; y < image->height; ++y) {
-    for (std::uint32_t x = 0; x < image->width; ++x) {
-      const std::uint8_t* p = image->pixels.data() + (std::size_t{y} * image->width + x) * 4;
-      const std::uint32_t rgb = Expected(x, image->width);
-      const int diffs[] = {std::abs(p[0] - static_cast<int>(rgb & 0xFF)),
-                           std::abs(p[1] - static_cast<int>((rgb >> 8) & 0xFF)),
-                           std::abs(p[2] - static_cast<int>(rgb >> 16)), std::abs(p[3] - 255)};
-      for (const int d : diffs) worst = std::max(worst, d);
-    }
-  }
-  EXPECT_LE(worst, 2);
+  EXPECT_LE(WorstDifferenceFromHalves(*image), 2);
 }
 
 TEST_F(WindowTestMessagesTest, SnapshotWithoutArtifactsFolderGoesToTheDataFolder) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   SetTestArtifactsFolder({});
-  TempFolder data;
+  TempFolder data("qz_test_messages");
   const std::string variable = WideToUtf8(DefaultAppDescriptor().appId);
   std::string name;
   for (const char c : variable) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
@@ -294,7 +152,7 @@ TEST_F(WindowTestMessagesTest, SnapshotWithoutArtifactsFolderGoesToTheDataFolder
 TEST_F(WindowTestMessagesTest, PixelDumpWritesTheFrameToStandardOutput) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   const std::filesystem::path dump = artifacts_.path() / "stdout.bin";
@@ -321,7 +179,7 @@ TEST_F(WindowTestMessagesTest, PixelDumpWritesTheFrameToStandardOutput) {
 TEST_F(WindowTestMessagesTest, StatisticsResetAndFile) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   ASSERT_EQ(Request(loop, *window, TestMessage::Statistics, 0), 1);
@@ -354,7 +212,7 @@ TEST_F(WindowTestMessagesTest, StatisticsResetAndFile) {
 TEST_F(WindowTestMessagesTest, InjectedPointerKeysAndWheelReachTheElement) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   const float scale = window->DpiScale();
@@ -413,7 +271,7 @@ TEST_F(WindowTestMessagesTest, InjectedPointerKeysAndWheelReachTheElement) {
 TEST_F(WindowTestMessagesTest, InProcessSendersUseTheSameMessages) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   WindowTestDriver driver(*window);
@@ -438,7 +296,7 @@ TEST_F(WindowTestMessagesTest, InProcessSendersUseTheSameMessages) {
 TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   WindowTestDriver driver(*window);
@@ -508,7 +366,7 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
 TEST_F(WindowTestMessagesTest, TestScaleKeepsTheLayoutInDips) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   if (window->DpiScale() != 1.0f) GTEST_SKIP() << "the server's scale is not 100 %";
@@ -534,7 +392,7 @@ TEST_F(WindowTestMessagesTest, TestScaleKeepsTheLayoutInDips) {
 TEST_F(WindowTestMessagesTest, TestCommandAndDeviceLoss) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   EXPECT_EQ(Request(loop, *window, TestMessage::TestCommand, 5, -6), 0);
@@ -556,7 +414,7 @@ TEST_F(WindowTestMessagesTest, TestCommandAndDeviceLoss) {
 TEST_F(WindowTestMessagesTest, SimulatedFileDragAndDrop) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   WindowTestDriver driver(*window);
@@ -588,7 +446,7 @@ TEST_F(WindowTestMessagesTest, SimulatedFileDragAndDrop) {
 TEST_F(WindowTestMessagesTest, ADragListPastItsBoundEndsWithItsLastWholePath) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   // 4000 lines of 300 bytes: the 1 MiB bound falls inside line 3496.

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <string>
+
+#include "platform/x11/x11_backend.h"
 // Xlib last: its macros clash with other headers.
 #include <X11/Xlib.h>
 
@@ -15,7 +17,7 @@ TEST(SampleWindowSmokeTest, PresentsFramesAndExits) {
 #ifndef QZ_SAMPLE_WINDOW_PATH
   FAIL() << "the sample window is not built";
 #else
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = qz::platform::OpenX11Display();
   if (!display) FAIL() << "no X server";
   XCloseDisplay(display);
   std::string path = QZ_SAMPLE_WINDOW_PATH;

@@ -5,6 +5,7 @@
 // reached.
 #include "platform/top_level_window.h"
 #include "platform/x11/tests/x11_test_support.h"
+#include "platform/x11/x11_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "foundation/color.h"
 #include "platform/message_loop.h"
+#include "platform/tests/window_test_support.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
 // Xlib last.
@@ -26,63 +28,15 @@
 namespace qz::ui {
 namespace {
 
-// Fills its bounds with one colour.
-class SolidElement : public Element {
- public:
-  explicit SolidElement(Color color) : color_(color) {}
-  void Paint(Renderer& renderer) override { renderer.FillRect(bounds, color_); }
-  int gained = 0;
-  int lost = 0;
-  void OnFocusGained() override { ++gained; }
-  void OnFocusLost() override { ++lost; }
-
- private:
-  Color color_;
-};
-
-// A second connection of the test: it plays the desktop (close requests,
-// resizes, focus) and reads the window's pixels back.
 class TopLevelWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
+    display_ = platform::OpenX11Display();
     if (!display_) FAIL() << "no X server";
   }
   void TearDown() override {
-    // A main window that went left a quit request: the next test's loop
-    // must not find it.
-    {
-      MessageLoop loop;
-      loop.Turn(0);
-    }
+    TakeQuitRequest();
     if (display_) XCloseDisplay(display_);
-  }
-
-  // Turns the loop until `done` holds; false after `turns` turns. Each turn
-  // waits at most 10 ms, so nothing here depends on how fast frames come.
-  static bool PumpUntil(MessageLoop& loop, const std::function<bool()>& done, int turns = 500) {
-    for (int i = 0; i < turns; ++i) {
-      if (done()) return true;
-      loop.Turn(10);
-    }
-    return done();
-  }
-
-  static void Pump(MessageLoop& loop, int turns) {
-    for (int i = 0; i < turns; ++i) loop.Turn(10);
-  }
-
-  // Renders and presents one frame and reads it back from the renderer
-  // (windows of tests running beside this one may cover it on the screen).
-  static bool CaptureFrame(TopLevelWindow& window, FrameCapture* capture) {
-    return window.RenderFrameWithRetry(nullptr, capture) && capture->valid &&
-           capture->pixels.size() >= std::size_t{capture->width} * capture->height * 4;
-  }
-
-  // 0xRRGGBB of a captured pixel (the colours here are opaque).
-  static std::uint32_t PixelAt(const FrameCapture& capture, std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = capture.pixels.data() + (std::size_t{y} * capture.width + x) * 4;
-    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
   }
 
   void SendCloseRequest(unsigned long window) {
@@ -95,24 +49,6 @@ class TopLevelWindowTest : public testing::Test {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
-  }
-
-  // Creates, fills with `color` and shows a window, and turns the loop until
-  // it has presented its first frame.
-  std::unique_ptr<TopLevelWindow> ShowSolidWindow(MessageLoop& loop, Color color,
-                                                  std::shared_ptr<SolidElement>* contentOut = nullptr,
-                                                  WindowOptions options = {}) {
-    auto window = std::make_unique<TopLevelWindow>();
-    if (!window->Create(u"qz window test", 64, 48, options)) {
-      ADD_FAILURE() << "Create failed";
-      return nullptr;
-    }
-    auto content = std::make_shared<SolidElement>(color);
-    window->SetContent(content);
-    if (contentOut) *contentOut = content;
-    window->ShowAndActivate();
-    EXPECT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->PresentedFrameCount() > 0; }));
-    return window;
   }
 
   Display* display_ = nullptr;
@@ -128,7 +64,7 @@ TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
   EXPECT_EQ(window->ClientWidth(), static_cast<int>(64 * scale));
   EXPECT_EQ(content->bounds.width, static_cast<float>(window->ClientWidth()) / scale);
   FrameCapture capture;
-  ASSERT_TRUE(CaptureFrame(*window, &capture));
+  ASSERT_TRUE(CapturePresentedFrame(*window, &capture));
   ASSERT_EQ(capture.width, static_cast<std::uint32_t>(window->ClientWidth()));
   ASSERT_EQ(capture.height, static_cast<std::uint32_t>(window->ClientHeight()));
   EXPECT_EQ(PixelAt(capture, 0, 0), 0x00FF00u);
@@ -141,7 +77,7 @@ TEST_F(TopLevelWindowTest, OpensMapsPaintsAndResizes) {
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == 120 && window->ClientHeight() == 90; }));
   EXPECT_EQ(content->bounds.width, 120.0f / scale);
   EXPECT_EQ(content->bounds.height, 90.0f / scale);
-  ASSERT_TRUE(CaptureFrame(*window, &capture));
+  ASSERT_TRUE(CapturePresentedFrame(*window, &capture));
   ASSERT_EQ(capture.width, 120u);
   ASSERT_EQ(capture.height, 90u);
   EXPECT_EQ(PixelAt(capture, 119, 89), 0x00FF00u);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/message_loop.h"
+#include "platform/tests/input_probe.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_keys.h"
 #include "platform/x11/tests/x11_test_support.h"
@@ -30,170 +32,16 @@
 namespace qz::ui {
 namespace {
 
-using Action = TopLevelWindow::PointerAction;
-
-// Records what the window hands it into a log shared by the elements of a
-// test ("name:what").
-class Probe : public Element {
- public:
-  Probe(std::string name, std::shared_ptr<std::vector<std::string>> log)
-      : name_(std::move(name)), log_(std::move(log)) {}
-
-  bool OnPointerHover(const PointerEvent& e) override { return Note("hover", e, false); }
-  bool OnPointerLeave() override {
-    log_->push_back(name_ + ":leave");
-    if (onLeave) onLeave();
-    return false;
-  }
-  bool OnPointerMove(const PointerEvent& e) override { return Note("move", e, handleMove); }
-  bool OnPointerDown(const PointerEvent& e) override {
-    if (onDown) onDown();
-    return Note("down", e, handleDown);
-  }
-  bool OnPointerUp(const PointerEvent& e) override { return Note("up", e, handleUp); }
-  bool OnPointerWheel(const PointerEvent& e) override { return Note("wheel", e, handleWheel); }
-  bool OnDoubleClick(const PointerEvent& e) override {
-    if (onDoubleClick) onDoubleClick();
-    return Note("double" + std::to_string(e.clickCount), e, handleDouble);
-  }
-  bool OnPointerCancel() override {
-    log_->push_back(name_ + ":cancel");
-    return false;
-  }
-  bool OnKeyDown(const KeyEvent& e) override {
-    if (onKeyDown) onKeyDown();
-    lastDown = e;
-    return NoteKey("keydown", e, handleKey);
-  }
-  bool OnKeyUp(const KeyEvent& e) override { return NoteKey("keyup", e, false); }
-  bool OnChar(const KeyEvent& e) override {
-    chars.push_back(e.character);
-    return NoteKey("char", e, handleChar);
-  }
-  bool AcceptsTextInput() const override { return text; }
-  void OnFocusGained() override { log_->push_back(name_ + ":focus"); }
-  void OnFocusLost() override { log_->push_back(name_ + ":blur"); }
-  bool OnContextMenu(Point p, const ContextMenuRequest&) override {
-    menuPoint = p;
-    log_->push_back(name_ + ":menu");
-    return handleMenu;
-  }
-  bool OnContextMenuKey(Point p, const ContextMenuRequest&) override {
-    menuPoint = p;
-    log_->push_back(name_ + ":menukey");
-    return handleMenu;
-  }
-  Point AccessibleFocusPoint() const override { return focusPoint; }
-  int CursorAt(Point) override { return cursor; }
-
-  bool handleMove = false;
-  bool handleDown = true;
-  bool handleUp = true;
-  bool handleWheel = true;
-  bool handleDouble = true;
-  bool handleKey = false;
-  bool handleChar = false;
-  bool handleMenu = true;
-  bool text = false;
-  int cursor = 0;
-  Point focusPoint{5.0f, 6.0f};
-  Point menuPoint;
-  PointerEvent last;
-  KeyEvent lastKey;
-  KeyEvent lastDown;
-  std::u16string chars;
-  std::function<void()> onDoubleClick;
-  std::function<void()> onLeave;
-  std::function<void()> onDown;
-  std::function<void()> onKeyDown;
-
- private:
-  bool Note(const std::string& what, const PointerEvent& e, bool result) {
-    last = e;
-    log_->push_back(name_ + ":" + what);
-    return result;
-  }
-  bool NoteKey(const std::string& what, const KeyEvent& e, bool result) {
-    lastKey = e;
-    log_->push_back(name_ + ":" + what);
-    return result;
-  }
-  std::string name_;
-  std::shared_ptr<std::vector<std::string>> log_;
-};
-
-AnchorPlacement Half(bool right) {
-  AnchorPlacement placement;
-  placement.enabled = true;
-  placement.minX = right ? 0.5f : 0.0f;
-  placement.maxX = right ? 1.0f : 0.5f;
-  return placement;
-}
-
-class WindowInputTest : public testing::Test {
+class WindowInputTest : public ProbeWindowTest {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
+    display_ = platform::OpenX11Display();
     if (!display_) FAIL() << "no X server";
-    log_ = std::make_shared<std::vector<std::string>>();
-    window_ = std::make_unique<TopLevelWindow>();
-    WindowOptions options;
-    options.noRenderer = true;
-    // Secondary: destroying it leaves no quit request for later tests.
-    options.secondary = true;
-    ASSERT_TRUE(window_->Create(u"qz input test", 200, 100, options));
-    root_ = std::make_shared<Probe>("root", log_);
-    left_ = std::make_shared<Probe>("left", log_);
-    right_ = std::make_shared<Probe>("right", log_);
-    left_->SetAnchors(Half(false));
-    right_->SetAnchors(Half(true));
-    root_->AddChild(left_);
-    root_->AddChild(right_);
-    window_->SetContent(root_);
-    ASSERT_GT(right_->bounds.width, 0.0f);
-    scale_ = window_->DpiScale();
+    MakeProbeWindow();
   }
   void TearDown() override {
     window_.reset();
     if (display_) XCloseDisplay(display_);
-  }
-
-  // Input at a point given in DIPs.
-  TopLevelWindow::PointerInput At(Action action, float x, float y, std::uint32_t timeMs = 1000) const {
-    TopLevelWindow::PointerInput input;
-    input.action = action;
-    input.position = {x * scale_, y * scale_};
-    input.timeMs = timeMs;
-    return input;
-  }
-  void Route(Action action, float x, float y, std::uint32_t timeMs = 1000) {
-    window_->RoutePointer(At(action, x, y, timeMs));
-  }
-  bool Key(std::int32_t key, std::uint32_t modifiers, bool down = true, bool repeat = false) {
-    KeyEvent event;
-    event.virtualKey = key;
-    event.modifiers = modifiers;
-    event.repeat = repeat;
-    return window_->RouteKey(event, down, false);
-  }
-  bool Logged(const std::string& entry) const {
-    for (const std::string& e : *log_) {
-      if (e == entry) return true;
-    }
-    return false;
-  }
-  std::size_t Count(const std::string& entry) const {
-    std::size_t n = 0;
-    for (const std::string& e : *log_) n += e == entry ? 1 : 0;
-    return n;
-  }
-
-  static bool PumpUntil(MessageLoop& loop, const std::function<bool()>& done, int turns = 300) {
-    for (int i = 0; i < turns; ++i) {
-      if (done()) return true;
-      loop.Turn(10);
-    }
-    return done();
   }
 
   // Sends an event to the window from the test's own connection, as the
@@ -206,14 +54,10 @@ class WindowInputTest : public testing::Test {
   }
 
   Display* display_ = nullptr;
-  std::shared_ptr<std::vector<std::string>> log_;
-  std::unique_ptr<TopLevelWindow> window_;
-  std::shared_ptr<Probe> root_, left_, right_;
-  float scale_ = 1.0f;
 };
 
 TEST(WindowCursorTest, LoadsEachKindOnceAndFallsBackToTheArrow) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = platform::OpenX11Display();
   if (!display) FAIL() << "no X server";
   XCloseDisplay(display);
   EXPECT_EQ(platform::LoadCursorForKind(kCursorDefault, 1.0f), 0u);

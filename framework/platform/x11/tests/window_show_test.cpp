@@ -1,6 +1,6 @@
 // The window's states and title on the virtual X server, which has no
 // window manager: the states live in the _NET_WM_STATE property and the
-// window places itself. The showing logic is tested headless
+// window places itself over their area. The showing logic is tested headless
 // (framework/platform/tests). Each test fails when no X server can be
 // reached.
 #include <gtest/gtest.h>
@@ -13,9 +13,11 @@
 
 #include "foundation/theme_state.h"
 #include "platform/message_loop.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
 #include "platform/x11/tests/x11_test_support.h"
+#include "platform/x11/x11_backend.h"
 #include "ui/element.h"
 // Xlib last.
 #include <X11/Xatom.h>
@@ -24,20 +26,10 @@
 namespace qz::ui {
 namespace {
 
-// Counts its layouts.
-class Measured : public Element {
- public:
-  Size MeasureContent(const SizeConstraints& constraints) override {
-    ++measures;
-    return Element::MeasureContent(constraints);
-  }
-  int measures = 0;
-};
-
 class WindowShowTest : public testing::Test {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
+    display_ = platform::OpenX11Display();
     if (!display_) FAIL() << "no X server";
     const int screen = DefaultScreen(display_);
     screenWidth_ = DisplayWidth(display_, screen);
@@ -47,32 +39,41 @@ class WindowShowTest : public testing::Test {
     if (display_) XCloseDisplay(display_);
   }
 
-  static bool PumpUntil(MessageLoop& loop, const std::function<bool()>& done, int turns = 300) {
-    for (int i = 0; i < turns; ++i) {
-      if (done()) return true;
-      loop.Turn(10);
-    }
-    return done();
-  }
-
   // A window with a content element, created but not shown.
   std::unique_ptr<TopLevelWindow> MakeWindow(int width = 200, int height = 150) {
-    auto window = std::make_unique<TopLevelWindow>();
-    WindowOptions options;
-    options.noRenderer = true;
-    // Secondary: destroying it leaves no quit request for later tests.
-    options.secondary = true;
-    if (!window->Create(u"qz show test", width, height, options)) {
-      ADD_FAILURE() << "Create failed";
-      return nullptr;
-    }
-    content_ = std::make_shared<Measured>();
-    window->SetContent(content_);
-    return window;
+    return MakeMeasuredWindow(&content_, width, height);
   }
 
-  bool HasClientSize(const TopLevelWindow& window, int width, int height) const {
-    return window.ClientWidth() == width && window.ClientHeight() == height;
+  // The window's client area as the server has it.
+  PixelRect ServerRect(const TopLevelWindow& window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, XWindowOf(window), &attributes);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, XWindowOf(window), DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+  }
+
+  // The names in the window's _NET_WM_STATE property.
+  std::vector<std::string> States(const TopLevelWindow& window) const {
+    std::vector<std::string> names;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, XWindowOf(window), XInternAtom(display_, "_NET_WM_STATE", False), 0, 64, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      const auto* atoms = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i < count; ++i) {
+        if (char* name = XGetAtomName(display_, static_cast<Atom>(atoms[i]))) {
+          names.emplace_back(name);
+          XFree(name);
+        }
+      }
+    }
+    if (data) XFree(data);
+    return names;
   }
 
   Display* display_ = nullptr;
@@ -81,7 +82,7 @@ class WindowShowTest : public testing::Test {
   std::shared_ptr<Measured> content_;
 };
 
-TEST_F(WindowShowTest, FullScreenCoversTheMonitorAndLeavingRestoresThePlacement) {
+TEST_F(WindowShowTest, StatesLiveInThePropertyAndTheWindowCoversTheirArea) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
   auto window = MakeWindow();
@@ -89,54 +90,29 @@ TEST_F(WindowShowTest, FullScreenCoversTheMonitorAndLeavingRestoresThePlacement)
   window->RestorePlacement(40, 50, 220, 160, false);
   window->ShowAndActivate();
   ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && HasClientSize(*window, 220, 160); }));
-  const WindowPlacement before = window->Placement();
-  EXPECT_EQ(before.rect.x, 40);
-  EXPECT_EQ(before.rect.y, 50);
+  EXPECT_EQ(ServerRect(*window), (PixelRect{40, 50, 220, 160}));
+  EXPECT_TRUE(States(*window).empty());
 
+  // Full screen: the state in the property, the window over the screen.
   window->SetFullScreen(true);
-  EXPECT_TRUE(window->IsFullScreen());
   ASSERT_TRUE(PumpUntil(loop, [&] { return HasClientSize(*window, screenWidth_, screenHeight_); }));
-  // Setting it again changes nothing; the placement stays the saved one.
-  window->SetFullScreen(true);
-  const WindowPlacement during = window->Placement();
-  EXPECT_EQ(during.rect.x, before.rect.x);
-  EXPECT_EQ(during.rect.width, before.rect.width);
-  EXPECT_FALSE(during.maximized);
-
+  EXPECT_EQ(States(*window), std::vector<std::string>{"_NET_WM_STATE_FULLSCREEN"});
+  EXPECT_EQ(ServerRect(*window), (PixelRect{0, 0, screenWidth_, screenHeight_}));
   window->SetFullScreen(false);
-  EXPECT_FALSE(window->IsFullScreen());
   ASSERT_TRUE(PumpUntil(loop, [&] { return HasClientSize(*window, 220, 160); }));
-  const WindowPlacement after = window->Placement();
-  EXPECT_EQ(after.rect.x, 40);
-  EXPECT_EQ(after.rect.y, 50);
-  EXPECT_EQ(after.rect.width, 220);
-  EXPECT_EQ(after.rect.height, 160);
-  EXPECT_FALSE(after.maximized);
-}
+  EXPECT_TRUE(States(*window).empty());
+  EXPECT_EQ(ServerRect(*window), (PixelRect{40, 50, 220, 160}));
 
-TEST_F(WindowShowTest, LeavingFullScreenKeepsAMaximizedWindowMaximized) {
-  MessageLoop loop;
-  ASSERT_TRUE(loop.Valid());
-  auto window = MakeWindow();
-  ASSERT_TRUE(window);
-  window->RestorePlacement(30, 30, 240, 180, false);
-  // No saved placement: a main window starts maximized.
-  window->Show(200, 150, nullptr);
+  // Maximized: both states, the window over the work area (the screen).
+  window->ShowMaximized();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return HasClientSize(*window, screenWidth_, screenHeight_); }));
   EXPECT_TRUE(window->IsMaximized());
-  ASSERT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->ClientWidth() > 240; }));
-  const WindowPlacement before = window->Placement();
-  EXPECT_TRUE(before.maximized);
-  EXPECT_EQ(before.rect.width, 240) << "the normal bounds under the maximized window";
-
-  window->SetFullScreen(true);
-  window->SetFullScreen(false);
-  EXPECT_TRUE(window->IsMaximized());
-  const WindowPlacement after = window->Placement();
-  EXPECT_TRUE(after.maximized);
-  EXPECT_EQ(after.rect.x, before.rect.x);
-  EXPECT_EQ(after.rect.y, before.rect.y);
-  EXPECT_EQ(after.rect.width, before.rect.width);
-  EXPECT_EQ(after.rect.height, before.rect.height);
+  EXPECT_EQ(States(*window),
+            (std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}));
+  window->RestorePlacement(40, 50, 220, 160, false);
+  ASSERT_TRUE(PumpUntil(loop, [&] { return HasClientSize(*window, 220, 160); }));
+  EXPECT_FALSE(window->IsMaximized());
+  EXPECT_TRUE(States(*window).empty());
 }
 
 TEST_F(WindowShowTest, TheTitleReachesTheServer) {

@@ -4,36 +4,28 @@
 // input from another program. Each message's handling is tested headless
 // (framework/platform/tests). Each test fails when no X server can be
 // reached.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "foundation/app_folders.h"
-#include "foundation/color.h"
-#include "foundation/json.h"
-#include "foundation/utf.h"
 #include "platform/message_loop.h"
 #include "platform/test_messages.h"
+#include "platform/tests/test_message_support.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "platform/window_statistics.h"
-#include "platform/window_test_driver.h"
 #include "platform/x11/tests/x11_test_support.h"
+#include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_test_messages.h"
 #include "ui/element.h"
 // Xlib last.
@@ -47,144 +39,12 @@ namespace {
 using platform::TestMessage;
 using platform::TestPointerKind;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = testing::TempDir() + "qz_test_messages_XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// Standard output goes to a file while it lives.
-class StdoutToFile {
- public:
-  explicit StdoutToFile(const std::filesystem::path& path) {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      dup2(fd, STDOUT_FILENO);
-      close(fd);
-    }
-  }
-  ~StdoutToFile() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
-  }
-
- private:
-  int saved_ = -1;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// A PNG file decoded to B, G, R, A rows.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;
-};
-
-std::optional<Image> ReadPng(const std::filesystem::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_BGRA;
-  Image image;
-  image.width = png.width;
-  image.height = png.height;
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  return image;
-}
-
-// Paints its left half red and its right half blue, and records the input
-// it receives.
-class Probe : public Element {
- public:
-  Probe() { focusable = true; }
-  void Paint(Renderer& renderer) override {
-    const float half = std::floor(bounds.width / 2.0f);
-    renderer.FillRect(Rect{bounds.x, bounds.y, half, bounds.height}, Color{1.0f, 0.0f, 0.0f, 1.0f});
-    renderer.FillRect(Rect{bounds.x + half, bounds.y, bounds.width - half, bounds.height},
-                      Color{0.0f, 0.0f, 1.0f, 1.0f});
-  }
-  bool OnPointerDown(const PointerEvent& event) override {
-    downs.push_back(event);
-    return true;
-  }
-  bool OnPointerUp(const PointerEvent& event) override {
-    ups.push_back(event);
-    return true;
-  }
-  bool OnPointerMove(const PointerEvent& event) override {
-    moves.push_back(event);
-    return true;
-  }
-  bool OnPointerHover(const PointerEvent& event) override {
-    moves.push_back(event);
-    return true;
-  }
-  bool OnPointerWheel(const PointerEvent& event) override {
-    wheels.push_back(event);
-    return true;
-  }
-  bool OnKeyDown(const KeyEvent& event) override {
-    keyDowns.push_back(event);
-    return true;
-  }
-  bool OnKeyUp(const KeyEvent& event) override {
-    keyUps.push_back(event);
-    return true;
-  }
-  bool OnChar(const KeyEvent& event) override {
-    chars.push_back(event);
-    return true;
-  }
-  bool OnDragEnter(const DragEvent&) override { return true; }
-  int OnDragOver(const DragEvent& event) override {
-    dragPaths = event.payload ? event.payload->paths : std::vector<std::u16string>{};
-    return 1;
-  }
-  bool OnDrop(const DragEvent& event) override {
-    droppedPaths = event.payload ? event.payload->paths : std::vector<std::u16string>{};
-    return true;
-  }
-
-  std::vector<PointerEvent> downs, ups, moves, wheels;
-  std::vector<KeyEvent> keyDowns, keyUps, chars;
-  std::vector<std::u16string> dragPaths, droppedPaths;
-
-  std::size_t InputSeen() const {
-    return downs.size() + ups.size() + moves.size() + wheels.size() + keyDowns.size() + keyUps.size() + chars.size();
-  }
-};
-
 // The test driver: its own X connection and an unmapped window that
 // receives the answers.
 class WindowTestMessagesTest : public testing::Test {
  protected:
   void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
+    display_ = platform::OpenX11Display();
     if (!display_) FAIL() << "no X server";
     replyWindow_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     requestAtom_ = XInternAtom(display_, platform::kTestMessageAtomName, False);
@@ -241,18 +101,10 @@ class WindowTestMessagesTest : public testing::Test {
     return std::nullopt;
   }
 
-  static bool PumpUntil(MessageLoop& loop, const std::function<bool()>& done, int turns = 500) {
-    for (int i = 0; i < turns; ++i) {
-      if (done()) return true;
-      loop.Turn(10);
-    }
-    return done();
-  }
-
   // A popup off the screen: tests beside this one can neither cover it nor
   // take its focus. Shown, painted once and settled.
-  std::unique_ptr<TopLevelWindow> MakeWindow(MessageLoop& loop, std::shared_ptr<Probe>* probeOut, float x = -3000.0f,
-                                             float y = -3000.0f) {
+  std::unique_ptr<TopLevelWindow> MakeWindow(MessageLoop& loop, std::shared_ptr<PaintedProbe>* probeOut,
+                                             float x = -3000.0f, float y = -3000.0f) {
     auto window = std::make_unique<TopLevelWindow>();
     WindowOptions options;
     options.popup = true;
@@ -262,7 +114,7 @@ class WindowTestMessagesTest : public testing::Test {
       ADD_FAILURE() << "Create failed";
       return nullptr;
     }
-    auto probe = std::make_shared<Probe>();
+    auto probe = std::make_shared<PaintedProbe>();
     window->SetContent(probe);
     *probeOut = probe;
     window->ShowAndActivate();
@@ -271,22 +123,19 @@ class WindowTestMessagesTest : public testing::Test {
     return window;
   }
 
-  // 0xRRGGBB expected at (x, y) of the probe's picture.
-  static std::uint32_t Expected(std::uint32_t x, std::uint32_t width) { return x < width / 2 ? 0xFF0000u : 0x0000FFu; }
-
   Display* display_ = nullptr;
   ::Window replyWindow_ = 0;
   Atom requestAtom_ = 0;
   Atom resultAtom_ = 0;
   long nextToken_ = 0;
   std::map<long, std::int32_t> answers_;
-  TempFolder artifacts_;
+  TempFolder artifacts_{"qz_test_messages"};
 };
 
 TEST_F(WindowTestMessagesTest, SnapshotIsAPngOfTheTreeDrawn) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   ASSERT_EQ(Request(loop, *window, TestMessage::Snapshot, -1), 1);
@@ -296,90 +145,33 @@ TEST_F(WindowTestMessagesTest, SnapshotIsAPngOfTheTreeDrawn) {
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, static_cast<std::uint32_t>(window->ClientWidth()));
   ASSERT_EQ(image->height, static_cast<std::uint32_t>(window->ClientHeight()));
-  // The reference is computed here: red left half, blue right half, opaque.
-  int worst = 0;
-  for (std::uint32_t y = 0; y < image->height; ++y) {
-    for (std::uint32_t x = 0; x < image->width; ++x) {
-      const std::uint8_t* p = image->pixels.data() + (std::size_t{y} * image->width + x) * 4;
-      const std::uint32_t rgb = Expected(x, image->width);
-      const int diffs[] = {std::abs(p[0] - static_cast<int>(rgb & 0xFF)),
-                           std::abs(p[1] - static_cast<int>((rgb >> 8) & 0xFF)),
-                           std::abs(p[2] - static_cast<int>(rgb >> 16)), std::abs(p[3] - 255)};
-      for (const int d : diffs) worst = std::max(worst, d);
-    }
-  }
-  EXPECT_LE(worst, 2);
+  EXPECT_LE(WorstDifferenceFromHalves(*image), 2);
 }
 
-TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
+TEST_F(WindowTestMessagesTest, MessagesOnTheWireAreNeitherHandledNorAnsweredOutsideUiTestMode) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
-  WindowTestDriver driver(*window);
   window->SetFocusedElement(probe.get());
-  std::ofstream(artifacts_.path() / "drag_paths.txt") << "/tmp/a\n";
-  int commands = 0;
-  window->testCommandCallback = [&commands](std::int64_t, std::int64_t) { ++commands; };
   SetUiTestMode(false);
   const std::uint64_t refused = RefusedInjectionCount();
-  const float scale = window->DpiScale();
   const std::int32_t width = window->ClientWidth();
-  const std::uint64_t inputs = window->InputCounter();
-
-  const std::filesystem::path dump = artifacts_.path() / "stdout.bin";
-  {
-    StdoutToFile redirect(dump);
-    const unsigned long native = XWindowOf(*window);
-    const std::int32_t point = platform::PackClientPoint(10, 10);
-    Send(native, TestMessage::Key, 0x41, 0);
-    Send(native, TestMessage::Character, 'a', 0);
-    Send(native, TestMessage::Snapshot, 1, 0);
-    Send(native, TestMessage::PixelsToStdout, 0, 0);
-    Send(native, TestMessage::TestScale, 200, 0);
-    Send(native, TestMessage::Statistics, 3, 0);
-    Send(native, TestMessage::TestCommand, 1, 2);
-    Send(native, TestMessage::Pointer, static_cast<std::int32_t>(TestPointerKind::LeftDown), point);
-    Send(native, TestMessage::FileDrop, 0, point);
-    Send(native, TestMessage::DeviceLoss, 0, 0);
-    Send(native, TestMessage::Wheel, platform::PackWheel(1.0f, 0), point);
-    // Events reach the window in order: once it has seen this resize, it
-    // has handled every message before it.
-    XResizeWindow(display_, native, static_cast<unsigned>(width + 3), static_cast<unsigned>(window->ClientHeight()));
-    XFlush(display_);
-    EXPECT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == width + 3; }));
-  }
+  const unsigned long native = XWindowOf(*window);
+  Send(native, TestMessage::Key, 0x41, 0);
+  Send(native, TestMessage::Snapshot, 1, 0);
+  Send(native, TestMessage::Statistics, 3, 0);
+  // Events reach the window in order: once it has seen this resize, it has
+  // handled every message before it.
+  XResizeWindow(display_, native, static_cast<unsigned>(width + 3), static_cast<unsigned>(window->ClientHeight()));
+  XFlush(display_);
+  EXPECT_TRUE(PumpUntil(loop, [&] { return window->ClientWidth() == width + 3; }));
   CollectAnswers();
   EXPECT_TRUE(answers_.empty());
-  EXPECT_EQ(RefusedInjectionCount(), refused + 2);
+  EXPECT_EQ(RefusedInjectionCount(), refused + 1);
   EXPECT_EQ(probe->InputSeen(), 0u);
-  EXPECT_TRUE(window->Statistics().TestMetrics().empty());
-  EXPECT_EQ(ReadFile(dump), "");
-  for (const auto& entry : std::filesystem::directory_iterator(artifacts_.path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "drag_paths.txt" || name == "stdout.bin") << name;
-  }
-  EXPECT_EQ(window->DpiScale(), scale);
-  EXPECT_EQ(driver.ScaleOverride(), 0.0f);
-  EXPECT_EQ(commands, 0);
-  EXPECT_FALSE(window->dragSession.IsActive());
-  EXPECT_TRUE(driver.FilePaths().empty());
-  EXPECT_EQ(window->renderer.DeviceError(), 0u);
-  EXPECT_EQ(window->renderer.GpuRecoveries(), 0u);
-  EXPECT_EQ(window->InputCounter(), inputs);
-
-  // The in-process senders refuse as well, and count nothing.
-  EXPECT_FALSE(driver.InjectKey(0x41, 0, true, false));
-  EXPECT_FALSE(driver.InjectChar(u'a', 0));
-  EXPECT_FALSE(driver.InjectPointer(TestPointerKind::LeftDown, Point{1.0f, 1.0f}));
-  EXPECT_FALSE(driver.InjectWheel(Point{1.0f, 1.0f}, 1.0f, 0));
-  EXPECT_EQ(RefusedInjectionCount(), refused + 2);
-  EXPECT_EQ(probe->InputSeen(), 0u);
-  // Handled directly, keys and characters answer -1 and the rest 0.
-  EXPECT_EQ(driver.HandleMessage({TestMessage::Key, 0x41, 0}), -1);
-  EXPECT_EQ(driver.HandleMessage({TestMessage::Statistics, 0, 0}), 0);
-  EXPECT_EQ(RefusedInjectionCount(), refused + 3);
+  EXPECT_TRUE(std::filesystem::is_empty(artifacts_.path()));
 }
 
 // Real X input from another program: xdotool sends the key events to the
@@ -388,7 +180,7 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
 TEST_F(WindowTestMessagesTest, RealKeyInputThroughXdotool) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  std::shared_ptr<Probe> probe;
+  std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
   window->SetFocusedElement(probe.get());
