@@ -2,12 +2,13 @@
 // qz::ui::TrackedMenuSession: shows a menu (a context menu, or a menu of the
 // menu bar) and runs it modally until the user chooses an entry or dismisses
 // it. Every open level (the root menu and each open submenu) is a
-// qz::ui::PopupMenu in an override-redirect popup window of its own, placed
-// in screen pixels. While the session runs, a nested message loop turns on
-// the UI thread: the pointer and keyboard input of every window of the
-// thread (the root popup grabs the pointer and keyboard, so clicks outside
-// the program arrive too) goes to the session, and everything else is
-// dispatched as usual, so the program keeps painting.
+// qz::ui::PopupMenu in a popup window of its own (on X11 an
+// override-redirect window), placed in screen pixels. While the session
+// runs, a nested message loop turns on the UI thread: the pointer and
+// keyboard input of every window of the thread (the root popup grabs the
+// pointer and keyboard where the display can, so clicks outside the program
+// arrive too) goes to the session, and everything else is dispatched as
+// usual, so the program keeps painting.
 //
 // The session's input entry points take decoded input (screen pixels,
 // Windows virtual-key codes, modifier bits 1 Ctrl, 2 Shift, 4 Alt); the

@@ -85,7 +85,7 @@ class PopupMenu : public Element {
   void Close();
   // The key table of the menu (Enter, Space, Escape, arrows, Home, End).
   bool HandleKey(const KeyEvent& event);
-  // Lines per wheel notch (3: X has no system setting).
+  // Lines per wheel notch (3: the desktop publishes no setting).
   static constexpr int kWheelScrollLines = 3;
 
   // ---- Element.

@@ -13,7 +13,6 @@
 
 #include "platform/native_display.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "ui/context_menu.h"
 #include "ui/cursor.h"
 #include "ui/element.h"
