@@ -35,9 +35,8 @@ struct MonitorInfo {
   bool primary = false;
 };
 
+// What a display can do that the logic adapts to.
 struct DisplayCapabilities {
-  // Windows appear on a screen a user sees.
-  bool showsWindows = false;
   // Windows can grab the pointer and keyboard (menus then see presses
   // outside the program).
   bool grabsInput = false;

@@ -27,7 +27,7 @@ class X11Display final : public NativeDisplay {
   X11Display& operator=(const X11Display&) = delete;
 
   // ---- NativeDisplay.
-  DisplayCapabilities Capabilities() const override { return {true, true}; }
+  DisplayCapabilities Capabilities() const override { return {true}; }
   std::unique_ptr<NativeWindow> CreateWindow(const NativeWindowSpec& spec) override;
   float Dpi() override;
   std::vector<MonitorInfo> Monitors() override;
