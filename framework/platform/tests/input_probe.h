@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/message_loop.h"
+#include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
 #include "ui/context_menu.h"
 #include "ui/element.h"
@@ -212,5 +214,30 @@ class ProbeWindowTest : public testing::Test {
   std::shared_ptr<Probe> root_, left_, right_;
   float scale_ = 1.0f;
 };
+
+// Two popups shown at one place: the later one lies on top, and once it
+// hides the earlier one has the point; `unshown` (never shown) never has
+// it.
+inline void ExpectTheTopmostPopupHasThePoint(MessageLoop& loop, const TopLevelWindow& unshown) {
+  std::unique_ptr<TopLevelWindow> popups[2];
+  for (auto& popup : popups) {
+    popup = std::make_unique<TopLevelWindow>();
+    WindowOptions options;
+    options.noRenderer = true;
+    options.popup = true;
+    options.x = -3000.0f;
+    options.y = -3000.0f;
+    ASSERT_TRUE(popup->Create(u"qz stacking test", 60, 40, options));
+    popup->ShowAndActivate();
+    ASSERT_TRUE(PumpUntil(loop, [&] { return popup->IsVisible(); }));
+  }
+  EXPECT_FALSE(popups[0]->PointBelongsToWindow(-2990.0f, -2990.0f));
+  EXPECT_TRUE(popups[1]->PointBelongsToWindow(-2990.0f, -2990.0f));
+  EXPECT_FALSE(popups[1]->PointBelongsToWindow(-2000.0f, -2990.0f));
+  popups[1]->Hide();
+  ASSERT_TRUE(PumpUntil(loop, [&] { return !popups[1]->IsVisible(); }));
+  EXPECT_TRUE(popups[0]->PointBelongsToWindow(-2990.0f, -2990.0f));
+  EXPECT_FALSE(unshown.PointBelongsToWindow(-2990.0f, -2990.0f)) << "never shown";
+}
 
 }  // namespace qz::ui

@@ -1,7 +1,7 @@
 #pragma once
 // What the test message tests share: standard output sent to a file, PNG
-// files read back, and an element that paints its halves red and blue and
-// records the input it receives.
+// files read back, an element that paints its halves red and blue and
+// records the input it receives, and a popup window showing it.
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -12,11 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/color.h"
+#include "platform/message_loop.h"
+#include "platform/tests/window_test_support.h"
+#include "platform/top_level_window.h"
 #include "ui/drag.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
@@ -145,6 +149,28 @@ inline int WorstDifferenceFromHalves(const Image& image) {
     }
   }
   return worst;
+}
+
+// A popup off the screen (tests beside this one can neither cover it nor
+// take its focus) showing a PaintedProbe: shown, painted once and settled;
+// null, with a failure, when it cannot be made.
+inline std::unique_ptr<TopLevelWindow> ShowProbeWindow(MessageLoop& loop, std::shared_ptr<PaintedProbe>* probeOut) {
+  auto window = std::make_unique<TopLevelWindow>();
+  WindowOptions options;
+  options.popup = true;
+  options.x = -3000.0f;
+  options.y = -3000.0f;
+  if (!window->Create(u"qz test messages", 64, 48, options)) {
+    ADD_FAILURE() << "Create failed";
+    return nullptr;
+  }
+  auto probe = std::make_shared<PaintedProbe>();
+  window->SetContent(probe);
+  *probeOut = probe;
+  window->ShowAndActivate();
+  EXPECT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->PresentedFrameCount() > 0; }));
+  EXPECT_TRUE(PumpUntil(loop, [&] { return !window->RepaintPending(); }));
+  return window;
 }
 
 }  // namespace qz::ui

@@ -85,25 +85,8 @@ class WindowTestMessagesTest : public testing::Test {
     return std::nullopt;
   }
 
-  // A popup off the screen, shown, painted once and settled.
-  std::unique_ptr<TopLevelWindow> MakeWindow(MessageLoop& loop, std::shared_ptr<PaintedProbe>* probeOut,
-                                             float x = -3000.0f, float y = -3000.0f) {
-    auto window = std::make_unique<TopLevelWindow>();
-    WindowOptions options;
-    options.popup = true;
-    options.x = x;
-    options.y = y;
-    if (!window->Create(u"qz test messages", 64, 48, options)) {
-      ADD_FAILURE() << "Create failed";
-      return nullptr;
-    }
-    auto probe = std::make_shared<PaintedProbe>();
-    window->SetContent(probe);
-    *probeOut = probe;
-    window->ShowAndActivate();
-    EXPECT_TRUE(PumpUntil(loop, [&] { return window->IsVisible() && window->PresentedFrameCount() > 0; }));
-    EXPECT_TRUE(PumpUntil(loop, [&] { return !window->RepaintPending(); }));
-    return window;
+  std::unique_ptr<TopLevelWindow> MakeWindow(MessageLoop& loop, std::shared_ptr<PaintedProbe>* probeOut) {
+    return ShowProbeWindow(loop, probeOut);
   }
 
   // 0xRRGGBB expected at (x, y) of the probe's picture.

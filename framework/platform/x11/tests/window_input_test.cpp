@@ -78,27 +78,7 @@ TEST(WindowCursorTest, LoadsEachKindOnceAndFallsBackToTheArrow) {
 TEST_F(WindowInputTest, APointBelongsToTheTopmostWindowUnderIt) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
-  // Two popups at one place off the visible screen; the later one is on
-  // top.
-  std::unique_ptr<TopLevelWindow> popups[2];
-  for (auto& popup : popups) {
-    popup = std::make_unique<TopLevelWindow>();
-    WindowOptions options;
-    options.noRenderer = true;
-    options.popup = true;
-    options.x = -3000.0f;
-    options.y = -3000.0f;
-    ASSERT_TRUE(popup->Create(u"qz stacking test", 60, 40, options));
-    popup->ShowAndActivate();
-    ASSERT_TRUE(PumpUntil(loop, [&] { return popup->IsVisible(); }));
-  }
-  EXPECT_FALSE(popups[0]->PointBelongsToWindow(-2990.0f, -2990.0f));
-  EXPECT_TRUE(popups[1]->PointBelongsToWindow(-2990.0f, -2990.0f));
-  EXPECT_FALSE(popups[1]->PointBelongsToWindow(-2000.0f, -2990.0f));
-  popups[1]->Hide();
-  ASSERT_TRUE(PumpUntil(loop, [&] { return !popups[1]->IsVisible(); }));
-  EXPECT_TRUE(popups[0]->PointBelongsToWindow(-2990.0f, -2990.0f));
-  EXPECT_FALSE(window_->PointBelongsToWindow(-2990.0f, -2990.0f)) << "never shown";
+  ExpectTheTopmostPopupHasThePoint(loop, *window_);
 }
 
 // ---- The X edge: events as the server delivers them
