@@ -6,13 +6,9 @@
 // Everything is refused outside UI test mode: any client of the desktop
 // can send a window events, and a snapshot, a pixel dump or injected input
 // must not be available to it in a normal session.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +17,7 @@
 #include <string>
 
 #include "foundation/app_folders.h"
+#include "foundation/file_io.h"
 #include "foundation/utf.h"
 #include "platform/native_display.h"
 #include "platform/top_level_window.h"
@@ -48,33 +45,18 @@ constexpr std::size_t kMaxDragPaths = 4096;
 // smaller), without waiting on a pipe or a device; none when it cannot be
 // read. `truncated` says whether the file held more.
 // bounded read: the foundation's bounded whole-file read is to replace it.
+// The first `limit` bytes of a regular file, and whether it goes on past
+// them. A FIFO or device in its place is refused without blocking.
 std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path, std::size_t limit, bool& truncated) {
   truncated = false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return std::nullopt;
-  }
-  std::string text;
-  text.resize(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
-  std::size_t filled = 0;
-  while (filled < text.size()) {
-    const ssize_t got = read(fd, text.data() + filled, text.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  text.resize(filled);
+  qz::Result<platform::OpenedFile> file = platform::OpenFileForReading(path);
+  if (!file) return std::nullopt;
   // One byte more says whether the file goes on (it may have grown).
-  char more = 0;
-  ssize_t extra = 0;
-  do {
-    extra = read(fd, &more, 1);
-  } while (extra < 0 && errno == EINTR);
-  truncated = extra > 0;
-  close(fd);
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size, limit)) + 1, '\0');
+  const qz::Result<std::size_t> got = platform::ReadFully(file->fd.get(), text);
+  if (!got) return std::nullopt;
+  truncated = *got > limit;
+  text.resize(std::min(*got, limit));
   return text;
 }
 
