@@ -2,9 +2,12 @@
 // simdjson's DOM, on three generated inputs of about 2 MB each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -504,6 +507,35 @@ void WriteSimdjson(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// ---------------------------------------------------------------- build
+
+// 200,000 distinct keys of 6 to 20 bytes, in byte order (0) or shuffled (1).
+const std::vector<std::string>& SetKeys(int shuffled) {
+  static const std::array<std::vector<std::string>, 2> keys = [] {
+    Rng rng(4);
+    std::vector<std::string> sorted;
+    sorted.reserve(200'000);
+    for (int i = 0; i < 200'000; ++i)
+      sorted.push_back(Sentence(rng, 1) + "-" + std::to_string(i) + (rng.Chance(30) ? "-extended" : ""));
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> random = sorted;
+    for (std::size_t i = random.size() - 1; i > 0; --i) std::swap(random[i], random[rng.Next() % (i + 1)]);
+    return std::array<std::vector<std::string>, 2>{std::move(sorted), std::move(random)};
+  }();
+  return keys[shuffled];
+}
+
+void SetQz(benchmark::State& state) {
+  const std::vector<std::string>& keys = SetKeys(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Json object = Json::Object();
+    for (std::size_t i = 0; i < keys.size(); ++i) object.Set(keys[i], Json(static_cast<std::int64_t>(i)));
+    benchmark::DoNotOptimize(Json::Member(&object, keys[0]));
+  }
+  state.SetLabel(state.range(0) ? "random order" : "key order");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+
 #define QZ_JSON_BENCH(fn) BENCHMARK(fn)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 QZ_JSON_BENCH(ParseQz);
 QZ_JSON_BENCH(ParseRapidJson);
@@ -514,6 +546,7 @@ QZ_JSON_BENCH(WriteQz);
 QZ_JSON_BENCH(WriteRapidJson);
 QZ_JSON_BENCH(WriteNlohmann);
 QZ_JSON_BENCH(WriteSimdjson);
+BENCHMARK(SetQz)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

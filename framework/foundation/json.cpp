@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <new>
 
 #include "foundation/json_internal.h"
 #include "foundation/utf.h"
@@ -221,6 +225,7 @@ void Json::CopyFrom(const Json& other) {
     case Kind::Object: {
       kind_ = Kind::Object;
       if (!other.obj_ || other.obj_->size == 0) break;
+      other.Order();
       const std::size_t n = other.obj_->size;
       auto* rep = static_cast<JsonObjectRep*>(AllocateBlock(ObjectBlockBytes(n)));
       rep->size = 0;
@@ -368,10 +373,151 @@ std::size_t LowerBound(const JsonMember* items, std::size_t n, std::string_view 
   return LowerBound(items, n, SearchKey(key));
 }
 
+// ---- The unordered tail of an object.
+//
+// Members [size - unordered, size) are the tail: appended by Set as they
+// came, unchecked, so a key may occur there more than once and also in the
+// ordered head; the latest set of a key is the one that counts. Merging
+// sorts the tail, keeps the latest member of each key (replacing the head's
+// value where the head has the key) and merges the two. Set merges once the
+// tail is as long as the head, so the ordered part at least doubles between
+// merges and building costs O(n log n) in any order; a read merges whatever
+// tail is left before it looks.
+
+// A member set out of order is shifted into place while this few members
+// follow it; a longer shift would make building quadratic.
+constexpr std::size_t kMaxShift = 32;
+
+bool KeyBelow(const JsonMember& a, const JsonMember& b) noexcept { return CompareKeyBytes(a.Key(), b.Key()) < 0; }
+
+// Moves the member's bytes to `to` (a value never points into itself).
+void Relocate(JsonMember* from, JsonMember* to) noexcept {
+  if (from != to) std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), sizeof(JsonMember));
+}
+
+// The first 16 bytes of a member's key, zero-padded, as two big-endian
+// words: where they differ they order two keys as their bytes do. A short
+// key is read from its inline bytes (the length and kind bytes masked off),
+// a long one from its block, which holds at least 16 bytes (text and NUL).
+struct KeyPrefix {
+  std::uint64_t high;
+  std::uint64_t low;
+};
+
+KeyPrefix PrefixOf(const JsonMember& member) noexcept {
+  const auto* raw = reinterpret_cast<const unsigned char*>(&member);
+  const bool isLong = raw[14] == 0xFF;  // the key's inline length byte holds Json::kLongMark
+  const unsigned char* text = raw;
+  if (isLong) {
+    std::uintptr_t block;
+    std::memcpy(&block, raw, sizeof block);
+    text = reinterpret_cast<const unsigned char*>(block + offsetof(JsonStringRep, data));
+  }
+  std::uint64_t high, low;
+  std::memcpy(&high, text, 8);
+  std::memcpy(&low, text + 8, 8);
+  low = __builtin_bswap64(low) & (isLong ? ~std::uint64_t{0} : ~std::uint64_t{0xFFFF});
+  return {__builtin_bswap64(high), low};
+}
+
+// Keeps the latest of each key among `count` members in key order (equal
+// keys together, the latest set last), moving its value over the head's
+// member of that key where the head has one; the others are destroyed.
+// Answers how many are kept, packed at the front.
+std::size_t KeepLatest(JsonMember* sorted, std::size_t count, JsonMember* head, std::size_t headSize) noexcept {
+  std::size_t kept = 0;
+  std::size_t h = headSize ? LowerBound(head, headSize, sorted[0].Key()) : 0;
+  for (std::size_t t = 0; t < count; ++t) {
+    const std::string_view key = sorted[t].Key();
+    const bool superseded = t + 1 < count && sorted[t + 1].Key() == key;
+    if (!superseded) {
+      while (h < headSize && KeyBelow(head[h], sorted[t])) ++h;
+      if (h < headSize && head[h].Key() == key) {
+        head[h].Value() = std::move(sorted[t].Value());
+      } else {
+        Relocate(&sorted[t], &sorted[kept++]);
+        continue;
+      }
+    }
+    sorted[t].~JsonMember();
+  }
+  return kept;
+}
+
+// One tail member in the sort: its key prefix and where it was set.
+struct TailSlot {
+  KeyPrefix prefix;
+  std::size_t index;
+};
+
+// Orders the `size` members of which the last `unordered` are the tail and
+// answers how many members are left.
+std::size_t MergeTail(JsonMember* items, std::size_t size, std::size_t unordered) noexcept {
+  const std::size_t head = size - unordered;
+  JsonMember* tail = items + head;
+  // The tail is sorted as slots and gathered into a buffer, then merged back
+  // from the end: members move as bytes. Without memory for the buffer the
+  // standard stable sort and merge work in place instead (moves of members
+  // never throw), so this cannot fail.
+  void* buffer = ::operator new(unordered*(sizeof(JsonMember) + sizeof(TailSlot)), std::nothrow);
+  if (!buffer) {
+    std::stable_sort(tail, tail + unordered, KeyBelow);
+    const std::size_t kept = KeepLatest(tail, unordered, items, head);
+    if (head != 0 && kept != 0 && !KeyBelow(items[head - 1], tail[0])) {
+      std::inplace_merge(items, tail, tail + kept, KeyBelow);
+    }
+    return head + kept;
+  }
+  auto* sorted = static_cast<JsonMember*>(buffer);
+  auto* slots = reinterpret_cast<TailSlot*>(sorted + unordered);
+  for (std::size_t t = 0; t < unordered; ++t) slots[t] = TailSlot{PrefixOf(tail[t]), t};
+  std::sort(slots, slots + unordered, [tail](const TailSlot& a, const TailSlot& b) {
+    if (a.prefix.high != b.prefix.high) return a.prefix.high < b.prefix.high;
+    if (a.prefix.low != b.prefix.low) return a.prefix.low < b.prefix.low;
+    const int order = CompareKeyBytes(tail[a.index].Key(), tail[b.index].Key());
+    return order != 0 ? order < 0 : a.index < b.index;  // equal keys stay in the order they were set
+  });
+  for (std::size_t t = 0; t < unordered; ++t) Relocate(&tail[slots[t].index], &sorted[t]);
+  const std::size_t kept = KeepLatest(sorted, unordered, items, head);
+  // Backwards, so that no head member is overwritten before it moved.
+  std::size_t h = head;
+  std::size_t t = kept;
+  for (std::size_t out = head + kept; t > 0; --out) {
+    if (h > 0 && KeyBelow(sorted[t - 1], items[h - 1])) {
+      Relocate(&items[--h], &items[out - 1]);
+    } else {
+      Relocate(&sorted[--t], &items[out - 1]);
+    }
+  }
+  ::operator delete(buffer);
+  return head + kept;
+}
+
+// Serialises the readers that find one object's tail unmerged; objects share
+// a few locks by address.
+std::mutex gOrderLocks[16];
+
+std::atomic_ref<std::uint32_t> UnorderedCount(std::uint32_t& count) noexcept {
+  return std::atomic_ref<std::uint32_t>(count);
+}
+
 }  // namespace
+
+void Json::Order() const noexcept {
+  if (kind_ == Kind::Object && UnorderedCount(unordered_).load(std::memory_order_acquire) != 0) OrderSlow();
+}
+
+void Json::OrderSlow() const noexcept {
+  std::lock_guard<std::mutex> lock(gOrderLocks[(reinterpret_cast<std::uintptr_t>(this) >> 4) % std::size(gOrderLocks)]);
+  const std::uint32_t unordered = UnorderedCount(unordered_).load(std::memory_order_relaxed);
+  if (unordered == 0) return;  // another reader merged it
+  obj_->size = MergeTail(obj_->items(), obj_->size, unordered);
+  UnorderedCount(unordered_).store(0, std::memory_order_release);
+}
 
 const Json* Json::Member(const Json* v, std::string_view key) noexcept {
   if (!v || v->kind_ != Kind::Object || !v->obj_) return &SharedNull();
+  v->Order();
   const JsonMember* items = v->obj_->items();
   const std::size_t n = v->obj_->size;
   const std::size_t i = LowerBound(items, n, key);
@@ -381,6 +527,7 @@ const Json* Json::Member(const Json* v, std::string_view key) noexcept {
 
 Json* Json::FindMutable(Json* v, std::string_view key) noexcept {
   if (!v || v->kind_ != Kind::Object || !v->obj_) return nullptr;
+  v->Order();
   JsonMember* items = v->obj_->items();
   const std::size_t n = v->obj_->size;
   const std::size_t i = LowerBound(items, n, key);
@@ -398,8 +545,9 @@ bool Json::Contains(const Json* v, std::string_view key) noexcept { return Membe
 std::size_t Json::Size(const Json* v) noexcept {
   if (!v) return 0;
   if (v->kind_ == Kind::Array) return v->arr_ ? v->arr_->size : 0;
-  if (v->kind_ == Kind::Object) return v->obj_ ? v->obj_->size : 0;
-  return 0;
+  if (v->kind_ != Kind::Object || !v->obj_) return 0;
+  v->Order();  // the tail may hold a key more than once
+  return v->obj_->size;
 }
 
 const Json* Json::ArrayOrEmpty(const Json* v) noexcept {
@@ -422,11 +570,13 @@ std::span<Json> Json::Elements(Json* v) noexcept {
 
 std::span<const JsonMember> Json::Members(const Json* v) noexcept {
   if (!v || v->kind_ != Kind::Object || !v->obj_) return {};
+  v->Order();
   return {v->obj_->items(), v->obj_->size};
 }
 
 std::span<JsonMember> Json::Members(Json* v) noexcept {
   if (!v || v->kind_ != Kind::Object || !v->obj_) return {};
+  v->Order();
   return {v->obj_->items(), v->obj_->size};
 }
 
@@ -540,18 +690,25 @@ Json& Json::Set(std::string_view key, Json member) {
       return Set(std::string_view(copy), std::move(member));
     }
   }
-  std::size_t n = obj_ ? obj_->size : 0;
-  std::size_t i = n;
-  // Appending in key order (what builders and the reader usually do) skips
-  // the search.
-  const SearchKey search(key);
-  if (n == 0 || search.Below(obj_->items()[n - 1])) {
-    i = n;
-  } else {
-    i = LowerBound(obj_->items(), n, search);
-    if (i < n && obj_->items()[i].Key() == key) {
-      obj_->items()[i].value_ = std::move(member);
-      return *this;
+  const std::size_t n = obj_ ? obj_->size : 0;
+  std::size_t unordered = UnorderedCount(unordered_).load(std::memory_order_relaxed);
+  std::size_t i = n;  // where the new member goes
+  if (unordered != 0) {
+    ++unordered;  // joins the tail unchecked
+  } else if (n != 0) {
+    // Appending in key order (what builders and the reader usually do) skips
+    // the search.
+    const SearchKey search(key);
+    if (!search.Below(obj_->items()[n - 1])) {
+      i = LowerBound(obj_->items(), n, search);
+      if (obj_->items()[i].Key() == key) {
+        obj_->items()[i].value_ = std::move(member);
+        return *this;
+      }
+      if (n - i > kMaxShift) {
+        i = n;  // too far in: the new member starts a tail
+        unordered = 1;
+      }
     }
   }
   if (!obj_ || n == obj_->capacity) {
@@ -569,6 +726,11 @@ Json& Json::Set(std::string_view key, Json member) {
   items[i].key_.AssignString(key.data(), key.size());
   new (&items[i].value_) Json(std::move(member));
   obj_->size = n + 1;
+  if (unordered != 0 && unordered >= n + 1 - unordered) {
+    obj_->size = MergeTail(items, n + 1, unordered);
+    unordered = 0;
+  }
+  UnorderedCount(unordered_).store(static_cast<std::uint32_t>(unordered), std::memory_order_relaxed);
   return *this;
 }
 

@@ -7,10 +7,17 @@
 //
 // Layout: 16 bytes. Short strings (up to 14 bytes) live inline; longer
 // strings, arrays and objects own one heap block each. The value holds no
-// pointer into itself, so blocks move elements with memcpy. Object members are
-// kept sorted by key bytes in one contiguous block: lookups are binary
-// searches, appends in key order are amortised O(1), other inserts shift the
-// tail (a memmove of 32-byte entries).
+// pointer into itself, so blocks move elements with memcpy. Object members
+// are read in key-byte order from one contiguous block, and lookups are binary
+// searches. Set appends in key order in amortised O(1); a member set out of
+// order near the end is shifted into place; one further in starts a tail that
+// later sets join as they come. The tail is sorted and merged in when it is
+// as long as the ordered part, so building in any order costs O(n log n).
+//
+// The first read of an object that still has a tail merges it (reads are
+// logically const: readers on several threads do it once, under a lock, and
+// every pointer a read hands out points into the merged block). After that,
+// reads change nothing until the next write.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +196,9 @@ class Json {
   void AssignString(const char* data, std::size_t size);
   void BecomeObject() noexcept;
   void BecomeArray() noexcept;
+  // Merges an object's unordered tail, if it has one (any read, any thread).
+  void Order() const noexcept;
+  void OrderSlow() const noexcept;
 
   // Bytes 0-13 hold a short string inline; byte 14 its length (or kLongMark
   // when `str_` points to a heap string); byte 15 the kind.
@@ -203,7 +213,11 @@ class Json {
         JsonArrayRep* arr_;
         JsonObjectRep* obj_;
       };
-      char pad_[6];
+      // Objects only: the number of members at the end of the block not yet
+      // merged into key order. Reads may clear it (see the top of this file),
+      // so it is mutable and read and written atomically.
+      mutable std::uint32_t unordered_;
+      char pad_[2];
       std::uint8_t inlineLen_;
       Kind kind_;
     };

@@ -1,6 +1,7 @@
 // JSON text writer: compact or indented UTF-8 text, members in key order,
 // into one string or handed out in pieces.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -133,6 +134,8 @@ class JsonWriter {
           break;
         }
         *p_++ = '{';
+        // Members set out of key order are merged first (as any read does).
+        if (std::atomic_ref<std::uint32_t>(v.unordered_).load(std::memory_order_acquire) != 0) v.Order();
         const JsonMember* members = v.obj_->items();
         for (std::size_t i = 0, n = v.obj_->size; i < n; ++i) {
           if (i) Comma();
