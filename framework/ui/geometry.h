@@ -2,6 +2,9 @@
 // The framework's plane geometry: points, sizes, rectangles and 2x3 affine
 // matrices in floats. Element and drawing coordinates are device-independent
 // pixels (window pixels divided by the window's scale).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qz {
 
@@ -68,5 +71,44 @@ struct Matrix3x2 {
 
   friend bool operator==(const Matrix3x2&, const Matrix3x2&) = default;
 };
+
+namespace geometry_detail {
+
+// True when none of the floats is an infinity or not-a-number (all exponent
+// bits set). Bit tests without branches, so that the compiler checks several
+// values at once: this runs for every recorded drawing command.
+template <std::size_t N>
+inline bool NoneNonFinite(const float (&values)[N]) {
+  constexpr std::uint32_t kExponent = 0x7F800000u;
+  std::uint32_t bits[N];
+  std::memcpy(bits, values, sizeof bits);
+  std::uint32_t bad = 0;
+  for (std::size_t i = 0; i < N; ++i) bad |= static_cast<std::uint32_t>((bits[i] & kExponent) == kExponent);
+  return bad == 0;
+}
+
+template <std::size_t N, typename T>
+inline bool FiniteFloats(const T& value) {
+  static_assert(sizeof(T) == N * sizeof(float));
+  float values[N];
+  std::memcpy(values, &value, sizeof values);
+  return NoneNonFinite(values);
+}
+
+}  // namespace geometry_detail
+
+// True when every value is a number other than an infinity.
+inline bool Finite(float v) { return geometry_detail::FiniteFloats<1>(v); }
+inline bool Finite(Point p) { return geometry_detail::FiniteFloats<2>(p); }
+inline bool Finite(const Rect& r) { return geometry_detail::FiniteFloats<4>(r); }
+inline bool Finite(const Matrix3x2& m) { return geometry_detail::FiniteFloats<6>(m); }
+// Finite, with a width and a height above 0: a rectangle something can be
+// drawn into.
+inline bool UsableRect(const Rect& r) { return Finite(r) && r.width > 0.0f && r.height > 0.0f; }
+inline bool AllFinite(const Point* points, std::size_t count) {
+  bool finite = true;
+  for (std::size_t i = 0; i < count; ++i) finite = finite & Finite(points[i]);
+  return finite;
+}
 
 }  // namespace qz

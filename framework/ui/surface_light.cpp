@@ -24,10 +24,6 @@ float ClampCoordinate(float value, float previous) {
   return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
 }
 
-bool FiniteRect(const Rect& r) {
-  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
 }  // namespace
 
 void SetPointerLightState(Point position, bool inside) {
@@ -75,7 +71,7 @@ SurfaceLight SurfaceLightFor(const Rect& r, bool lit) {
   light.intensity = factor;
   float height = kRestLightHeight;
   const PointerLightState& p = pointerLight;
-  if (p.inside && !p.pressed && FiniteRect(r) && r.width > 0.0f && r.height > 0.0f) {
+  if (p.inside && !p.pressed && Finite(r) && r.width > 0.0f && r.height > 0.0f) {
     const float px = p.position.x;
     const float py = p.position.y;
     const float dx = std::max({r.x - px, 0.0f, px - (r.x + r.width)});

@@ -20,22 +20,9 @@ constexpr float kAccentSpeed = 0.55f;
 constexpr float kOutlineStep = 18.0f;
 constexpr float kSweepStep = 6.0f;
 
-bool Finite(float v) { return std::isfinite(v); }
 float FiniteOr0(float v) { return Finite(v) ? v : 0.0f; }
 
-bool UsableRect(const Rect& rect) {
-  return Finite(rect.x) && Finite(rect.y) && Finite(rect.width) && Finite(rect.height) && rect.width > 0.0f &&
-         rect.height > 0.0f;
-}
-
 bool UsableWidth(float width) { return width > 0.0f && Finite(width); }
-
-bool AllFinite(const Point* points, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!Finite(points[i].x) || !Finite(points[i].y)) return false;
-  }
-  return true;
-}
 
 bool MotionOff() { return !AnimationsEnabled(); }
 

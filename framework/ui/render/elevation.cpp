@@ -10,13 +10,6 @@ namespace qz::ui {
 
 namespace {
 
-bool Finite(float v) { return std::isfinite(v); }
-
-bool UsableRect(const Rect& rect) {
-  return Finite(rect.x) && Finite(rect.y) && Finite(rect.width) && Finite(rect.height) && rect.width > 0.0f &&
-         rect.height > 0.0f;
-}
-
 // Effects need a lit surface and values that are all numbers.
 bool Lit(const SurfaceLight& light) {
   return Finite(light.dx) && Finite(light.dy) && Finite(light.sheenCentre) && Finite(light.intensity) &&

@@ -7,10 +7,8 @@ namespace qz::ui::render {
 
 namespace {
 
-bool IsFinite(float value) { return std::isfinite(value); }
-
 // Device scale as the builder uses it: not above 0 (or not a number) is 1.
-float EffectiveScale(float scale) { return scale > 0.0f && IsFinite(scale) ? scale : 1.0f; }
+float EffectiveScale(float scale) { return scale > 0.0f && Finite(scale) ? scale : 1.0f; }
 
 // Where a box of `extent` sits in `available` for alignment 0 (start),
 // 1 (centre) or 2 (end).
@@ -303,7 +301,7 @@ bool InstanceBuilder::PlaceGlyphRun(const DisplayList& list, const DrawCommand& 
     g = m.m11;
   } else {
     const float det = std::fabs(m.Determinant());
-    if (!(det > 0.0f) || !IsFinite(det)) return true;  // a collapsed transform shows nothing
+    if (!(det > 0.0f) || !Finite(det)) return true;  // a collapsed transform shows nothing
     // Transformed text is rasterised at sizes quantised to eighths.
     g = std::max(0.125f, std::round(std::sqrt(det) * 8.0f) / 8.0f);
   }
@@ -330,7 +328,7 @@ bool InstanceBuilder::PlaceGlyphRun(const DisplayList& list, const DrawCommand& 
       if (pureScale) {
         const float deviceX = ((x0 + glyph.x) * m.m11 + m.dx) * s;
         const float deviceY = ((y0 + glyph.y) * m.m22 + m.dy) * s;
-        if (!IsFinite(deviceX) || !IsFinite(deviceY)) {
+        if (!Finite(deviceX) || !Finite(deviceY)) {
           ++droppedCount_;
           continue;
         }

@@ -28,7 +28,8 @@ struct ColumnEvent {
   std::int32_t delta;
 };
 
-bool Finite(const Rect& r) {
+// The edges, not only the origin and size, are finite.
+bool FiniteEdges(const Rect& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.x + r.width) && std::isfinite(r.y + r.height);
 }
 
@@ -121,7 +122,7 @@ std::vector<Contour> RectUnionOutlines(const Rect* rects, std::size_t count) {
   std::vector<Rect> kept;
   if (rects) {
     for (std::size_t k = 0; k < count; ++k) {
-      if (rects[k].width > 0 && rects[k].height > 0 && Finite(rects[k])) kept.push_back(rects[k]);
+      if (rects[k].width > 0 && rects[k].height > 0 && FiniteEdges(rects[k])) kept.push_back(rects[k]);
     }
   }
   if (kept.empty()) return result;

@@ -18,13 +18,6 @@ constexpr double kMaxStripColumns = 32768.0;
 // the frame; such a tiling draws nothing.
 constexpr double kMaxTiles = 1048576.0;
 
-bool Finite(float v) { return std::isfinite(v); }
-
-bool UsableRect(const Rect& rect) {
-  return Finite(rect.x) && Finite(rect.y) && Finite(rect.width) && Finite(rect.height) && rect.width > 0.0f &&
-         rect.height > 0.0f;
-}
-
 // The first grid line at or before `edge` and less than one tile before it,
 // on a grid of `tile` through `origin`.
 double AlignGrid(double origin, double edge, double tile) {

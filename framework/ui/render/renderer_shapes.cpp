@@ -15,15 +15,6 @@ constexpr int kMaxDashes = 512;
 // the column storage stays bounded and the columns just grow wider.
 constexpr std::size_t kMaxWaveformColumns = 32768;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool FinitePoint(Point p) { return Finite(p.x) && Finite(p.y); }
-
-// Width, height above 0 and every value finite.
-bool UsableRect(const Rect& rect) {
-  return Finite(rect.x) && Finite(rect.y) && Finite(rect.width) && Finite(rect.height) && rect.width > 0.0f &&
-         rect.height > 0.0f;
-}
-
 struct DashStyle {
   float width = 1.0f;     // as given, for the recorded lines
   float geometry = 1.0f;  // the width the pattern is measured in (never 0)
@@ -168,13 +159,6 @@ double ShoelaceSum(const std::vector<Point>& polygon) {
     sum += static_cast<double>(p.x) * q.y - static_cast<double>(p.y) * q.x;
   }
   return sum;
-}
-
-bool AllFinite(const Point* points, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!FinitePoint(points[i])) return false;
-  }
-  return true;
 }
 
 // Clamps with not-a-number as 0.
