@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace qz::ui {
 
@@ -71,19 +73,24 @@ DrawCommand& DisplayList::Append(DrawKind kind, const Rect& rect, std::uint32_t 
   return command;
 }
 
-void DisplayList::AddFillRect(const Rect& rect, std::uint32_t color) { Append(DrawKind::FillRect, rect, color); }
+void DisplayList::AddFillRect(const Rect& rect, std::uint32_t color) {
+  if (Admit(rect)) Append(DrawKind::FillRect, rect, color);
+}
 
 void DisplayList::AddRectOutline(const Rect& rect, std::uint32_t color, float width) {
+  if (!Admit(rect, width)) return;
   DrawCommand& command = Append(DrawKind::FillRect, rect, color);
   command.stroke = 1;
   command.extra = width;
 }
 
 void DisplayList::AddRoundedRect(const Rect& rect, float radius, std::uint32_t color) {
-  Append(DrawKind::RoundedRect, rect, color).extra = radius;
+  if (Admit(rect, radius)) Append(DrawKind::RoundedRect, rect, color).extra = radius;
 }
 
 void DisplayList::AddRoundedRectOutline(const Rect& rect, float radius, std::uint32_t color, float width) {
+  // The width is stored as a whole number of 1/256 px, so any width is usable.
+  if (!Admit(rect, radius)) return;
   DrawCommand& command = Append(DrawKind::RoundedRect, rect, color);
   command.stroke = 1;
   command.extra = radius;
@@ -92,24 +99,29 @@ void DisplayList::AddRoundedRectOutline(const Rect& rect, float radius, std::uin
 }
 
 void DisplayList::AddLine(Point from, Point to, std::uint32_t color, float width) {
+  if (!Admit(from, to, width)) return;
   DrawCommand& command = Append(DrawKind::Line, Rect{from.x, from.y, to.x, to.y}, color);
   command.stroke = 1;
   command.extra = width;
 }
 
 void DisplayList::AddCircle(Point centre, float radius, std::uint32_t color) {
+  if (!Admit(centre, radius)) return;
   Append(DrawKind::Ellipse, Rect{centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius}, color).extra =
       radius;
 }
 
 void DisplayList::AddPattern(const Rect& rect, std::uint32_t color, std::int32_t pattern, float scale) {
+  const float usedScale = scale > 0.0f ? scale : 1.0f;
+  if (!Admit(rect, usedScale)) return;
   DrawCommand& command = Append(DrawKind::Pattern, rect, color);
   command.param = static_cast<std::uint32_t>(pattern);
-  command.extra = scale > 0.0f ? scale : 1.0f;
+  command.extra = usedScale;
 }
 
 void DisplayList::AddTextRun(const Rect& rect, std::uint32_t color, std::u16string_view chars, float fontSize,
                              std::uint16_t family, std::uint16_t flags) {
+  if (!Admit(rect, fontSize)) return;
   TextRun run;
   run.firstChar = static_cast<std::uint32_t>(chars_.size());
   run.length = static_cast<std::uint32_t>(chars.size());
@@ -122,6 +134,7 @@ void DisplayList::AddTextRun(const Rect& rect, std::uint32_t color, std::u16stri
 }
 
 void DisplayList::AddIcon(const Rect& rect, std::uint32_t color, std::string_view svg) {
+  if (!Admit(rect)) return;
   iconRefs_.push_back(IconRef{static_cast<std::uint32_t>(iconBytes_.size()), static_cast<std::uint32_t>(svg.size())});
   iconBytes_.append(svg);
   Append(DrawKind::Icon, rect, color).param = static_cast<std::uint32_t>(iconRefs_.size() - 1);
@@ -129,6 +142,14 @@ void DisplayList::AddIcon(const Rect& rect, std::uint32_t color, std::string_vie
 
 void DisplayList::AddImage(const Rect& rect, std::int32_t imageId, float opacity, float left, float top, float right,
                            float bottom, bool exactSampling) {
+  // The opacity becomes an alpha byte: not-a-number is invisible, not refused.
+  if (Admit(rect, left, top, right, bottom)) {
+    AppendImage(rect, imageId, opacity, left, top, right, bottom, exactSampling);
+  }
+}
+
+void DisplayList::AppendImage(const Rect& rect, std::int32_t imageId, float opacity, float left, float top, float right,
+                              float bottom, bool exactSampling) {
   ImageRecord image;
   image.imageId = imageId;
   image.left = left;
@@ -146,6 +167,11 @@ void DisplayList::AddImage(const Rect& rect, std::int32_t imageId, float opacity
 void DisplayList::AddImageWithColorMatrix(const Rect& rect, std::int32_t imageId, float opacity, float left, float top,
                                           float right, float bottom, bool exactSampling, const float* matrix,
                                           std::uint8_t linear) {
+  float matrixZeros = 0.0f;  // not a number when an entry is not finite
+  if (matrix) {
+    for (std::size_t i = 0; i < std::tuple_size_v<ColorMatrix>; ++i) matrixZeros += matrix[i] - matrix[i];
+  }
+  if (!Admit(rect, left, top, right, bottom, matrixZeros)) return;
   std::uint32_t matrixIndex = 0;
   if (matrix) {
     if (colorMatrices_.empty()) colorMatrices_.push_back(kIdentityColorMatrix);
@@ -153,14 +179,15 @@ void DisplayList::AddImageWithColorMatrix(const Rect& rect, std::int32_t imageId
     std::copy(matrix, matrix + added.size(), added.begin());
     matrixIndex = static_cast<std::uint32_t>(colorMatrices_.size() - 1);
   }
-  AddImage(rect, imageId, opacity, left, top, right, bottom, exactSampling);
+  AppendImage(rect, imageId, opacity, left, top, right, bottom, exactSampling);
   images_.back().colorMatrix = matrixIndex;
   images_.back().linear = linear;
 }
 
 void DisplayList::AddTriangle(Point p0, Point p1, Point p2, std::uint32_t color, std::uint32_t edgeFlags) {
+  if (!Admit(p0, p1, p2)) return;
   const float twiceArea = (p2.y - p0.y) * (p1.x - p0.x) - (p1.y - p0.y) * (p2.x - p0.x);
-  if (!(std::fabs(twiceArea) > 1e-6f)) return;  // degenerate, or not a number
+  if (!(std::fabs(twiceArea) > 1e-6f)) return;  // degenerate
   triangles_.push_back(TriangleRecord{p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, edgeFlags});
   const float minX = std::min({p0.x, p1.x, p2.x});
   const float minY = std::min({p0.y, p1.y, p2.y});
@@ -168,6 +195,13 @@ void DisplayList::AddTriangle(Point p0, Point p1, Point p2, std::uint32_t color,
   const float maxY = std::max({p0.y, p1.y, p2.y});
   Append(DrawKind::Triangle, Rect{minX, minY, maxX - minX, maxY - minY}, color).param =
       static_cast<std::uint32_t>(triangles_.size() - 1);
+}
+
+const Matrix3x2& DisplayList::CurrentTransform() const {
+  static constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  static constexpr Matrix3x2 kNotFinite{kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
+  const std::uint16_t index = transformStack_.back();
+  return index == kUnusable ? kNotFinite : matrices_[index];
 }
 
 Rect DisplayList::TransformedBounds(const Rect& rect) const {
@@ -186,6 +220,8 @@ Rect DisplayList::TransformedBounds(const Rect& rect) const {
 }
 
 void DisplayList::PushClip(const Rect& rect, bool rotated) {
+  // Inside a transform or clip that is not finite, a clip has no place.
+  if (!usable_ || !Finite(rect)) return PushUnusableClip();
   const Rect bounds = TransformedBounds(rect);
   std::uint32_t entry = clipStack_.back();
   const Rect& current = clipRects_[entry & 0xFFFFu];
@@ -194,6 +230,8 @@ void DisplayList::PushClip(const Rect& rect, bool rotated) {
   clipped.y = std::max(bounds.y, current.y);
   clipped.width = std::max(0.0f, std::min(bounds.x + bounds.width, current.x + current.width) - clipped.x);
   clipped.height = std::max(0.0f, std::min(bounds.y + bounds.height, current.y + current.height) - clipped.y);
+
+  if (!Finite(clipped)) return PushUnusableClip();
 
   const Matrix3x2 t = CurrentTransform();
   const float det = t.Determinant();
@@ -211,7 +249,9 @@ void DisplayList::PushClip(const Rect& rect, bool rotated) {
     const float sy = 2.0f / rect.height;
     const Matrix3x2 normalise{
         sx, 0.0f, 0.0f, sy, -(rect.x + rect.width * 0.5f) * sx, -(rect.y + rect.height * 0.5f) * sy};
-    matrices_.push_back(inverse.Then(normalise));
+    const Matrix3x2 toRect = inverse.Then(normalise);
+    if (!Finite(toRect)) return PushUnusableClip();
+    matrices_.push_back(toRect);
     entry = (entry & 0xFFFFu) | static_cast<std::uint32_t>(matrices_.size() - 1) << 16;
   }
   if (clipRects_.size() <= kMaxTableEntries - 1 && !(clipped == current)) {
@@ -221,11 +261,22 @@ void DisplayList::PushClip(const Rect& rect, bool rotated) {
   clipStack_.push_back(entry);
 }
 
+void DisplayList::PushUnusableClip() {
+  clipStack_.push_back(kUnusable);
+  usable_ = false;
+}
+
 void DisplayList::PopClip() {
   if (clipStack_.size() >= 2) clipStack_.pop_back();
+  UpdateUsable();
 }
 
 void DisplayList::PushTransform(const Matrix3x2& matrix) {
+  if (!Finite(matrix)) {
+    transformStack_.push_back(kUnusable);
+    usable_ = false;
+    return;
+  }
   if (matrices_.size() > kMaxTableEntries - 1) {
     // Full: the transform is ignored, but pushes and pops stay paired.
     transformStack_.push_back(transformStack_.back());
@@ -233,10 +284,12 @@ void DisplayList::PushTransform(const Matrix3x2& matrix) {
   }
   matrices_.push_back(matrix);
   transformStack_.push_back(static_cast<std::uint16_t>(matrices_.size() - 1));
+  UpdateUsable();
 }
 
 void DisplayList::PopTransform() {
   if (transformStack_.size() >= 2) transformStack_.pop_back();
+  UpdateUsable();
 }
 
 void DisplayList::PushOpacity(float opacity) {
@@ -253,6 +306,15 @@ void DisplayList::ResetStacks() {
   clipStack_.assign(1, 0u);
   transformStack_.assign(1, std::uint16_t{0});
   opacityStack_.assign(1, 1.0f);
+  usable_ = true;
+}
+
+void DisplayList::AddLayer(const LayerRange& layer) {
+  if (!Finite(layer.area) || !Finite(layer.opacity)) {
+    ++droppedDrawCount_;
+    return;
+  }
+  layers_.push_back(layer);
 }
 
 void DisplayList::Clear() {

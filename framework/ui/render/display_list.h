@@ -151,7 +151,10 @@ class DisplayList {
   DisplayList();
 
   // ---- Recording: each appends exactly one command (triangles may append
-  // none). Colours are packed (PackColor).
+  // none). Colours are packed (PackColor). A command is refused, and counted
+  // as a dropped draw, when one of its coordinates, sizes, radii, widths or
+  // other values stored as floats is not finite, or when the transform or
+  // clip in force is not: no such value ever reaches the back end.
   void AddFillRect(const Rect& rect, std::uint32_t color);
   void AddRectOutline(const Rect& rect, std::uint32_t color, float width);
   void AddRoundedRect(const Rect& rect, float radius, std::uint32_t color);
@@ -176,10 +179,14 @@ class DisplayList {
   // intersected with the current clip. With `rotated` set under a rotating
   // transform, the clip also carries a matrix into the rectangle's own
   // normalised space so that the back end can clip to the turned rectangle.
+  // A clip that comes out not finite (or is pushed while the transform or
+  // clip in force is not) is kept on the stack, but refuses every command
+  // recorded while it is in force.
   void PushClip(const Rect& rect, bool rotated);
   void PopClip();
   // `matrix` is the full transform from local to window coordinates; it is
-  // not composed with the current one.
+  // not composed with the current one. A matrix that is not finite is kept
+  // on the stack, but refuses every command recorded while it is in force.
   void PushTransform(const Matrix3x2& matrix);
   void PopTransform();
   // `opacity` is the product of every opacity in force; clamped to 0..1.
@@ -215,11 +222,12 @@ class DisplayList {
   const std::vector<std::uint16_t>& TransformStack() const { return transformStack_; }
   const std::vector<float>& OpacityStack() const { return opacityStack_; }
   float CurrentOpacity() const { return opacityStack_.back(); }
-  const Matrix3x2& CurrentTransform() const { return matrices_[transformStack_.back()]; }
+  // All not-a-number while the transform in force is not finite.
+  const Matrix3x2& CurrentTransform() const;
   bool IsBatched() const { return batched_; }
 
-  // Draws that were refused (non-convex polygons, unknown images). A
-  // statistic only.
+  // Draws that were refused (non-convex polygons, unknown images, values
+  // that are not finite). A statistic only.
   std::uint32_t DroppedDrawCount() const { return droppedDrawCount_; }
   void CountDroppedDraw() { ++droppedDrawCount_; }
 
@@ -228,11 +236,28 @@ class DisplayList {
   void SetFlags(std::uint8_t flags) { flags_ = flags; }
 
   // Layer ranges in ascending command order; batching keeps the commands of
-  // different layers apart.
-  void AddLayer(const LayerRange& layer) { layers_.push_back(layer); }
+  // different layers apart. A layer whose area or opacity is not finite is
+  // refused (its commands are drawn without it) and counted as a dropped draw.
+  void AddLayer(const LayerRange& layer);
 
  private:
+  // The stack entry of a transform or clip that is not finite; the tables
+  // never use index 0xFFFF.
+  static constexpr std::uint16_t kUnusable = 0xFFFF;
+
+  // True when a command with these float values may be recorded; else counts
+  // a dropped draw. The one check of every recording entry point.
+  template <typename... Values>
+  bool Admit(const Values&... values) {
+    if (usable_ & (Finite(values) & ...)) return true;
+    ++droppedDrawCount_;
+    return false;
+  }
+  void UpdateUsable() { usable_ = transformStack_.back() != kUnusable && (clipStack_.back() & 0xFFFFu) != kUnusable; }
+  void PushUnusableClip();
   DrawCommand& Append(DrawKind kind, const Rect& rect, std::uint32_t color);
+  void AppendImage(const Rect& rect, std::int32_t imageId, float opacity, float left, float top, float right,
+                   float bottom, bool exactSampling);
 
   std::vector<DrawCommand> commands_;
   std::vector<Batch> batches_;
@@ -251,6 +276,7 @@ class DisplayList {
   std::vector<std::uint32_t> clipStack_;
   std::vector<std::uint16_t> transformStack_;
   std::vector<float> opacityStack_;
+  bool usable_ = true;  // the transform and clip in force are finite
   bool batched_ = false;
 };
 

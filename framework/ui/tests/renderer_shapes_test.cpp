@@ -89,7 +89,7 @@ TEST_F(DrawingShapes, DashGeometryTreatsUnusableWidthAndFactorAsOne) {
     float factor;
     float recordedWidth;
   };
-  const Case cases[] = {{0.0f, 3.0f, 0.0f}, {-2.0f, 3.0f, -2.0f}, {kNaN, 3.0f, kNaN}, {3.0f, 0.0f, 3.0f}};
+  const Case cases[] = {{0.0f, 3.0f, 0.0f}, {-2.0f, 3.0f, -2.0f}, {3.0f, 0.0f, 3.0f}};
   for (const Case& c : cases) {
     list.Clear();
     renderer.BeginRecording(&list);
@@ -99,13 +99,15 @@ TEST_F(DrawingShapes, DashGeometryTreatsUnusableWidthAndFactorAsOne) {
     // The pattern unit is 3 either way: dashes of 3 every 6.
     EXPECT_NEAR(spans[0].to - spans[0].from, 3.0f, 1e-4) << c.width << " " << c.factor;
     EXPECT_NEAR(spans[1].from, 6.0f, 1e-4);
-    const float recorded = list.Commands()[0].extra;
-    if (std::isnan(c.recordedWidth)) {
-      EXPECT_TRUE(std::isnan(recorded));
-    } else {
-      EXPECT_EQ(recorded, c.recordedWidth);
-    }
+    EXPECT_EQ(list.Commands()[0].extra, c.recordedWidth);
   }
+  // A width that is not a number would reach the back end as the lines'
+  // width: every dash is refused instead.
+  list.Clear();
+  renderer.BeginRecording(&list);
+  renderer.DrawDashedLine({0, 0}, {20, 0}, kInk, kNaN, 3.0f, 0.0f, 0);
+  EXPECT_TRUE(list.Commands().empty());
+  EXPECT_GT(list.DroppedDrawCount(), 0u);
 }
 
 TEST_F(DrawingShapes, DashesFollowDiagonalsAndStopAtTheLimit) {
