@@ -22,6 +22,6 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes);
 // the alphabet (white space, line breaks, the URL-safe "-" and "_" included);
 // "=" anywhere but as the last one or two characters of the last group. Bits
 // below the last whole byte of a padded group may be anything.
-std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text);
 
 }  // namespace qz

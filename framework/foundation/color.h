@@ -15,7 +15,7 @@ struct Color {
 
   // "#RGB", "#RGBA", "#RRGGBB", "#RRGGBBAA" (hash optional, blanks around
   // ignored). Writes `out` only on success.
-  static bool ParseHex(std::u16string_view text, Color& out);
+  [[nodiscard]] static bool ParseHex(std::u16string_view text, Color& out);
   // "#RRGGBB" when alpha is at least 1, else "#RRGGBBAA"; upper-case digits.
   static std::u16string ToHex(const Color& color);
 

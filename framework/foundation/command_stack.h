@@ -30,9 +30,9 @@ class Command {
   // The display text of the step (status line, undo and redo texts, history).
   virtual std::u16string Label() const = 0;
   // Performs, or performs again, the change; true when the target changed.
-  virtual bool Apply(T& target) = 0;
+  [[nodiscard]] virtual bool Apply(T& target) = 0;
   // Undoes the change; true on success.
-  virtual bool Revert(T& target) = 0;
+  [[nodiscard]] virtual bool Revert(T& target) = 0;
   // Asked only after Apply returned false: true when the command found
   // nothing to change ("no change"), false when it refused.
   virtual bool DeclinedAsNoChange() const { return false; }
@@ -91,7 +91,9 @@ class CommandStack {
         if (!children_[i]->Apply(target)) {
           while (i > 0) {
             --i;
-            children_[i]->Revert(target);
+            // Best effort: a child that cannot revert leaves nothing better
+            // to do than to go on with the others and fail.
+            static_cast<void>(children_[i]->Revert(target));
           }
           return false;
         }
@@ -147,7 +149,7 @@ class CommandStack {
 
   // Applies the command and makes it a history step (or merges it into the
   // top step). The command is consumed.
-  ExecuteOutcome Execute(T& target, CommandPtr command) {
+  [[nodiscard]] ExecuteOutcome Execute(T& target, CommandPtr command) {
     lastExecuteMerged_ = false;
     lastTrimmedCount_ = 0;
     lastCommandAffectsPlayback_ = false;
@@ -204,7 +206,7 @@ class CommandStack {
     return ExecuteOutcome::Applied;
   }
 
-  bool Undo(T& target) {
+  [[nodiscard]] bool Undo(T& target) {
     lastCommandAffectsPlayback_ = false;
     if (position_ == 0 || !commands_[position_ - 1]->Revert(target)) return false;
     --position_;
@@ -213,7 +215,7 @@ class CommandStack {
     return true;
   }
 
-  bool Redo(T& target) {
+  [[nodiscard]] bool Redo(T& target) {
     lastCommandAffectsPlayback_ = false;
     if (position_ >= commands_.size() || !commands_[position_]->Apply(target)) return false;
     lastCommandAffectsPlayback_ = commands_[position_]->AffectsPlayback();
@@ -224,7 +226,7 @@ class CommandStack {
 
   // Undoes or redoes step by step until `target` commands are applied. A
   // failing step stops the walk where it is and fails.
-  bool GoTo(T& target, std::size_t targetPosition) {
+  [[nodiscard]] bool GoTo(T& target, std::size_t targetPosition) {
     if (targetPosition > commands_.size()) return false;
     bool affects = false;
     bool ok = true;
@@ -241,7 +243,7 @@ class CommandStack {
   }
 
   // Goes to position p and removes every command from p on.
-  bool TruncateAt(T& target, std::size_t p) {
+  [[nodiscard]] bool TruncateAt(T& target, std::size_t p) {
     if (groupDepth_ > 0 || p >= commands_.size()) return false;
     if (!GoTo(target, p)) return false;
     std::vector<CommandPtr> removed = TakeFrom(p);

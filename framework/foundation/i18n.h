@@ -56,7 +56,7 @@ void SetTranslationProvider(TranslationProvider provider);
 
 // Returns the listener's id (from 1, never reused), or 0 for an empty
 // callback. UI thread only.
-int AddLanguageListener(LanguageListener callback);
+[[nodiscard]] int AddLanguageListener(LanguageListener callback);
 // 0 or an unknown id does nothing. A listener removed during a notification
 // is still called in that pass.
 void RemoveLanguageListener(int id);

@@ -54,6 +54,7 @@ using JsonTextSink = std::function<bool(std::string_view piece)>;
 // `sink` in pieces of about `pieceBytes` (a long string may make one piece
 // longer; the last is shorter). The pieces are valid only during the call.
 // False when the sink stopped the writing.
-bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t pieceBytes = std::size_t{1} << 20);
+[[nodiscard]] bool WriteJsonText(const Json& value, const JsonTextSink& sink,
+                                 std::size_t pieceBytes = std::size_t{1} << 20);
 
 }  // namespace qz::platform

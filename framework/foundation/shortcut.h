@@ -25,7 +25,7 @@ struct Shortcut {
   // "Ctrl+Shift+S", "cmd + plus", "F12"; case and blanks are ignored. An
   // empty text is the empty shortcut (a cleared binding). Empty result when
   // the text is not a shortcut.
-  static std::optional<Shortcut> Parse(std::u16string_view text);
+  [[nodiscard]] static std::optional<Shortcut> Parse(std::u16string_view text);
   // "Ctrl+Shift+Alt+A" / "Cmd+Shift+Option+A"; empty for key 0.
   static std::u16string ToText(const Shortcut& shortcut, std::int32_t style);
   static std::u16string ToDisplayText(const Shortcut& shortcut);

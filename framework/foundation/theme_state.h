@@ -38,7 +38,7 @@ std::string_view ResolveThemeId(std::string_view fallback);
 
 // Makes the catalog theme `id` current. True when applied or already
 // current; false (nothing changes) when the id is not in the catalog.
-bool SetTheme(std::string_view id);
+[[nodiscard]] bool SetTheme(std::string_view id);
 // Makes `theme` the designed and published record and notifies listeners.
 void ApplyTheme(Theme theme);
 // Re-reads high contrast and the animation setting, rebuilds the published
@@ -58,7 +58,7 @@ bool ClientAreaAnimationEnabled();
 // Returns the listener's id (from 1, never reused), or 0 for an empty
 // callback. Listeners run synchronously, in registration order, on the
 // thread that changed the theme.
-int AddThemeListener(std::function<void()> callback);
+[[nodiscard]] int AddThemeListener(std::function<void()> callback);
 // Removing 0 or an unknown id does nothing.
 void RemoveThemeListener(int id);
 // Starts at 1; raised before every notification.

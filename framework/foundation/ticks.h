@@ -73,9 +73,9 @@ std::u16string FormatDuration(std::int64_t ticks);
 // `current` is the value relative forms start from. Writes `out` only on
 // success; false for an empty rate, unreadable text or a time outside the
 // int64 range.
-bool ParseTimecode(std::u16string_view text, Rational rate, std::int64_t current, std::int64_t& out);
+[[nodiscard]] bool ParseTimecode(std::u16string_view text, Rational rate, std::int64_t current, std::int64_t& out);
 // The colon form alone: one to four fields separated by ":", ";" or ".",
 // an optional leading "-". Drop-frame counting only when the text holds ";".
-bool ParseTimecodeFields(std::u16string_view text, Rational rate, std::int64_t& out);
+[[nodiscard]] bool ParseTimecodeFields(std::u16string_view text, Rational rate, std::int64_t& out);
 
 }  // namespace qz

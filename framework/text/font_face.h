@@ -85,7 +85,7 @@ class FontFace {
   // Loads `glyph` into the slot of `ftFace` (this face's ThreadFtFace, its
   // size already set) with FreeType's `loadFlags`, then applies the face's
   // simulations to the outline and metrics. False when FreeType fails.
-  bool LoadGlyph(FT_Face ftFace, std::uint32_t glyph, std::int32_t loadFlags) const;
+  [[nodiscard]] bool LoadGlyph(FT_Face ftFace, std::uint32_t glyph, std::int32_t loadFlags) const;
 
   // Shaping font at the design-unit scale. Immutable; any thread.
   hb_font_t* HarfBuzzFont() const { return hbFont_; }

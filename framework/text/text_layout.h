@@ -49,14 +49,15 @@ class TextLayoutService final : public ui::TextMeasurer {
   // Clusters are HarfBuzz's (a base character with its marks, a ligature,
   // a surrogate pair), in logical order with their advances summed in that
   // order. The ellipsis is "…" in the primary face.
-  bool MeasureClusters(std::u16string_view text, const ui::TextStyle& font, ui::ClusterStops& out) override;
+  [[nodiscard]] bool MeasureClusters(std::u16string_view text, const ui::TextStyle& font,
+                                     ui::ClusterStops& out) override;
   // Breaks at ICU's line-break opportunities (and always after a line
   // separator, which belongs to the line it ends and counts as its trailing
   // white space). Trailing white space does not count against the width; a
   // word wider than the width is broken between clusters, at least one
   // cluster a line.
-  bool BreakLines(std::u16string_view text, const ui::TextStyle& font, float wrapWidth,
-                  std::vector<ui::TextLine>& out) override;
+  [[nodiscard]] bool BreakLines(std::u16string_view text, const ui::TextStyle& font, float wrapWidth,
+                                std::vector<ui::TextLine>& out) override;
 
   // Lays the text out without wrapping (line separators still break) into
   // glyph runs for the coverage atlas: one run per (line, bidi level, face),
@@ -66,7 +67,7 @@ class TextLayoutService final : public ui::TextMeasurer {
   // each run's `fontFace` is a `const FontFace*` (FontFace::FromHandle).
   // Tabs and line separators draw no glyph. No decorations. False (and
   // `out` emptied) for an empty text, a size not above 0 or no face.
-  bool LayOutText(std::u16string_view text, const ui::TextStyle& font, ui::render::LaidTextData& out);
+  [[nodiscard]] bool LayOutText(std::u16string_view text, const ui::TextStyle& font, ui::render::LaidTextData& out);
 
  private:
   struct Impl;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/check.h"
 #include "foundation/i18n.h"
 #include "ui/element_tree_host.h"
 #include "ui/window.h"
@@ -273,7 +274,8 @@ bool ShowHostContextMenu(Element& element, Point position, const std::vector<Men
 void WindowMenus::ShowContextMenu(Point position, std::vector<MenuItem> items, std::function<void(int)> onChosen,
                                   int placement, const Rect& anchor, std::function<void()> onDismiss) {
   if (currentBuilder) {
-    ContextMenuBuilder::Append(std::move(items), std::move(onChosen), std::move(onDismiss));
+    const bool appended = ContextMenuBuilder::Append(std::move(items), std::move(onChosen), std::move(onDismiss));
+    QZ_ASSERT(appended, "a builder is installed, so the entries join it");
     return;
   }
   PresentContextMenu(position, std::move(items), std::move(onChosen), placement, anchor, std::move(onDismiss));

@@ -68,7 +68,7 @@ class ContextMenuBuilder {
   // the leaf is disabled or `onChosen` is empty, and its id is made to refer
   // to them. `onDismiss`, when set, joins the dismiss handlers. False (and
   // `onDismiss` is released unrun) when no builder is installed.
-  static bool Append(std::vector<MenuItem> items, MenuChosen onChosen, MenuDismissed onDismiss);
+  [[nodiscard]] static bool Append(std::vector<MenuItem> items, MenuChosen onChosen, MenuDismissed onDismiss);
 };
 
 // The builder installed while DispatchContextMenu runs an element's own
@@ -80,7 +80,7 @@ ContextMenuBuilder* CurrentContextMenuBuilder();
 // request was handled: a menu was shown, or the element acted on it itself.
 // False when no element offered an entry, so that the window may fall back
 // to its default behaviour.
-bool DispatchContextMenu(Element& element, const ContextMenuRequest& request);
+[[nodiscard]] bool DispatchContextMenu(Element& element, const ContextMenuRequest& request);
 
 // Shows a menu for `element` at `position` (window coordinates) through its
 // window, else through its tree host; while a context menu is being
@@ -89,8 +89,8 @@ bool DispatchContextMenu(Element& element, const ContextMenuRequest& request);
 // handed on unchanged. The callbacks hold the element weakly: neither runs
 // once the element is destroyed. Without window and host, `onDismiss` runs
 // at once and the result is false.
-bool ShowHostContextMenu(Element& element, Point position, std::vector<MenuItem> items, MenuChosen onChosen,
-                         int placement, const Rect& anchor, MenuDismissed onDismiss);
+[[nodiscard]] bool ShowHostContextMenu(Element& element, Point position, std::vector<MenuItem> items,
+                                       MenuChosen onChosen, int placement, const Rect& anchor, MenuDismissed onDismiss);
 
 // A plain menu entry: a command id and its label.
 struct MenuEntry {
@@ -98,8 +98,8 @@ struct MenuEntry {
   std::u16string label;
 };
 // The same with plain entries (enabled leaves), placement 0 and no anchor.
-bool ShowHostContextMenu(Element& element, Point position, const std::vector<MenuEntry>& entries, MenuChosen onChosen,
-                         MenuDismissed onDismiss = {});
+[[nodiscard]] bool ShowHostContextMenu(Element& element, Point position, const std::vector<MenuEntry>& entries,
+                                       MenuChosen onChosen, MenuDismissed onDismiss = {});
 
 // Which view an element belongs to: its window and the window's content
 // root, or its tree host and the host's content root. Widgets capture one
@@ -122,14 +122,14 @@ bool IsViewTokenCurrent(const Element& element, const ViewToken& token);
 // Sets the checked or enabled state of the menu command `commandId`:
 // through the window's menu bar, else in the tree host's command states.
 // True when a window or host took it.
-bool SetMenuChecked(Element& element, int commandId, bool checked);
-bool SetMenuEnabled(Element& element, int commandId, bool enabled);
+[[nodiscard]] bool SetMenuChecked(Element& element, int commandId, bool checked);
+[[nodiscard]] bool SetMenuEnabled(Element& element, int commandId, bool enabled);
 
 // Begins an internal drag for the element through its window (or tree
 // host), which hands the payload and the ghost painter to its drag session.
 // False at once for a payload with neither object nor paths, and false
 // (both released) without window and host.
-bool StartDrag(Element& element, DragPayload payload, DragGhostPainter ghost);
+[[nodiscard]] bool StartDrag(Element& element, DragPayload payload, DragGhostPainter ghost);
 
 // The menu, command-state and drag services of a host that shows an element
 // tree outside a window. A host that offers them derives from this interface
@@ -146,7 +146,7 @@ class ElementHostServices {
   virtual void SetCommandEnabled(int commandId, bool enabled) = 0;
   // Starts an internal drag on the host's drag session at the last pointer
   // position; false when nothing started.
-  virtual bool BeginDrag(DragPayload payload, DragGhostPainter ghost) = 0;
+  [[nodiscard]] virtual bool BeginDrag(DragPayload payload, DragGhostPainter ghost) = 0;
   // The root of the hosted tree.
   virtual std::shared_ptr<Element> HostContent() const = 0;
   // Expires when the host is destroyed.

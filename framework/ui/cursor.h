@@ -106,7 +106,7 @@ CursorImage BuildCursorImage(int kind, float scale);
 // fills), light picture over a dark outline twice as wide as each stroke,
 // later layers over earlier ones. False, with `pixels` emptied, when the
 // side is outside 1..1024 or no layer has an icon that parses into shapes.
-bool RenderCursorPicture(const CursorPicture& picture, int side, std::vector<std::uint32_t>& pixels);
+[[nodiscard]] bool RenderCursorPicture(const CursorPicture& picture, int side, std::vector<std::uint32_t>& pixels);
 
 // Paints the kind's picture with its outline so that its hotspot lies on
 // `position`; `size` is the side of the 32-unit cursor square in DIPs

@@ -56,14 +56,14 @@ class TextMeasurer {
   virtual Size Measure(std::u16string_view text, const TextStyle& font, float wrapWidth) = 0;
   // Lays the text out on one line and fills `out`. False (and `out` left
   // unspecified) when the text cannot be measured.
-  virtual bool MeasureClusters(std::u16string_view text, const TextStyle& font, ClusterStops& out) = 0;
+  [[nodiscard]] virtual bool MeasureClusters(std::u16string_view text, const TextStyle& font, ClusterStops& out) = 0;
   // Breaks the text into lines no wider than `wrapWidth` (0 or less: only
   // line separators break) and replaces `out` with them; trailing white
   // space does not count against the width. A word wider than `wrapWidth`
   // starts a line of its own (the text layout service then breaks it
   // between clusters). An empty text is one empty line.
-  virtual bool BreakLines(std::u16string_view text, const TextStyle& font, float wrapWidth,
-                          std::vector<TextLine>& out) = 0;
+  [[nodiscard]] virtual bool BreakLines(std::u16string_view text, const TextStyle& font, float wrapWidth,
+                                        std::vector<TextLine>& out) = 0;
 };
 
 // This thread's measurer; null until one is installed.

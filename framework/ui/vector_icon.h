@@ -41,7 +41,7 @@ struct IconPaintState {
 
 // Resets `out`, parses `document` and answers whether a root svg element was
 // found. `out` keeps what was built either way.
-bool ParseVectorIcon(std::string_view document, VectorIcon& out);
+[[nodiscard]] bool ParseVectorIcon(std::string_view document, VectorIcon& out);
 
 // ---- The steps of the parser.
 
@@ -49,7 +49,7 @@ bool ParseVectorIcon(std::string_view document, VectorIcon& out);
 // optional sign, digits with at most one point and an optional exponent
 // (taken only when digits follow it). False at the end or without a digit;
 // the cursor then stays after the skipped bytes and `value` is untouched.
-bool ScanNumber(std::string_view text, std::size_t& cursor, float& value);
+[[nodiscard]] bool ScanNumber(std::string_view text, std::size_t& cursor, float& value);
 // The value of attribute `name` in a tag's text; empty when absent.
 std::string_view FindAttribute(std::string_view tag, std::string_view name);
 void ApplyPresentation(std::string_view tag, IconPaintState& state);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/app_folders.h"
+#include "foundation/check.h"
 #include "foundation/i18n.h"
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
@@ -38,7 +39,8 @@ int main() {
   qz::ui::InstallAppDescriptor(std::move(descriptor));
 
   qz::i18n::RegisterUiThread(PreferredUiLanguage);
-  qz::ui::SetTheme(qz::ui::ResolveThemeId("dark"));
+  const bool themed = qz::ui::SetTheme(qz::ui::ResolveThemeId("dark"));
+  QZ_ASSERT(themed, "ResolveThemeId answers an id of the catalog");
 
   const auto& app = qz::ui::DefaultAppDescriptor();
   std::printf("%s %s\n", qz::WideToUtf8(app.displayName).c_str(), app.version.c_str());

@@ -71,13 +71,15 @@ class PieceBuffer {
   // A value's compact text, gathered through the writer's small window.
   void AppendValue(const Json& value) {
     if (!ok_) return;
-    qz::platform::WriteJsonText(
-        value,
-        [this](std::string_view piece) {
-          Append(piece);
-          return ok_;
-        },
-        kWriterWindow);
+    if (!qz::platform::WriteJsonText(
+            value,
+            [this](std::string_view piece) {
+              Append(piece);
+              return ok_;
+            },
+            kWriterWindow)) {
+      ok_ = false;
+    }
   }
   bool Finish() {
     Flush();

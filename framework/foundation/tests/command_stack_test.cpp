@@ -141,10 +141,10 @@ TEST_F(CommandStackTest, ChainOfMergesMovesTheStampForward) {
 }
 
 TEST_F(CommandStackTest, MergeIntoTheCleanTopMakesTheCleanStateUnreachable) {
-  stack.Execute(doc, MakeStep("a", 1, {.mergeable = true}));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1, {.mergeable = true})), ExecuteOutcome::Applied);
   doc.modified = false;
   stack.MarkClean();
-  stack.Execute(doc, MakeStep("b", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("b", 1)), ExecuteOutcome::Applied);
   EXPECT_TRUE(stack.LastExecuteMerged());
   EXPECT_FALSE(stack.CleanPositionReachable());
   ASSERT_TRUE(stack.Undo(doc));
@@ -153,9 +153,9 @@ TEST_F(CommandStackTest, MergeIntoTheCleanTopMakesTheCleanStateUnreachable) {
 
 TEST_F(CommandStackTest, UndoAndRedoKeepTheModifiedFlag) {
   stack.MarkClean();  // the project as loaded
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   now += 1000;
-  stack.Execute(doc, MakeStep("b", 10));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("b", 10)), ExecuteOutcome::Applied);
   EXPECT_TRUE(doc.modified);
 
   ASSERT_TRUE(stack.Undo(doc));
@@ -174,14 +174,14 @@ TEST_F(CommandStackTest, UndoAndRedoKeepTheModifiedFlag) {
 }
 
 TEST_F(CommandStackTest, AnEditAfterUndoDropsTheRedoEntriesAndTheCleanState) {
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   now += 1000;
-  stack.Execute(doc, MakeStep("b", 2));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("b", 2)), ExecuteOutcome::Applied);
   doc.modified = false;
   stack.MarkClean();  // saved at position 2
   ASSERT_TRUE(stack.Undo(doc));
   now += 1000;
-  stack.Execute(doc, MakeStep("c", 4));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("c", 4)), ExecuteOutcome::Applied);
   EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"a", u"c"}));
   EXPECT_FALSE(stack.CleanPositionReachable());
   // No position can be clean any more.
@@ -204,7 +204,7 @@ TEST_F(CommandStackTest, TheCommandAfterTheLimitDropsTheOldest) {
   stack.MarkClean();  // clean at position 1
   ASSERT_TRUE(stack.GoTo(doc, 200));
 
-  stack.Execute(doc, MakeStep("s200", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("s200", 1)), ExecuteOutcome::Applied);
   EXPECT_EQ(stack.Count(), 200u);
   EXPECT_EQ(stack.Position(), 200u);
   EXPECT_EQ(stack.LastTrimmedCount(), 1u);
@@ -227,7 +227,7 @@ TEST_F(CommandStackTest, MemoryLimitRefusesAndRevertsAnOversizedCommand) {
 
   // Under the limit, the oldest go once the total exceeds it.
   for (int i = 0; i < 3; ++i) {
-    stack.Execute(doc, MakeStep("m" + std::to_string(i), 1, {.cost = 40}));
+    EXPECT_EQ(stack.Execute(doc, MakeStep("m" + std::to_string(i), 1, {.cost = 40})), ExecuteOutcome::Applied);
     now += 1000;
   }
   EXPECT_EQ(stack.Count(), 2u);
@@ -235,7 +235,7 @@ TEST_F(CommandStackTest, MemoryLimitRefusesAndRevertsAnOversizedCommand) {
 }
 
 TEST_F(CommandStackTest, AFailedRevertOfAnOversizedCommandClearsTheHistory) {
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   stack.SetMemoryLimit(100);
   EXPECT_EQ(stack.Execute(doc, MakeStep("big", 7, {.failRevert = true, .cost = 500})), ExecuteOutcome::Refused);
   EXPECT_EQ(stack.Count(), 0u);
@@ -245,11 +245,11 @@ TEST_F(CommandStackTest, AFailedRevertOfAnOversizedCommandClearsTheHistory) {
 TEST_F(CommandStackTest, GoToStopsAtAFailingStep) {
   auto b = std::make_unique<Step>("b", 2);
   Step* bRaw = b.get();
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   now += 1000;
-  stack.Execute(doc, std::move(b));
+  EXPECT_EQ(stack.Execute(doc, std::move(b)), ExecuteOutcome::Applied);
   now += 1000;
-  stack.Execute(doc, MakeStep("c", 4, {.affectsPlayback = true}));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("c", 4, {.affectsPlayback = true})), ExecuteOutcome::Applied);
 
   EXPECT_FALSE(stack.GoTo(doc, 4));
   EXPECT_EQ(stack.Position(), 3u);
@@ -269,7 +269,7 @@ TEST_F(CommandStackTest, GoToStopsAtAFailingStep) {
 
 TEST_F(CommandStackTest, TruncateAtRemovesTheStepsFromThere) {
   for (const char* name : {"a", "b", "c"}) {
-    stack.Execute(doc, MakeStep(name, 1));
+    EXPECT_EQ(stack.Execute(doc, MakeStep(name, 1)), ExecuteOutcome::Applied);
     now += 1000;
   }
   doc.modified = false;
@@ -289,7 +289,7 @@ TEST_F(CommandStackTest, TruncateAtRemovesTheStepsFromThere) {
 }
 
 TEST_F(CommandStackTest, ClearEmptiesEverything) {
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   stack.BeginGroup(u"g");
   stack.Clear();
   EXPECT_EQ(stack.Count(), 0u);
@@ -301,15 +301,15 @@ TEST_F(CommandStackTest, ClearEmptiesEverything) {
 
 TEST_F(CommandStackTest, AGroupFoldsIntoOneCompositeStep) {
   stack.SetMaxCommandCount(2);
-  stack.Execute(doc, MakeStep("before", 100, {.mergeable = true}));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("before", 100, {.mergeable = true})), ExecuteOutcome::Applied);
   stack.BeginGroup(u"Set Fade In");
   stack.BeginGroup(u"inner label is ignored");
   // Inside the group nothing merges (the top would accept) and nothing is
   // trimmed (the count limit is 2).
-  stack.Execute(doc, MakeStep("x", 1, {.mergeable = true}));
-  stack.Execute(doc, MakeStep("y", 2));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("x", 1, {.mergeable = true})), ExecuteOutcome::Applied);
+  EXPECT_EQ(stack.Execute(doc, MakeStep("y", 2)), ExecuteOutcome::Applied);
   EXPECT_EQ(stack.EndGroup(), 1u);
-  stack.Execute(doc, MakeStep("z", 4));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("z", 4)), ExecuteOutcome::Applied);
   EXPECT_EQ(stack.Count(), 4u);
   EXPECT_FALSE(stack.LastExecuteMerged());
   EXPECT_EQ(stack.EndGroup(), 0u);
@@ -329,13 +329,13 @@ TEST_F(CommandStackTest, AGroupFoldsIntoOneCompositeStep) {
 }
 
 TEST_F(CommandStackTest, GroupWithOneOrNoCommand) {
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   stack.BeginGroup(u"empty");
   EXPECT_EQ(stack.EndGroup(), 1u);  // nothing executed: the group start
   EXPECT_EQ(stack.Count(), 1u);
 
   stack.BeginGroup(u"single");
-  stack.Execute(doc, MakeStep("only", 2));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("only", 2)), ExecuteOutcome::Applied);
   EXPECT_EQ(stack.EndGroup(), 0u);
   EXPECT_EQ(Labels(), (std::vector<std::u16string>{u"a", u"only"}));
   EXPECT_EQ(stack.EndGroup(), 0u);  // no group open
@@ -343,9 +343,9 @@ TEST_F(CommandStackTest, GroupWithOneOrNoCommand) {
 
 TEST_F(CommandStackTest, UndoInsideAGroupLeavesNoUnappliedStepAbove) {
   stack.BeginGroup(u"g");
-  stack.Execute(doc, MakeStep("x", 1));
-  stack.Execute(doc, MakeStep("y", 2));
-  stack.Execute(doc, MakeStep("z", 4));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("x", 1)), ExecuteOutcome::Applied);
+  EXPECT_EQ(stack.Execute(doc, MakeStep("y", 2)), ExecuteOutcome::Applied);
+  EXPECT_EQ(stack.Execute(doc, MakeStep("z", 4)), ExecuteOutcome::Applied);
   ASSERT_TRUE(stack.Undo(doc));
   stack.EndGroup();
   EXPECT_EQ(stack.Count(), 1u);
@@ -360,9 +360,9 @@ TEST_F(CommandStackTest, CompositeRedoRollsBackWhenAChildFails) {
   auto y = std::make_unique<Step>("y", 2);
   Step* yRaw = y.get();
   stack.BeginGroup(u"g");
-  stack.Execute(doc, MakeStep("x", 1));
-  stack.Execute(doc, std::move(y));
-  stack.Execute(doc, MakeStep("z", 4));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("x", 1)), ExecuteOutcome::Applied);
+  EXPECT_EQ(stack.Execute(doc, std::move(y)), ExecuteOutcome::Applied);
+  EXPECT_EQ(stack.Execute(doc, MakeStep("z", 4)), ExecuteOutcome::Applied);
   stack.EndGroup();
   ASSERT_TRUE(stack.Undo(doc));
   yRaw->SetFailApply(true);
@@ -376,12 +376,12 @@ TEST_F(CommandStackTest, CompositeRedoRollsBackWhenAChildFails) {
 TEST_F(CommandStackTest, DisposerReceivesRemovedCommands) {
   std::vector<std::u16string> disposed;
   stack.SetDisposer([&](CommandStack<Doc>::CommandPtr c) { disposed.push_back(c->Label()); });
-  stack.Execute(doc, MakeStep("a", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("a", 1)), ExecuteOutcome::Applied);
   now += 1000;
-  stack.Execute(doc, MakeStep("b", 1));
-  stack.Undo(doc);
+  EXPECT_EQ(stack.Execute(doc, MakeStep("b", 1)), ExecuteOutcome::Applied);
+  EXPECT_TRUE(stack.Undo(doc));
   now += 1000;
-  stack.Execute(doc, MakeStep("c", 1));
+  EXPECT_EQ(stack.Execute(doc, MakeStep("c", 1)), ExecuteOutcome::Applied);
   EXPECT_EQ(disposed, (std::vector<std::u16string>{u"b"}));
 }
 

@@ -54,7 +54,7 @@ class ThemeStateTest : public ::testing::Test {
  protected:
   void TearDown() override {
     NoSessionBus noBus;
-    SetTheme("dark");
+    EXPECT_TRUE(SetTheme("dark"));
     ApplyTheme(DarkTheme());
     SetUiScale(1.0f);
     if (IsHighContrast()) RefreshSystemAppearance();

@@ -30,7 +30,7 @@ void ExpectColor(const Color& actual, const Color& expected, const std::string& 
 class ThemeCatalogTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    SetTheme("dark");
+    EXPECT_TRUE(SetTheme("dark"));
     ApplyTheme(DarkTheme());
     SetUiScale(1.0f);
   }

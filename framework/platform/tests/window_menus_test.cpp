@@ -548,7 +548,7 @@ TEST_F(WindowMenusTest, OpenMenuSnapshotShowsRowsHighlightCheckAndText) {
       0, Rect{}, nullptr);
   SetTextMeasurer(previous);
   const Theme theme = CurrentTheme();
-  SetTheme(previousTheme);
+  EXPECT_TRUE(SetTheme(previousTheme));
   ASSERT_TRUE(script.Finished());
   ASSERT_TRUE(capture.valid);
   ASSERT_EQ(rows.size(), 5u);

@@ -9,11 +9,11 @@
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
+#include "testing/fixed_text_measurer.h"
 #include "text/text_layout.h"
 #include "ui/render/display_list.h"
 #include "ui/render/font_family_registry.h"
 #include "ui/render/renderer.h"
-#include "testing/fixed_text_measurer.h"
 
 namespace qz::ui {
 namespace {
@@ -73,12 +73,12 @@ TEST_F(RendererTextTest, ElisionKeepsTheClustersThatFitBeforeTheEllipsis) {
 
 TEST_F(RendererTextTest, ElisionMeasuresEachTextOnceUntilTheThemeChanges) {
   std::u16string out;
-  for (int i = 0; i < 3; ++i) renderer.ElideText(u"A long caption", 30.0f, 14.0f, false, 0, false, out);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(renderer.ElideText(u"A long caption", 30.0f, 14.0f, false, 0, false, out));
   EXPECT_EQ(renderer.GetTextCounters().trimLookups, 3u);
   EXPECT_EQ(renderer.GetTextCounters().trimHits, 2u);
   EXPECT_EQ(renderer.ElisionCacheEntries(), 1u);
   ApplyTheme(DesignedTheme());  // a new theme revision
-  renderer.ElideText(u"A long caption", 30.0f, 14.0f, false, 0, false, out);
+  EXPECT_TRUE(renderer.ElideText(u"A long caption", 30.0f, 14.0f, false, 0, false, out));
   EXPECT_EQ(renderer.GetTextCounters().trimHits, 2u);
   EXPECT_EQ(renderer.ElisionCacheEntries(), 2u);  // the old entry ages out
 }

@@ -91,10 +91,10 @@ class CoverageProvider {
   // The atlas entry of one glyph at `emSizePixels`, at quarter-pixel offset
   // `quarter` (0..3), with kGlyph* request flags. False when it cannot be
   // placed (typically a full atlas).
-  virtual bool GlyphCoverage(const void* fontFace, std::uint16_t glyphIndex, float emSizePixels, int quarter,
-                             std::uint32_t flags, GlyphEntry& out) = 0;
+  [[nodiscard]] virtual bool GlyphCoverage(const void* fontFace, std::uint16_t glyphIndex, float emSizePixels,
+                                           int quarter, std::uint32_t flags, GlyphEntry& out) = 0;
   // False when the index names no atlas rectangle.
-  virtual bool AtlasRect(std::uint32_t rectIndex, UvRect& out) = 0;
+  [[nodiscard]] virtual bool AtlasRect(std::uint32_t rectIndex, UvRect& out) = 0;
   // A bitmap of a run that has no laid-out form (may be invalid).
   virtual IconEntry TextFallbackImage(const DisplayList& list, const TextRun& run, float scale) = 0;
   // An icon (SVG markup) rasterised at `size` layout units times `scale`

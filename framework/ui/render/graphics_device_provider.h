@@ -14,8 +14,8 @@ class GraphicsDeviceProvider {
   virtual ~GraphicsDeviceProvider() = default;
   // The device's native handle (the EGL display); null when there is none.
   virtual void* NativeDevice() = 0;
-  virtual bool TryBeginExclusiveUse(int timeoutMicroseconds) = 0;
-  virtual bool TryBeginExclusiveUseNow() = 0;
+  [[nodiscard]] virtual bool TryBeginExclusiveUse(int timeoutMicroseconds) = 0;
+  [[nodiscard]] virtual bool TryBeginExclusiveUseNow() = 0;
   virtual void EndExclusiveUse() = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/check.h"
+
 namespace qz::ui::render {
 
 namespace {
@@ -37,7 +39,8 @@ Rect TransformRectBounds(const Matrix3x2& matrix, const Rect& rect) {
 void InstanceBuilder::Build(const DisplayList& list, CoverageProvider* provider, float scale, bool subpixelAllowed) {
   if (!BuildOnce(list, provider, scale, subpixelAllowed, true) && provider) {
     provider->ResetAtlas();
-    BuildOnce(list, provider, scale, subpixelAllowed, false);
+    const bool built = BuildOnce(list, provider, scale, subpixelAllowed, false);
+    QZ_ASSERT(built, "a build that does not stop on a full atlas runs to the end");
   }
 }
 

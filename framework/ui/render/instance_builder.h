@@ -75,10 +75,11 @@ class InstanceBuilder {
   // yields nothing.
   void Build(const DisplayList& list, CoverageProvider* provider, float scale, bool subpixelAllowed);
   // False only when it stopped because the atlas was full.
-  bool BuildOnce(const DisplayList& list, CoverageProvider* provider, float scale, bool subpixelAllowed,
-                 bool stopWhenFull);
-  bool PlaceGlyphRun(const DisplayList& list, const DrawCommand& command, const TextRun& run, const LaidTextData& laid,
-                     CoverageProvider& provider, float scale, bool subpixelWanted, bool stopWhenFull);
+  [[nodiscard]] bool BuildOnce(const DisplayList& list, CoverageProvider* provider, float scale, bool subpixelAllowed,
+                               bool stopWhenFull);
+  [[nodiscard]] bool PlaceGlyphRun(const DisplayList& list, const DrawCommand& command, const TextRun& run,
+                                   const LaidTextData& laid, CoverageProvider& provider, float scale,
+                                   bool subpixelWanted, bool stopWhenFull);
   // Closes the open range when the flag changes.
   void SetSubpixel(bool subpixel);
 
@@ -102,8 +103,9 @@ class InstanceBuilder {
   std::array<float, 4> CommandClip(const DisplayList& list, const DrawCommand& command, bool limitToCommand) const;
   void AddShape(const DisplayList& list, const DrawCommand& command);
   // False when the build must stop on a full atlas.
-  bool PlaceBitmap(const DisplayList& list, const DrawCommand& command, const IconEntry& entry, bool isText,
-                   std::uint16_t textFlags, CoverageProvider& provider, float scale, bool stopWhenFull);
+  [[nodiscard]] bool PlaceBitmap(const DisplayList& list, const DrawCommand& command, const IconEntry& entry,
+                                 bool isText, std::uint16_t textFlags, CoverageProvider& provider, float scale,
+                                 bool stopWhenFull);
   void AddImages(const DisplayList& list, const Batch& batch);
 
   OpenRange open_;

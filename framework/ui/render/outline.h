@@ -41,6 +41,6 @@ Contour InsetPolygon(const Point* points, std::size_t count, float distance);
 
 // True when exactly four points form an axis-aligned rectangle at least 0.5
 // wide and high, within 0.05 per axis; writes the rectangle only then.
-bool AxisAlignedQuadRect(const Point* points, std::size_t count, Rect& out);
+[[nodiscard]] bool AxisAlignedQuadRect(const Point* points, std::size_t count, Rect& out);
 
 }  // namespace qz::ui

@@ -65,13 +65,13 @@ class RenderBackend {
   // Creates the surface and pipeline for X11 window `window` (0: an
   // offscreen target of width x height) on the device the back end was made
   // for. A window surface takes the window's size. False on failure.
-  virtual bool Initialize(unsigned long window, std::uint32_t width, std::uint32_t height) = 0;
+  [[nodiscard]] virtual bool Initialize(unsigned long window, std::uint32_t width, std::uint32_t height) = 0;
   virtual std::uint32_t Width() const = 0;
   virtual std::uint32_t Height() const = 0;
   // The device's largest texture side in pixels; 0 without a device.
   virtual std::uint32_t MaxTextureDimension() const = 0;
   // Sizes below 1 count as 1; the same size changes nothing.
-  virtual bool Resize(std::uint32_t width, std::uint32_t height) = 0;
+  [[nodiscard]] virtual bool Resize(std::uint32_t width, std::uint32_t height) = 0;
   // True when the system's subpixel text setting changed.
   virtual bool RefreshSubpixelSetting() = 0;
   // Capped at 4.
@@ -86,14 +86,16 @@ class RenderBackend {
   // presented or captured. `clearColor` is premultiplied RGBA.
   virtual DisplayList* BeginFrame() = 0;
   virtual void AbandonFrame(DisplayList* list) = 0;
-  virtual bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) = 0;
+  [[nodiscard]] virtual bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) = 0;
 
   // ---- Read-back (B, G, R, A rows, top row first). RequestCapture asks the
   // next RenderFrame to keep its pixels; TakeCapture hands them over once.
   virtual void RequestCapture() = 0;
-  virtual bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) = 0;
+  [[nodiscard]] virtual bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width,
+                                         std::uint32_t* height) = 0;
   // The last drawn frame.
-  virtual bool ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height) = 0;
+  [[nodiscard]] virtual bool ReadBack(std::vector<std::uint8_t>* pixels, std::uint32_t* width,
+                                      std::uint32_t* height) = 0;
 
   // ---- Images by the caller's key; the answer is a texture slot for image
   // commands, -1 on failure. 8-bit pixels are B, G, R, A, rows tightly
@@ -102,11 +104,12 @@ class RenderBackend {
   // texture of the device (refused when it belongs to another device, or
   // its size or format do not fit). Released slots are freed after the
   // frame that may still draw them.
-  virtual std::int32_t UploadImage(const void* key, const void* pixels, std::int32_t width, std::int32_t height,
-                                   std::uint64_t version, bool premultiplied, bool halfFloat) = 0;
-  virtual std::int32_t RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture,
-                                       std::int32_t width, std::int32_t height, std::uint64_t version,
-                                       bool halfFloat) = 0;
+  [[nodiscard]] virtual std::int32_t UploadImage(const void* key, const void* pixels, std::int32_t width,
+                                                 std::int32_t height, std::uint64_t version, bool premultiplied,
+                                                 bool halfFloat) = 0;
+  [[nodiscard]] virtual std::int32_t RegisterTexture(const void* key, std::shared_ptr<qz::ui::GraphicsTexture> texture,
+                                                     std::int32_t width, std::int32_t height, std::uint64_t version,
+                                                     bool halfFloat) = 0;
   virtual void ReleaseImage(const void* key) = 0;
 
   // ---- Device state.
@@ -123,7 +126,7 @@ class RenderBackend {
   // The exclusive-use gate of the device: recursive for the thread that
   // holds it. `timeoutMicroseconds` below 0 waits as long as it takes, 0
   // tries once. Every success is ended once on the same thread.
-  virtual bool BeginDeviceUse(std::int64_t timeoutMicroseconds) = 0;
+  [[nodiscard]] virtual bool BeginDeviceUse(std::int64_t timeoutMicroseconds) = 0;
   virtual void EndDeviceUse() = 0;
 
   // ---- Statistics.
@@ -163,7 +166,7 @@ using PngWriter = std::function<bool(const std::filesystem::path& path, const st
                                      int height, bool premultiplied)>;
 void SetPngWriter(PngWriter writer);
 // False without a writer.
-bool WritePngFile(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
-                  bool premultiplied);
+[[nodiscard]] bool WritePngFile(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
+                                bool premultiplied);
 
 }  // namespace qz::ui::render

@@ -291,15 +291,15 @@ class Renderer {
   // The untranslated text on one line: cluster stops, total width and the
   // width of "…". False without a measurer, for an empty text or when it
   // cannot be measured.
-  bool MeasureClusterStops(std::u16string_view text, float size, bool bold, std::uint16_t family, bool italic,
-                           ClusterStops& out);
+  [[nodiscard]] bool MeasureClusterStops(std::u16string_view text, float size, bool bold, std::uint16_t family,
+                                         bool italic, ClusterStops& out);
   // Shortens one line of text to `maxWidth` with a trailing "…": keeps the
   // clusters that fit before the ellipsis, less trailing spaces and tabs
   // ("…" alone when none fits). False (and `out` untouched) when the text
   // fits within maxWidth + 0.5, is empty, holds a line feed, maxWidth is not
   // above 0 or it cannot be measured. The text is not translated.
-  bool ElideText(std::u16string_view text, float maxWidth, float size, bool bold, std::uint16_t family, bool italic,
-                 std::u16string& out);
+  [[nodiscard]] bool ElideText(std::u16string_view text, float maxWidth, float size, bool bold, std::uint16_t family,
+                               bool italic, std::u16string& out);
   // The (translated, unless verbatim) text, elided to `maxWidth` when it
   // does not fit.
   std::u16string ElidedText(std::u16string_view text, float maxWidth, float size, bool bold, std::uint16_t family,
@@ -409,7 +409,7 @@ class Renderer {
   // the device, the lists and every table and cache; any number of times.
   void SetDeviceProvider(GraphicsDeviceProvider* provider) { provider_ = provider; }
   GraphicsDeviceProvider* DeviceProvider() const { return provider_; }
-  bool Initialize(unsigned long nativeWindow);
+  [[nodiscard]] bool Initialize(unsigned long nativeWindow);
   void Shutdown();
   // A back end exists and is ready (device present and not lost).
   bool IsReady() const;
@@ -421,21 +421,21 @@ class Renderer {
   // ---- One frame: BeginFrame (false: do not paint), optionally
   // PushTransform, either ReuseSavedFrame or Clear and paint, optionally
   // SaveFrame, overlays, PopTransform, EndFrame.
-  bool BeginFrame();
+  [[nodiscard]] bool BeginFrame();
   // The frame's clear colour when nothing was recorded yet, else a rectangle
   // over the whole target in window coordinates.
   void Clear(const Color& color);
   // Keeps a copy of the frame's commands (and pins the textures it draws).
-  bool SaveFrame();
+  [[nodiscard]] bool SaveFrame();
   // A saved frame of the current size exists.
   bool CanReuseSavedFrame() const;
-  bool ReuseSavedFrame();
+  [[nodiscard]] bool ReuseSavedFrame();
   void DiscardSavedFrame();
   // Draws and presents the frame. With `capturePath` the frame is also
   // written there as a PNG; with `capture` its pixels are read back into it.
   // False when the frame was not presented (or the capture failed): a
   // failed frame is never presented, captured or reported as drawn.
-  bool EndFrame(const std::filesystem::path* capturePath, FrameCapture* capture);
+  [[nodiscard]] bool EndFrame(const std::filesystem::path* capturePath, FrameCapture* capture);
 
   // Back-buffer size in pixels (each at least 1); waits for the end of the
   // frame when the shared device is busy.
@@ -452,7 +452,7 @@ class Renderer {
   // MarkDeviceLost is a test hook (false without a back end). A lost own
   // device is brought back by BeginFrame, at most every 0.5 s.
   bool CheckDeviceLost();
-  bool MarkDeviceLost();
+  [[nodiscard]] bool MarkDeviceLost();
   // The recorded device error, 0 while the device is usable.
   std::uint32_t DeviceError() const { return deviceError_; }
   // With `check` the back end re-reads the system's subpixel text setting;
@@ -462,16 +462,16 @@ class Renderer {
   // ---- The device's exclusive-use gate. AcquireDevice (once per frame)
   // takes it for the frame; AcquireDeviceTimed is for other work of the UI
   // thread and is ended with ReleaseDevice.
-  bool AcquireDevice();
-  bool AcquireDeviceTimed(std::int64_t timeoutMicroseconds);
+  [[nodiscard]] bool AcquireDevice();
+  [[nodiscard]] bool AcquireDeviceTimed(std::int64_t timeoutMicroseconds);
   void ReleaseDevice();
 
   // ---- Read-back of the last presented frame (B, G, R, A, top row first).
-  bool ReadPixels(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height);
+  [[nodiscard]] bool ReadPixels(std::vector<std::uint8_t>* pixels, std::uint32_t* width, std::uint32_t* height);
   // Writes those width x height x 4 bytes to the open file descriptor `fd`:
   // kPixelsWritten, kPixelsWriteFailed (bad descriptor, no pixels) or
   // PixelWriteErrorFromErrno.
-  std::int32_t WritePixels(int fd);
+  [[nodiscard]] std::int32_t WritePixels(int fd);
   render::VideoMemoryStatus QueryVideoMemory();
 
   // ---- Render statistics (0 without a back end).
@@ -504,7 +504,8 @@ class Renderer {
   // statistics are enabled and records nothing outside a frame.
   // Uploads B, G, R, A pixels (premultiplied when the flag is 1) and
   // answers the image's id, 0 on failure.
-  std::uint32_t CreateImage(const void* pixels, std::int32_t width, std::int32_t height, std::int32_t premultiplied);
+  [[nodiscard]] std::uint32_t CreateImage(const void* pixels, std::int32_t width, std::int32_t height,
+                                          std::int32_t premultiplied);
   // `source` in pixels; no positive size draws the whole image. Sampling 1
   // is nearest-pixel.
   void DrawImage(std::uint32_t imageId, const Rect& rect, const Rect& source = {}, float opacity = 1.0f,
@@ -519,13 +520,13 @@ class Renderer {
   // A texture of the device, `width` x `height` pixels, turned by 0 to 3
   // quarter turns about the rectangle's centre. False when it cannot be
   // drawn (another device, format or size).
-  bool DrawTexture(const std::shared_ptr<GraphicsTexture>& texture, std::int32_t width, std::int32_t height,
-                   const Rect& rect, float opacity, int quarterTurns);
+  [[nodiscard]] bool DrawTexture(const std::shared_ptr<GraphicsTexture>& texture, std::int32_t width,
+                                 std::int32_t height, const Rect& rect, float opacity, int quarterTurns);
   // The `source` part (pixels) of the texture into `rect` under `transform`,
   // clipped to `clip`.
-  bool DrawTextureClipped(const std::shared_ptr<GraphicsTexture>& texture, std::int32_t width, std::int32_t height,
-                          const Rect& source, const Rect& rect, const Matrix3x2& transform, const Rect& clip,
-                          float opacity);
+  [[nodiscard]] bool DrawTextureClipped(const std::shared_ptr<GraphicsTexture>& texture, std::int32_t width,
+                                        std::int32_t height, const Rect& source, const Rect& rect,
+                                        const Matrix3x2& transform, const Rect& clip, float opacity);
   // A columns x rows grid of values in 0..1 (row-major), colour-mapped once
   // per version and cached per `owner`.
   void DrawHeatMap(const Rect& rect, const float* values, std::int32_t columns, std::int32_t rows,
@@ -575,8 +576,9 @@ class Renderer {
   std::chrono::steady_clock::time_point Now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
   void RecordRemovalReason();
   void ClearDpiDependentCaches();
-  bool PlaceTexture(const std::shared_ptr<GraphicsTexture>& texture, std::int32_t width, std::int32_t height,
-                    const Rect& rect, float opacity, const Rect* source, int quarterTurns);
+  [[nodiscard]] bool PlaceTexture(const std::shared_ptr<GraphicsTexture>& texture, std::int32_t width,
+                                  std::int32_t height, const Rect& rect, float opacity, const Rect* source,
+                                  int quarterTurns);
   void TrimTextureCache();
   const ResourceImage* LoadResourceImage(std::int32_t resourceId);
   void DrawTiledPicture(const Picture& picture, const Rect& rect);

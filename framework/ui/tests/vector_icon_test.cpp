@@ -94,7 +94,7 @@ TEST(VectorIconTest, BasicShapes) {
     }
   }
   VectorIcon before;
-  ParseVectorIcon(R"(<path d="M0 0L4 4"/><svg><path d="M0 0L5 5"/></svg>)", before);
+  EXPECT_TRUE(ParseVectorIcon(R"(<path d="M0 0L4 4"/><svg><path d="M0 0L5 5"/></svg>)", before));
   EXPECT_EQ(before.shapes.size(), 1u);  // the element before the root is ignored
 }
 
@@ -117,7 +117,7 @@ TEST(VectorIconTest, PaintProperties) {
   };
   for (const Case& c : cases) {
     VectorIcon icon;
-    ParseVectorIcon(std::string("<svg><rect width='2' height='2' ") + c.attributes + "/></svg>", icon);
+    EXPECT_TRUE(ParseVectorIcon(std::string("<svg><rect width='2' height='2' ") + c.attributes + "/></svg>", icon));
     ASSERT_EQ(icon.shapes.size(), c.stored ? 1u : 0u) << c.attributes;
     if (!c.stored) continue;
     EXPECT_EQ(icon.shapes[0].fill, c.fill) << c.attributes;
@@ -229,7 +229,7 @@ TEST(VectorIconTest, MalformedDocumentsEndQuietly) {
     EXPECT_TRUE(ParseVectorIcon(document, icon)) << document;
   }
   VectorIcon unmatched;
-  ParseVectorIcon("<svg></g></svg></svg><path d='M0 0L1 1'/>", unmatched);
+  EXPECT_TRUE(ParseVectorIcon("<svg></g></svg></svg><path d='M0 0L1 1'/>", unmatched));
   EXPECT_EQ(unmatched.shapes.size(), 1u);  // the root state is never popped
 }
 
