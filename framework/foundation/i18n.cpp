@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/check.h"
+
 namespace qz::i18n {
 namespace {
 
@@ -98,6 +100,15 @@ Listeners& ListenerList() {
 }
 
 std::atomic<std::uint64_t> g_revision{1};
+
+// Set by the first RegisterUiThread. From then on the changing calls belong
+// to UI threads; before it (tools, tests of other layers) nothing is checked.
+std::atomic<bool> g_uiThreadRegistered{false};
+
+void AssertChangingThread() {
+  QZ_ASSERT(!g_uiThreadRegistered.load(std::memory_order_relaxed) || qz::IsUiThread(),
+            "the language, the translation provider and the listeners change on a UI thread");
+}
 
 thread_local int t_countdown = 0;
 
@@ -244,6 +255,7 @@ std::u16string RequestedLanguage() { return Load()->requested; }
 std::u16string CurrentLanguage() { return PollSnapshot()->Effective(); }
 
 void SetLanguage(std::u16string code) {
+  AssertChangingThread();
   code = NormalizeLanguageCode(std::move(code));
   if (code.empty()) code = kAuto;
   const std::shared_ptr<const State> before = Load();
@@ -262,6 +274,8 @@ void SetLanguage(std::u16string code) {
 }
 
 void RegisterUiThread(SystemLanguageProvider provider) {
+  qz::MarkUiThread();
+  g_uiThreadRegistered.store(true, std::memory_order_relaxed);
   auto shared = provider ? std::make_shared<const SystemLanguageProvider>(std::move(provider)) : nullptr;
   Update([&](State& state) {
     state.systemProvider = std::move(shared);
@@ -273,12 +287,14 @@ void RegisterUiThread(SystemLanguageProvider provider) {
 }
 
 void SetTranslationProvider(TranslationProvider provider) {
+  AssertChangingThread();
   auto shared = provider ? std::make_shared<const TranslationProvider>(std::move(provider)) : nullptr;
   Update([&](State& state) { state.translationProvider = std::move(shared); });
   NotifyLanguageChanged();
 }
 
 int AddLanguageListener(LanguageListener callback) {
+  AssertChangingThread();
   if (!callback) return 0;
   Listeners& list = ListenerList();
   std::lock_guard lock(list.mutex);
@@ -288,6 +304,7 @@ int AddLanguageListener(LanguageListener callback) {
 }
 
 void RemoveLanguageListener(int id) {
+  AssertChangingThread();
   if (id == 0) return;
   Listeners& list = ListenerList();
   std::lock_guard lock(list.mutex);

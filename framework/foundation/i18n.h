@@ -8,7 +8,9 @@
 // called from any thread and always see one consistent state. The changing
 // calls (RegisterUiThread, SetLanguage, SetTranslationProvider) and the
 // listener list belong to the UI thread; listeners run synchronously on the
-// thread that made the change.
+// thread that made the change. RegisterUiThread marks its thread as a UI
+// thread (qz::MarkUiThread); once it has run, the other changing calls check
+// that they run on a marked thread.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/check.h"
+
 namespace qz::ui {
 
 namespace {
@@ -28,6 +30,9 @@ struct ThemeState {
   std::vector<std::pair<int, std::function<void()>>> listeners;
   int nextListenerId = 1;
   std::atomic<std::uint64_t> revision{1};
+  // The thread that changes the theme: the first one that did.
+  ThreadAffinity owner;
+  bool ownerBound = false;
 };
 
 ThemeState& State() {
@@ -40,6 +45,15 @@ struct SchemeCache {
   bool read = false;
   std::uint8_t scheme = 0;
 };
+
+// Every change of the theme state runs on one thread (it takes no lock).
+void AssertOwnerThread(ThemeState& state) {
+  if (!state.ownerBound) {
+    state.owner.Rebind();
+    state.ownerBound = true;
+  }
+  QZ_ASSERT_THREAD(state.owner);
+}
 
 SchemeCache& Scheme() {
   static SchemeCache cache;
@@ -249,6 +263,7 @@ bool SetTheme(std::string_view id) {
   auto it = std::find_if(catalog.begin(), catalog.end(), [&](const NamedTheme& entry) { return entry.id == id; });
   if (it == catalog.end()) return false;
   ThemeState& state = State();
+  AssertOwnerThread(state);
   if (state.id == id) return true;
   state.id = it->id;
   ApplyTheme(it->theme);
@@ -257,6 +272,7 @@ bool SetTheme(std::string_view id) {
 
 void ApplyTheme(Theme theme) {
   ThemeState& state = State();
+  AssertOwnerThread(state);
   state.designed = std::move(theme);
   state.published = state.designed;
   SetUiScale(state.scale);
@@ -269,6 +285,7 @@ void ApplyTheme(Theme theme) {
 }
 
 void RefreshSystemAppearance() {
+  AssertOwnerThread(State());
   ReadAppearanceInto(State());
   RebuildPublished();
 }
@@ -277,6 +294,7 @@ void SetUiScale(float scale) {
   if (!(scale < 2.0f)) scale = 2.0f;  // also catches not-a-number
   if (scale < 0.75f) scale = 0.75f;
   ThemeState& state = State();
+  AssertOwnerThread(state);
   state.scale = scale;
   ScaleThemeMetrics(state.designed, state.published, scale);
 }
@@ -304,6 +322,7 @@ bool ClientAreaAnimationEnabled() { return State().animations; }
 int AddThemeListener(std::function<void()> callback) {
   if (!callback) return 0;
   ThemeState& state = State();
+  AssertOwnerThread(state);
   int id = state.nextListenerId++;
   state.listeners.emplace_back(id, std::move(callback));
   return id;
@@ -311,6 +330,7 @@ int AddThemeListener(std::function<void()> callback) {
 
 void RemoveThemeListener(int id) {
   if (id == 0) return;
+  AssertOwnerThread(State());
   auto& listeners = State().listeners;
   listeners.erase(
       std::remove_if(listeners.begin(), listeners.end(), [id](const auto& entry) { return entry.first == id; }),

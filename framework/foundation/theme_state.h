@@ -7,7 +7,9 @@
 // animations.
 //
 // Everything here belongs to the UI thread and takes no lock, except
-// ResolveThemeId and SystemColorScheme, which any thread may call. Desktop
+// ResolveThemeId and SystemColorScheme, which any thread may call. The
+// changing calls check that they run on the thread that changed the theme
+// first. Desktop
 // settings come from the settings portal on the session bus; with no bus or
 // no portal the defaults hold (no preference, high contrast off, animations
 // on).

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/check.h"
 #include "foundation/utf.h"
 #include "testing/test_support.h"
 
@@ -311,6 +312,23 @@ TEST_F(I18nTest, TranslateFromWorkersWhileLanguageAndProviderChange) {
   for (std::thread& t : workers) t.join();
   EXPECT_EQ(bad.load(), 0);
 }
+
+#if QZ_CHECKS
+TEST_F(I18nTest, ChangesFromAThreadThatIsNotAUiThreadStop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // RegisterUiThread (in the set-up) marked this thread; a worker is not marked.
+  EXPECT_TRUE(qz::IsUiThread());
+  const auto elsewhere = [](auto change) { std::thread(change).join(); };
+  EXPECT_DEATH(elsewhere([] { SetLanguage(u"de"); }), "change on a UI thread");
+  EXPECT_DEATH(elsewhere([] { SetTranslationProvider({}); }), "change on a UI thread");
+  EXPECT_DEATH(elsewhere([] { static_cast<void>(AddLanguageListener([] {})); }), "change on a UI thread");
+  EXPECT_DEATH(elsewhere([] { RemoveLanguageListener(1); }), "change on a UI thread");
+  // Readers may run anywhere.
+  std::u16string seen;
+  std::thread([&] { seen = CurrentLanguage(); }).join();
+  EXPECT_EQ(seen, u"en");
+}
+#endif
 
 // --- the user's locale from the environment ----------------------------------
 

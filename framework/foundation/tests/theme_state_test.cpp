@@ -500,5 +500,16 @@ TEST_F(ThemePortalTest, AnimationSettingIsKeptWhenUnreadable) {
   }
 }
 
+#if QZ_CHECKS
+TEST_F(ThemeStateTest, ChangesFromAnotherThreadStop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SetUiScale(UiScale());  // this thread changes the theme
+  const auto elsewhere = [](auto change) { std::thread(change).join(); };
+  EXPECT_DEATH(elsewhere([] { ApplyTheme(DarkTheme()); }), "off the thread that owns this object");
+  EXPECT_DEATH(elsewhere([] { SetUiScale(1.5f); }), "off the thread that owns this object");
+  EXPECT_DEATH(elsewhere([] { static_cast<void>(AddThemeListener([] {})); }), "off the thread that owns this object");
+}
+#endif
+
 }  // namespace
 }  // namespace qz::ui
