@@ -291,6 +291,7 @@ DropEffect DragSession::LastEffect() const {
 // ---- The window's drags (declared in window.h).
 
 bool Window::BeginDrag(DragPayload payload, Point start, DragGhostPainter ghost) {
+  AssertWindowThread(*this);
   if (!payload.object && payload.paths.empty()) return false;
   payload.internal = true;
   if (start.x == 0.0f && start.y == 0.0f) start = pointerPosition;
@@ -299,17 +300,20 @@ bool Window::BeginDrag(DragPayload payload, Point start, DragGhostPainter ghost)
 }
 
 DropEffect Window::DragPointerMoved(Point position, std::uint32_t modifiers) {
+  AssertWindowThread(*this);
   const std::shared_ptr<Element> root = Content();  // a drag operation may replace it
   dragSession.DropStaleTarget(root.get());
   return dragSession.DragOver(root.get(), position, modifiers);
 }
 
 bool Window::DragPointerReleased(Point position, std::uint32_t modifiers, bool* endedElsewhere) {
+  AssertWindowThread(*this);
   const std::shared_ptr<Element> root = Content();
   return dragSession.Drop(root.get(), position, modifiers, endedElsewhere);
 }
 
 void Window::DragCaptureLost() {
+  AssertWindowThread(*this);
   const std::shared_ptr<Element> root = Content();
   dragSession.Leave(root.get());
 }

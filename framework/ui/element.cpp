@@ -229,7 +229,9 @@ void Element::ArrangeChildren(const Rect& content) {
 void Element::AddChild(std::shared_ptr<Element> child) { InsertChild(children.size(), std::move(child)); }
 
 void Element::InsertChild(std::size_t index, std::shared_ptr<Element> child) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!child || IsAncestorOrSelf(child.get(), this)) return;
+  QZ_ASSERT_THREAD(child->affinity_);
   const std::shared_ptr<Element> self = weak_from_this().lock();  // outside code runs below
   if (child->parent) child->parent->RemoveChild(child.get());
   child->parent = this;
@@ -261,6 +263,7 @@ void Element::DetachChild(Element& child) {
 }
 
 void Element::RemoveChild(const Element* child) {
+  QZ_ASSERT_THREAD(affinity_);
   if (!child) return;
   const auto found = std::find_if(children.begin(), children.end(),
                                   [child](const std::shared_ptr<Element>& c) { return c.get() == child; });
@@ -276,6 +279,7 @@ void Element::RemoveChild(const Element* child) {
 }
 
 void Element::RemoveAllChildren() {
+  QZ_ASSERT_THREAD(affinity_);
   if (children.empty()) return;
   const std::shared_ptr<Element> self = weak_from_this().lock();
   const std::vector<std::shared_ptr<Element>> visiting = children;
@@ -289,6 +293,7 @@ void Element::RemoveAllChildren() {
 }
 
 void Element::SetWindow(Window* newWindow) {
+  QZ_ASSERT_THREAD(affinity_);
   if (window == newWindow) return;
   const std::shared_ptr<Element> self = weak_from_this().lock();
   Window* previous = window;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/check.h"
 #include "foundation/color.h"
 #include "ui/geometry.h"
 #include "ui/input_events.h"
@@ -435,8 +436,14 @@ class Element : public std::enable_shared_from_this<Element> {
   ElementTreeHost* host = nullptr;                 // only on the root of a hosted tree
   std::vector<std::shared_ptr<Element>> children;  // paint order
 
+  // The thread that made the element, the UI thread of the window that shows
+  // it. Changes of the tree, of the window and of focus check it.
+  const ThreadAffinity& Affinity() const { return affinity_; }
+
  private:
   void DetachChild(Element& child);
+
+  ThreadAffinity affinity_;
 };
 
 // Paints `element` and its subtree: opacity (presentation, own, disabled
@@ -447,5 +454,9 @@ void PaintElement(Element& element, Renderer& renderer);
 // Clears the window's focused, hovered, captured and regain-focus references
 // to `element` and its descendants. Nothing for a null window.
 void ClearWindowReferences(Element& element, Window* window);
+
+// Checks that the caller runs on the thread of the window's content (the
+// thread of the window); nothing for a window without content.
+void AssertWindowThread(const Window& window);
 
 }  // namespace qz::ui

@@ -50,6 +50,7 @@ bool FindTooltipText(Element* element, Point point, TooltipResult& result) {
 FocusHost* FocusHostOf(const Element& element) { return dynamic_cast<FocusHost*>(element.HostingRoot()); }
 
 bool Element::Focus() {
+  QZ_ASSERT_THREAD(Affinity());
   const std::shared_ptr<Element> self = weak_from_this().lock();
   if (Window* keeper = window) {
     keeper->SetFocusedElement(this);
@@ -66,6 +67,7 @@ bool Element::Focus() {
 }
 
 bool Element::ReleaseFocus() {
+  QZ_ASSERT_THREAD(Affinity());
   if (window) {
     if (window->focusedElement != this) return false;
     window->SetFocusedElement(nullptr);

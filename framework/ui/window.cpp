@@ -12,11 +12,17 @@ std::shared_ptr<Element> KeepAlive(Element* element) { return element ? element-
 
 }  // namespace
 
+void AssertWindowThread(const Window& window) {
+  if (const Element* content = window.Content().get()) QZ_ASSERT_THREAD(content->Affinity());
+}
+
 Window::~Window() {
   if (root_) root_->SetWindow(nullptr);
 }
 
 void Window::SetContent(std::shared_ptr<Element> root) {
+  AssertWindowThread(*this);
+  if (root) QZ_ASSERT_THREAD(root->Affinity());
   if (root == root_) return;
   std::shared_ptr<Element> old = std::move(root_);
   root_ = std::move(root);
@@ -52,6 +58,7 @@ void Window::DropStaleFocus() {
 }
 
 void Window::SetFocusedElement(Element* element) {
+  AssertWindowThread(*this);
   DropStaleFocus();
   if (element && (!ContainsElement(element) || !element->IsEnabledInTree())) element = nullptr;
   if (element == focusedElement) return;
@@ -77,6 +84,7 @@ void Window::SetFocusedElement(Element* element) {
 }
 
 bool Window::MoveFocus(bool backward) {
+  AssertWindowThread(*this);
   const std::shared_ptr<Element> root = root_;  // handlers may replace the content
   DropStaleFocus();
   Element* target = NextFocusTarget(root.get(), focusedElement, backward);
@@ -95,6 +103,7 @@ void Window::SetFocusCuesVisible(bool visible) {
 }
 
 void Window::KeyboardFocusLost() {
+  AssertWindowThread(*this);
   Element* focused = focusedElement;
   regainFocusElement = focused;
   if (!focused) return;
@@ -105,6 +114,7 @@ void Window::KeyboardFocusLost() {
 }
 
 void Window::KeyboardFocusGained() {
+  AssertWindowThread(*this);
   Element* remembered = regainFocusElement;
   regainFocusElement = nullptr;
   if (!remembered || !ContainsElement(remembered)) return;
