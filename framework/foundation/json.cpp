@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "foundation/check.h"
 #include "foundation/json_internal.h"
 #include "foundation/utf.h"
 
@@ -730,6 +731,7 @@ Json& Json::Set(std::string_view key, Json member) {
     obj_->size = MergeTail(items, n + 1, unordered);
     unordered = 0;
   }
+  QZ_ASSERT(unordered <= std::numeric_limits<std::uint32_t>::max(), "a tail merges long before it is this long");
   UnorderedCount(unordered_).store(static_cast<std::uint32_t>(unordered), std::memory_order_relaxed);
   return *this;
 }
@@ -784,7 +786,7 @@ bool operator==(const Json& a, const Json& b) noexcept {
       return true;
     }
   }
-  return false;
+  QZ_UNREACHABLE();  // a value only ever holds one of the kinds above
 }
 
 }  // namespace qz::platform

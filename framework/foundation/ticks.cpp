@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 
+#include "foundation/check.h"
+
 namespace qz {
 namespace {
 
@@ -46,6 +48,7 @@ std::uint64_t FinishQuotient(u128 q, u128 r, u128 den, bool round) {
 }
 
 std::uint64_t Divide(U192 num, u128 den, bool round) {
+  QZ_ASSERT(den > 0, "callers return early for a zero divisor");
   if (num.hi == 0) return FinishQuotient(num.lo / den, num.lo % den, den, round);
   // The high part is non-zero: only a 64-bit divisor can keep the quotient
   // within 64 bits, and then limb-by-limb long division is exact.

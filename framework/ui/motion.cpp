@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/check.h"
 #include "foundation/theme_state.h"
 #include "ui/window.h"
 
@@ -308,6 +309,7 @@ class MotionDriver {
       MotionTarget* target = targets_[i];
       if (!target) continue;
       const bool more = target->AdvanceMotion(seconds);
+      QZ_ASSERT(targets_.size() >= count, "the list only grows while it ticks");
       // A target destroyed or cancelled by its own advance has already left
       // its slot.
       if (!more && targets_[i] == target) Remove(*target);

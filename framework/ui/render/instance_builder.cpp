@@ -280,7 +280,7 @@ bool InstanceBuilder::BuildOnce(const DisplayList& list, CoverageProvider* provi
           break;
         }
         default:
-          break;
+          QZ_UNREACHABLE();  // the other classes were handled or skipped above
       }
     }
     CloseRange(-1);
