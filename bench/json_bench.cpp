@@ -448,7 +448,10 @@ void ParseSimdjson(benchmark::State& state) {
 void WriteQz(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   Json v;
-  Json::Parse(Input(which), &v);
+  if (!Json::Parse(Input(which), &v)) {
+    state.SkipWithError("parse failed");
+    return;
+  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out = Json::ToString(v, 0);
