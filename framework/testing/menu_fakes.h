@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/test_window.h"
 #include "ui/context_menu.h"
 #include "ui/element_tree_host.h"
 #include "ui/focus.h"
 #include "ui/menu_item.h"
-#include "testing/test_window.h"
 #include "ui/window.h"
 
 namespace qz::ui::test {

@@ -11,14 +11,14 @@
 
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
+#include "testing/fixed_text_measurer.h"
+#include "testing/test_window.h"
 #include "ui/element.h"
 #include "ui/motion.h"
 #include "ui/render/display_list.h"
 #include "ui/render/elevation.h"
 #include "ui/render/renderer.h"
 #include "ui/surface_light.h"
-#include "testing/fixed_text_measurer.h"
-#include "testing/test_window.h"
 #include "ui/title_bar.h"
 #include "ui/vector_icon.h"
 

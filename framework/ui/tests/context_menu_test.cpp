@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/element.h"
 #include "testing/menu_fakes.h"
+#include "ui/element.h"
 #include "ui/window.h"
 
 namespace qz::ui {

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/test_window.h"
 #include "ui/element.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "testing/test_window.h"
 
 namespace qz::ui {
 namespace {

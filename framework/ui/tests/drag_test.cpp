@@ -12,10 +12,10 @@
 
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
+#include "testing/test_window.h"
 #include "ui/element.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "testing/test_window.h"
 
 namespace qz::ui {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
-#include "ui/element.h"
 #include "testing/element_fakes.h"
 #include "testing/test_window.h"
+#include "ui/element.h"
 #include "ui/theme_tokens.h"
 
 namespace qz::ui {

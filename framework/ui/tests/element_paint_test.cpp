@@ -5,10 +5,10 @@
 
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
+#include "testing/element_fakes.h"
 #include "ui/element.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "testing/element_fakes.h"
 #include "ui/theme_tokens.h"
 
 namespace qz::ui {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/element.h"
 #include "testing/element_fakes.h"
 #include "testing/test_window.h"
+#include "ui/element.h"
 
 namespace qz::ui {
 namespace {

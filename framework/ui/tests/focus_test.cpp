@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "testing/test_window.h"
 #include "ui/element.h"
 #include "ui/element_tree_host.h"
 #include "ui/motion.h"
-#include "testing/test_window.h"
 #include "ui/text_input_client.h"
 #include "ui/window.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/theme_state.h"
-#include "ui/element.h"
 #include "testing/test_window.h"
+#include "ui/element.h"
 #include "ui/window.h"
 
 namespace qz::ui {

@@ -10,9 +10,9 @@
 
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
+#include "testing/element_fakes.h"
 #include "ui/grid.h"
 #include "ui/scroll.h"
-#include "testing/element_fakes.h"
 #include "ui/theme_tokens.h"
 
 namespace qz::ui {

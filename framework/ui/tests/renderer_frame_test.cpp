@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "foundation/theme_state.h"
-#include "ui/render/renderer.h"
 #include "testing/fake_render_backend.h"
 #include "testing/fixed_text_measurer.h"
+#include "ui/render/renderer.h"
 
 namespace qz::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/theme_state.h"
-#include "ui/render/renderer.h"
 #include "testing/fake_render_backend.h"
+#include "ui/render/renderer.h"
 
 namespace qz::ui {
 namespace {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/theme_state.h"
+#include "testing/element_fakes.h"
 #include "ui/cursor.h"
 #include "ui/motion.h"
 #include "ui/panels.h"
-#include "testing/element_fakes.h"
 
 namespace qz::ui {
 namespace {

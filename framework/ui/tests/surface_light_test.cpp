@@ -10,13 +10,13 @@
 
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
+#include "testing/element_fakes.h"
+#include "testing/test_window.h"
 #include "ui/chrome_painter.h"
 #include "ui/element.h"
 #include "ui/motion.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
-#include "testing/element_fakes.h"
-#include "testing/test_window.h"
 
 namespace qz::ui {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "foundation/utf.h"
-#include "testing/test_support.h"
 #include "project/media_item.h"
 #include "project/project.h"
 #include "project/project_paths.h"
 #include "project/tests/document_test_json.h"
+#include "testing/test_support.h"
 
 namespace pn::project {
 namespace {
