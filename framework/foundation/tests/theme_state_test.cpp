@@ -371,7 +371,7 @@ class ThemePortalTest : public ThemeStateTest {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir_.empty());
-    if (!portal_.Start(dir_)) GTEST_SKIP() << "no private session bus (dbus-daemon) here";
+    ASSERT_TRUE(portal_.Start(dir_)) << "no private session bus: dbus-daemon did not start (scripts/setup installs it)";
     address_.emplace("DBUS_SESSION_BUS_ADDRESS", portal_.Address().c_str());
     scheme_.emplace("QZI_TEST_COLOR_SCHEME", nullptr);
   }

@@ -129,7 +129,8 @@ TEST(FontFamilyFacesTest, EmbeddedFamiliesAnswerFirst) {
   EXPECT_EQ(FontFamilyFaces(u"Satoshi"), kFaceRegular | kFaceBold);  // an old name of Urbanist
   EXPECT_EQ(FontFamilyFaces(u""), 0);
   EXPECT_EQ(FontFamilyFaces(u"No Such Family Qz"), 0);
-  if (!IsFontFamilyAvailable(u"DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  ASSERT_TRUE(IsFontFamilyAvailable(u"DejaVu Sans")) << "DejaVu Sans is not installed (scripts/setup installs "
+                                                        "fonts-dejavu-core)";
   EXPECT_EQ(FontFamilyFaces(u"DejaVu Sans") & (kFaceRegular | kFaceBold), kFaceRegular | kFaceBold);
 }
 

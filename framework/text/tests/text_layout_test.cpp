@@ -162,7 +162,7 @@ TEST_F(TextLayoutServiceTest, TabsAdvanceToStopsEveryFourEm) {
 }
 
 TEST_F(TextLayoutServiceTest, RightToLeftRunsAreOrderedVisually) {
-  if (!SystemFaceFor(0x0645, "fonts-dejavu-core")) GTEST_SKIP() << "no font for Arabic";
+  ASSERT_NE(SystemFaceFor(0x0645, "fonts-dejavu-core"), nullptr) << "no font for Arabic (scripts/setup installs one)";
   const std::u16string arabic = u"\u0645\u0631\u062D\u0628\u0627";  // marhaba
   LaidTextData laid;
   ASSERT_TRUE(service.LayOutText(arabic, style, laid));
@@ -206,7 +206,7 @@ TEST_F(TextLayoutServiceTest, RightToLeftRunsAreOrderedVisually) {
 
 TEST_F(TextLayoutServiceTest, CjkFallsBackPerCharacter) {
   const FontFace* cjk = SystemFaceFor(0x4F60, "fonts-wqy-microhei");
-  if (!cjk) GTEST_SKIP() << "no font for Chinese";
+  ASSERT_NE(cjk, nullptr) << "no font for Chinese (scripts/setup installs one)";
   LaidTextData laid;
   ASSERT_TRUE(service.LayOutText(u"\u4F60\u597D\u4E16\u754C", style, laid));
   ASSERT_EQ(laid.runs.size(), 1u);
