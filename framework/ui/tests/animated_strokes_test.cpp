@@ -43,13 +43,14 @@ class DrawingAnimated : public ::testing::Test {
  protected:
   void SetUp() override {
     scale_ = UiScale();
+    setting_ = AnimationSetting();
     SetUiScale(1.0f);
     SetAnimationSetting(1);
     renderer.BeginRecording(&list);
   }
   void TearDown() override {
     SetUiScale(scale_);
-    SetAnimationSetting(0);
+    SetAnimationSetting(setting_);
     OverrideSystemMotionPreferences(nullptr);
   }
 
@@ -71,6 +72,7 @@ class DrawingAnimated : public ::testing::Test {
 
  private:
   float scale_ = 1.0f;
+  int setting_ = 0;
 };
 
 const Point kTriangle[] = {{10, 10}, {110, 20}, {40, 90}};

@@ -112,6 +112,8 @@ class ChromePainterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedTheme_ = DesignedTheme();
+    savedThemeId_ = CurrentThemeId();
+    savedScale_ = UiScale();
     savedLevel_ = MotionLevel();
     savedSetting_ = AnimationSetting();
     SetMotionLevel(0);
@@ -124,7 +126,8 @@ class ChromePainterTest : public ::testing::Test {
   }
   void TearDown() override {
     SetCurrentChromePainter(nullptr);
-    SetUiScale(1.0f);
+    SetUiScale(savedScale_);
+    EXPECT_TRUE(SetTheme(savedThemeId_));
     ApplyTheme(savedTheme_);
     OverrideSystemMotionPreferences(nullptr);
     SetMotionLevel(savedLevel_);
@@ -160,6 +163,8 @@ class ChromePainterTest : public ::testing::Test {
 
  private:
   Theme savedTheme_;
+  std::string savedThemeId_;
+  float savedScale_ = 1.0f;
   int savedLevel_ = 0;
   int savedSetting_ = 0;
   SystemMotionPreferences preferences_{true, false};

@@ -259,7 +259,9 @@ class UiFocusWindow : public testing::Test {
     root->AddChild(c);
     window.SetContent(root);
   }
+  void TearDown() override { SetAnimationSetting(savedSetting_); }
 
+  const int savedSetting_ = AnimationSetting();
   Log log;
   RecordingWindow window;
   std::shared_ptr<FocusProbe> root, a, b, c;
@@ -461,7 +463,6 @@ TEST_F(UiFocusWindow, FocusArrivalStartsOnlyWhileCuesShow) {
   EXPECT_EQ(FocusArrivalValues().scale, 0.0f);
   b->Focus();
   EXPECT_EQ(FocusArrivalValues().scale, 0.0f);
-  SetAnimationSetting(0);
 }
 
 TEST_F(UiFocusWindow, SetFocusedOnlyActsOnChanges) {

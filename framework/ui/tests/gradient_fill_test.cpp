@@ -49,13 +49,14 @@ class DrawingGradient : public ::testing::Test {
  protected:
   void SetUp() override {
     scale_ = UiScale();
+    setting_ = AnimationSetting();
     SetUiScale(1.0f);
     SetAnimationSetting(1);
     renderer.BeginRecording(&list);
   }
   void TearDown() override {
     SetUiScale(scale_);
-    SetAnimationSetting(0);
+    SetAnimationSetting(setting_);
     OverrideSystemMotionPreferences(nullptr);
   }
 
@@ -69,6 +70,7 @@ class DrawingGradient : public ::testing::Test {
 
  private:
   float scale_ = 1.0f;
+  int setting_ = 0;
 };
 
 const Color kRed{1, 0, 0, 1};

@@ -10,6 +10,7 @@
 #include "foundation/theme_state.h"
 #include "testing/fake_render_backend.h"
 #include "testing/fixed_text_measurer.h"
+#include "testing/test_support.h"
 #include "ui/render/renderer.h"
 
 namespace qz::ui {
@@ -550,10 +551,11 @@ TEST(RendererTextCostTimingTest, OnlyShortValuesStartingWithOneTurnItOn) {
 TEST(RendererTextCostTimingTest, TheSwitchIsReadOnceForTheProcess) {
   Renderer first;
   const bool before = first.TextCostTiming();
-  setenv("QZI_TEXT_COST_TIMING", before ? "0" : "1", 1);
-  Renderer second;
-  EXPECT_EQ(second.TextCostTiming(), before);
-  unsetenv("QZI_TEXT_COST_TIMING");
+  {
+    const qz::test::ScopedEnv flipped("QZI_TEXT_COST_TIMING", before ? "0" : "1");
+    Renderer second;
+    EXPECT_EQ(second.TextCostTiming(), before);
+  }
   EXPECT_EQ(first.TextDrawTimeNs(), 0u);
   EXPECT_EQ(first.ParagraphTimeNs(), 0u);
 }
