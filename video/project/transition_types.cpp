@@ -7,6 +7,7 @@
 
 #include "project/effect_parameters.h"
 #include "project/parameter_shorthand.h"
+#include "project/track.h"
 #include "project/transition_packages.h"
 
 namespace pn::project {
@@ -98,8 +99,6 @@ std::vector<EffectParameter> WipeParameters(double angle) {
   list.push_back(MakeChoiceParameter(u"Border Color", {u"White", u"Black"}, 0));
   return list;
 }
-
-bool IsAudioCrossfade(TransitionType type) { return type == kTransitionEqualPower || type == kTransitionLinearFade; }
 
 // a - b without overflow.
 std::int64_t SaturatingSubtract(std::int64_t a, std::int64_t b) {
