@@ -11,6 +11,7 @@
 #include "ui/motion.h"
 #include "ui/render/gradient_fill.h"
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -19,11 +20,11 @@ using render::DisplayList;
 using render::DrawCommand;
 using render::DrawKind;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using test::kNaN;
 const Color kA{0.9f, 0.2f, 0.1f, 1.0f};
 const Color kB{0.1f, 0.3f, 0.9f, 1.0f};
 
-bool IsKind(const DrawCommand& command, DrawKind kind) { return command.kind == static_cast<std::uint8_t>(kind); }
+using test::IsKind;
 
 // Packed colours that differ by at most one step per channel.
 void ExpectCloseColors(std::uint32_t a, std::uint32_t b) {

@@ -10,6 +10,7 @@
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
 #include "ui/theme_tokens.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -19,11 +20,11 @@ using render::DrawCommand;
 using render::DrawKind;
 using test::ProbeElement;
 
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kGreen{0, 1, 0, 1};
-constexpr Color kBlue{0, 0, 1, 1};
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
 
-std::uint8_t Kind(DrawKind kind) { return static_cast<std::uint8_t>(kind); }
+using test::Kind;
 std::uint32_t Alpha(const DrawCommand& c) { return c.color >> 24; }
 std::uint32_t ExpectedAlpha(float opacity) { return static_cast<std::uint32_t>(255.0f * opacity + 0.5f); }
 

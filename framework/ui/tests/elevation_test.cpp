@@ -8,6 +8,7 @@
 
 #include "foundation/theme_state.h"
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -16,11 +17,11 @@ using render::DisplayList;
 using render::DrawCommand;
 using render::DrawKind;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using test::kNaN;
 
-bool IsKind(const DrawCommand& command, DrawKind kind) { return command.kind == static_cast<std::uint8_t>(kind); }
+using test::IsKind;
 
-float Alpha(const DrawCommand& command) { return static_cast<float>(command.color >> 24) / 255.0f; }
+float AlphaFraction(const DrawCommand& command) { return static_cast<float>(command.color >> 24) / 255.0f; }
 int Red(const DrawCommand& command) { return static_cast<int>((command.color >> 16) & 0xFF); }
 
 // The material of a raised popup and the light at rest.
@@ -56,7 +57,7 @@ class DrawingElevation : public ::testing::Test {
   // 1 minus the light that all recorded layers together let through.
   double Coverage() const {
     double through = 1.0;
-    for (const DrawCommand& c : list.Commands()) through *= 1.0 - Alpha(c);
+    for (const DrawCommand& c : list.Commands()) through *= 1.0 - AlphaFraction(c);
     return 1.0 - through;
   }
 

@@ -247,7 +247,7 @@ TEST(UiFocusNavigation, NestedScopesAreSkippedAndUnusableScopesGiveNothing) {
 
 // ---- The window as keeper of focus
 
-class UiFocusWindow : public testing::Test {
+class UiFocusWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     root = Group("root");

@@ -11,6 +11,7 @@
 #include "foundation/theme_state.h"
 #include "ui/motion.h"
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -19,7 +20,7 @@ using render::DisplayList;
 using render::DrawCommand;
 using render::DrawKind;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using test::kNaN;
 
 void ExpectColor(const Color& actual, const Color& expected, const std::string& what) {
   EXPECT_NEAR(actual.r, expected.r, 1e-5) << what;
@@ -28,7 +29,7 @@ void ExpectColor(const Color& actual, const Color& expected, const std::string& 
   EXPECT_NEAR(actual.a, expected.a, 1e-5) << what;
 }
 
-bool IsKind(const DrawCommand& command, DrawKind kind) { return command.kind == static_cast<std::uint8_t>(kind); }
+using test::IsKind;
 
 // Records every piece handed to it.
 class PieceRecorder final : public PieceDrawer {
@@ -73,18 +74,19 @@ class DrawingGradient : public ::testing::Test {
   int setting_ = 0;
 };
 
-const Color kRed{1, 0, 0, 1};
-const Color kGreen{0, 1, 0, 1};
-const Color kBlue{0, 0, 1, 0.5f};
+using test::kGreen;
+using test::kRed;
+const Color kHalfBlue{0, 0, 1, 0.5f};
 
 TEST_F(DrawingGradient, RampsClampOrWrapBySize) {
-  const FiveStopRamp clamped{{{0.0f, kRed}, {0.25f, kGreen}, {0.5f, kBlue}, {0.75f, kGreen}, {1.0f, kBlue}}};
-  const SixStopRamp wrapped{{{0.0f, kRed}, {0.2f, kGreen}, {0.4f, kBlue}, {0.6f, kGreen}, {0.8f, kBlue}, {1.0f, kRed}}};
+  const FiveStopRamp clamped{{{0.0f, kRed}, {0.25f, kGreen}, {0.5f, kHalfBlue}, {0.75f, kGreen}, {1.0f, kHalfBlue}}};
+  const SixStopRamp wrapped{
+      {{0.0f, kRed}, {0.2f, kGreen}, {0.4f, kHalfBlue}, {0.6f, kGreen}, {0.8f, kHalfBlue}, {1.0f, kRed}}};
   const Color midRedGreen{0.5f, 0.5f, 0, 1};
 
   ExpectColor(SampleRamp(clamped, -1.0f), kRed, "clamped below");
-  ExpectColor(SampleRamp(clamped, 2.0f), kBlue, "clamped above");
-  ExpectColor(SampleRamp(clamped, 0.5f), kBlue, "exactly at an inner stop");
+  ExpectColor(SampleRamp(clamped, 2.0f), kHalfBlue, "clamped above");
+  ExpectColor(SampleRamp(clamped, 0.5f), kHalfBlue, "exactly at an inner stop");
   ExpectColor(SampleRamp(clamped, 0.125f), midRedGreen, "between stops");
   ExpectColor(SampleRamp(clamped, kNaN), kRed, "not a number");
 
@@ -186,8 +188,9 @@ TEST_F(DrawingGradient, WalkHandsOverEdgesThenCornerChords) {
 }
 
 TEST_F(DrawingGradient, GlowAccentAndSweepPiecesColourEachSegmentAtItsMidpoint) {
-  const FiveStopRamp five{{{0.0f, kRed}, {0.25f, kRed}, {0.5f, kGreen}, {0.75f, kBlue}, {1.0f, kBlue}}};
-  const SixStopRamp six{{{0.0f, kRed}, {0.2f, kRed}, {0.4f, kGreen}, {0.6f, kGreen}, {0.8f, kBlue}, {1.0f, kBlue}}};
+  const FiveStopRamp five{{{0.0f, kRed}, {0.25f, kRed}, {0.5f, kGreen}, {0.75f, kHalfBlue}, {1.0f, kHalfBlue}}};
+  const SixStopRamp six{
+      {{0.0f, kRed}, {0.2f, kRed}, {0.4f, kGreen}, {0.6f, kGreen}, {0.8f, kHalfBlue}, {1.0f, kHalfBlue}}};
   const NineStopRamp nine = MakeLabelRamp({1, 2, 3, 4, 5, 6, 7, 8, 1});
   const GradientAxis axis{50, 0, 1, 0, 50};  // x 0 → 0, x 100 → 1
 

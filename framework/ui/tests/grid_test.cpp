@@ -10,21 +10,22 @@
 
 #include "foundation/theme_state.h"
 #include "testing/element_fakes.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
 
 using test::ProbeElement;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using test::kInf;
+using test::kNaN;
 
 GridLength Auto() { return {GridLength::Auto, 0}; }
 GridLength Pixel(float value) { return {GridLength::Pixel, value}; }
 GridLength Star(float value) { return {GridLength::Star, value}; }
 
 // Runs each test at UI scale 1 and puts the scale back afterwards.
-class GridLayout : public testing::Test {
+class GridLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     scale_ = UiScale();
@@ -43,11 +44,7 @@ class GridLayout : public testing::Test {
 
 class CommandBarLayout : public GridLayout {};
 
-std::shared_ptr<ProbeElement> AddProbe(Element& parent, Size size) {
-  auto child = ProbeElement::Make(size);
-  parent.AddChild(child);
-  return child;
-}
+using test::AddProbe;
 
 // ---- Grid
 

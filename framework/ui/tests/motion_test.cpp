@@ -19,7 +19,7 @@ namespace {
 
 // Every test starts from "follow the desktop", a desktop that wants
 // animations and no high contrast, and puts the settings back afterwards.
-class UiMotion : public testing::Test {
+class UiMotion : public ::testing::Test {
  protected:
   void SetUp() override {
     setting_ = AnimationSetting();

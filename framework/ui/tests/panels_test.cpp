@@ -14,17 +14,18 @@
 #include "ui/grid.h"
 #include "ui/scroll.h"
 #include "ui/theme_tokens.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
 
 using test::ProbeElement;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using test::kInf;
+using test::kNaN;
 
 // Runs each test at UI scale 1 and puts the scale back afterwards.
-class PanelLayout : public testing::Test {
+class PanelLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     scale_ = UiScale();
@@ -56,11 +57,7 @@ class WrappingElement : public Element {
   float area_;
 };
 
-std::shared_ptr<ProbeElement> AddProbe(Element& parent, Size size) {
-  auto child = ProbeElement::Make(size);
-  parent.AddChild(child);
-  return child;
-}
+using test::AddProbe;
 
 // ---- StackPanel
 

@@ -12,6 +12,7 @@
 #include "testing/fixed_text_measurer.h"
 #include "testing/test_support.h"
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -20,7 +21,7 @@ using testing::FakeBackendInstall;
 using testing::FakeClock;
 using testing::FakeDeviceProvider;
 
-constexpr Color kRed{1, 0, 0, 1};
+using test::kRed;
 
 class RendererFrameTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "testing/fixed_text_measurer.h"
 #include "ui/render/instance_builder.h"
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -20,9 +21,9 @@ namespace {
 using render::DisplayList;
 using testing::FakeBackendInstall;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr Color kInk{0.2f, 0.4f, 0.6f, 1.0f};
+using test::kInf;
+using test::kInk;
+using test::kNaN;
 constexpr Rect kBox{10, 10, 40, 20};
 
 // Every float of the list that the back end turns into instance data.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -14,10 +15,10 @@ using render::DrawCommand;
 using render::DrawKind;
 using render::TriangleRecord;
 
-constexpr Color kInk{0.2f, 0.4f, 0.6f, 1.0f};
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using test::kInk;
+using test::kNaN;
 
-bool IsKind(const DrawCommand& command, DrawKind kind) { return command.kind == static_cast<std::uint8_t>(kind); }
+using test::IsKind;
 
 // A dash as its start and end offsets along a segment.
 struct Span {

@@ -10,6 +10,7 @@
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "testing/fixed_text_measurer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -20,7 +21,7 @@ using render::DrawKind;
 
 constexpr Color kOpaque{1, 1, 1, 1};
 
-std::uint8_t Kind(DrawKind kind) { return static_cast<std::uint8_t>(kind); }
+using test::Kind;
 
 class CoreRenderer : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "ui/cursor.h"
 #include "ui/motion.h"
 #include "ui/panels.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
@@ -21,12 +22,12 @@ using test::ProbeElement;
 using test::RecordingPainter;
 using test::ScopedPainter;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using test::kInf;
+using test::kNaN;
 
 // UI scale 1, animations on whatever the desktop says, and no motion left
 // over from another test; the settings go back afterwards.
-class ScrollLayout : public testing::Test {
+class ScrollLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     scale_ = UiScale();

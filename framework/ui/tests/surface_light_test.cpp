@@ -17,12 +17,13 @@
 #include "ui/motion.h"
 #include "ui/render/display_list.h"
 #include "ui/render/renderer.h"
+#include "ui_test_support.h"
 
 namespace qz::ui {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using test::kInf;
+using test::kNaN;
 constexpr Rect kSurface{100, 100, 200, 100};  // centre (200, 150)
 
 std::array<float, 10> Values(const SurfaceMaterial& m) {
