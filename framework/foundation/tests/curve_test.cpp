@@ -9,8 +9,8 @@
 namespace qz {
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMaxTicks = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinTicks = std::numeric_limits<std::int64_t>::min();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 CurveKey Key(std::int64_t time, double value, Interpolation interpolation, double outX = 0.33, double outY = 0.0,
@@ -34,7 +34,7 @@ std::vector<std::int64_t> Times(const Curve& curve) {
 TEST(CurveEvaluate, WithoutOrWithOneKeyIsConstant) {
   const Curve none = Make(3.5, {});
   const Curve one = Make(3.5, {Key(100, 7.0, Interpolation::Linear)});
-  for (const std::int64_t t : {kMin, std::int64_t{-5}, std::int64_t{100}, std::int64_t{101}, kMax}) {
+  for (const std::int64_t t : {kMinTicks, std::int64_t{-5}, std::int64_t{100}, std::int64_t{101}, kMaxTicks}) {
     EXPECT_EQ(none.Evaluate(t), 3.5);
     EXPECT_EQ(none.SlopeAt(t), 0.0);
     EXPECT_EQ(one.Evaluate(t), 7.0);
@@ -120,9 +120,10 @@ TEST(CurveSlope, ValueChangePerSecond) {
 // Keys may sit anywhere in the int64 range; the time differences must not
 // overflow.
 TEST(CurveEvaluate, KeysAtTheEndsOfTheTimeRange) {
-  const Curve curve = Make(0.0, {Key(kMin, 0.0, Interpolation::Linear), Key(kMax, 1.0, Interpolation::Linear)});
+  const Curve curve =
+      Make(0.0, {Key(kMinTicks, 0.0, Interpolation::Linear), Key(kMaxTicks, 1.0, Interpolation::Linear)});
   EXPECT_NEAR(curve.Evaluate(0), 0.5, 1e-9);
-  EXPECT_NEAR(curve.Evaluate(kMin / 2), 0.25, 1e-9);
+  EXPECT_NEAR(curve.Evaluate(kMinTicks / 2), 0.25, 1e-9);
   EXPECT_GT(curve.SlopeAt(0), 0.0);
 }
 
@@ -210,9 +211,9 @@ TEST(CurveScaleTime, HalvesAndKeepsTheFirstOfCollidingKeys) {
   unchanged.ScaleTime({1, 0});
   EXPECT_EQ(unchanged, curve);
 
-  Curve huge = Make(0.0, {Key(kMax / 2, 1.0, Interpolation::Linear), Key(kMax, 2.0, Interpolation::Linear)});
+  Curve huge = Make(0.0, {Key(kMaxTicks / 2, 1.0, Interpolation::Linear), Key(kMaxTicks, 2.0, Interpolation::Linear)});
   huge.ScaleTime({4, 1});  // both saturate: one key stays
-  EXPECT_EQ(Times(huge), (std::vector<std::int64_t>{kMax}));
+  EXPECT_EQ(Times(huge), (std::vector<std::int64_t>{kMaxTicks}));
 }
 
 TEST(CurveScaleTime, NegativeFactorMirrorsTheAnimation) {
@@ -240,9 +241,9 @@ TEST(CurveScaleTime, NegativeFactorMirrorsTheAnimation) {
 }
 
 TEST(CurveShift, CanShiftKeys) {
-  const Curve curve = Make(0.0, {Key(kMin + 5, -1.0, Interpolation::Linear), Key(0, 0.0, Interpolation::Linear),
+  const Curve curve = Make(0.0, {Key(kMinTicks + 5, -1.0, Interpolation::Linear), Key(0, 0.0, Interpolation::Linear),
                                  Key(10, 1.0, Interpolation::Linear), Key(20, 2.0, Interpolation::Linear),
-                                 Key(kMax - 5, 3.0, Interpolation::Linear)});
+                                 Key(kMaxTicks - 5, 3.0, Interpolation::Linear)});
   struct Case {
     std::vector<std::int64_t> times;
     std::int64_t delta;
@@ -250,16 +251,20 @@ TEST(CurveShift, CanShiftKeys) {
     bool expected;
   };
   const Case cases[] = {
-      {{}, 5, false, false},         {{0}, 0, true, false},  // each key collides with itself
-      {{0}, 0, false, true},         {{0}, 5, true, true},
+      {{}, 5, false, false},
+      {{0}, 0, true, false},  // each key collides with itself
+      {{0}, 0, false, true},
+      {{0}, 5, true, true},
       {{3}, 5, false, false},       // no key there
       {{0}, 10, false, false},      // onto a key that stays
       {{10, 20}, 10, false, true},  // onto a key that moves away too
       {{0, 10}, 10, false, false},  // 10 lands on 20, which stays
-      {{10, 20}, 10, true, false},   {{kMax - 5}, 5, false, true},
-      {{kMax - 5}, 6, false, false},                                  // past the int64 range
-      {{kMin + 5}, -5, true, true},  {{kMin + 5}, -6, false, false},  // below the int64 range
-      {{0}, kMin, false, true},
+      {{10, 20}, 10, true, false},
+      {{kMaxTicks - 5}, 5, false, true},
+      {{kMaxTicks - 5}, 6, false, false},  // past the int64 range
+      {{kMinTicks + 5}, -5, true, true},
+      {{kMinTicks + 5}, -6, false, false},  // below the int64 range
+      {{0}, kMinTicks, false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(curve.CanShiftKeys(c.times, c.delta, c.strict), c.expected)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/fonts.h"
+#include "foundation/utf.h"
 #include "testing/test_support.h"
 
 namespace qz::platform {
@@ -19,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using namespace qz::test;
-
-std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
 // fontconfig keeps its configuration until FcFini; release it when the tests
 // end so leak checkers see only our own allocations.
@@ -49,7 +48,7 @@ TEST(FontFamilyListsTest, CanonicalFamilyMapsOldNames) {
       {u"", u""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CanonicalFontFamily(c.given), c.family) << Narrow(c.given);
+    EXPECT_EQ(CanonicalFontFamily(c.given), c.family) << WideToUtf8(c.given);
   }
 }
 
@@ -73,8 +72,8 @@ TEST(FontFamilyListsTest, IgnoreCaseComparisons) {
       {u"", u"a", false, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FamilyEqualIgnoreCase(c.a, c.b), c.equal) << Narrow(c.a) << "|" << Narrow(c.b);
-    EXPECT_EQ(FamilyLessIgnoreCase(c.a, c.b), c.less) << Narrow(c.a) << "|" << Narrow(c.b);
+    EXPECT_EQ(FamilyEqualIgnoreCase(c.a, c.b), c.equal) << WideToUtf8(c.a) << "|" << WideToUtf8(c.b);
+    EXPECT_EQ(FamilyLessIgnoreCase(c.a, c.b), c.less) << WideToUtf8(c.a) << "|" << WideToUtf8(c.b);
   }
   std::vector<std::u16string> names = {u"Inter", u"Urbanist"};
   EXPECT_TRUE(ContainsFamilyIgnoreCase(names, u"urbanist"));
@@ -102,7 +101,7 @@ TEST(FontFamilyListsTest, AppFamiliesAreSortedEmbeddedFamilies) {
       {u"Arial", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsAppFontFamily(c.family), c.app) << Narrow(c.family);
+    EXPECT_EQ(IsAppFontFamily(c.family), c.app) << WideToUtf8(c.family);
   }
   EXPECT_TRUE(IsFontFamilyAvailable(u"Satoshi"));
   EXPECT_FALSE(IsFontFamilyAvailable(u""));

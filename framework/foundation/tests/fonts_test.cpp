@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/utf.h"
+
 namespace qz::platform {
 namespace {
-
-std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 
 TEST(EmbeddedFontsTest, CarriesEachPackagedFamilyOnceInAddOrder) {
   // JetBrains Mono's ExtraBold face names its own legacy family; it must still
@@ -71,7 +71,7 @@ TEST(EmbeddedFontsTest, StyleMaskPerFamily) {
   };
   auto collection = EmbeddedFontCollection();
   for (const Case& c : cases) {
-    EXPECT_EQ(FontFamilyStyles(c.family, collection.get()), c.mask) << Narrow(c.family);
+    EXPECT_EQ(FontFamilyStyles(c.family, collection.get()), c.mask) << WideToUtf8(c.family);
   }
   EXPECT_EQ(FontFamilyStyles(u"Inter", nullptr), 0);
 }
@@ -102,8 +102,8 @@ TEST(EmbeddedFontsTest, CoversTextWalksCodePoints) {
   for (const Case& c : cases) {
     char32_t missing = 0x1234;
     EXPECT_EQ(EmbeddedFontCoversText(c.family, c.text, &missing), c.covered)
-        << Narrow(c.family) << " " << Narrow(c.text);
-    EXPECT_EQ(missing, c.missing) << Narrow(c.family);
+        << WideToUtf8(c.family) << " " << WideToUtf8(c.text);
+    EXPECT_EQ(missing, c.missing) << WideToUtf8(c.family);
   }
   EXPECT_FALSE(EmbeddedFontCoversText(u"Inter", u"\u4E2D"));  // no output asked
 }
@@ -234,8 +234,8 @@ TEST(FontCollectionTest, MatchFacePicksNearestFace) {
       EXPECT_EQ(face, nullptr);
       continue;
     }
-    ASSERT_NE(face, nullptr) << Narrow(c.family);
-    EXPECT_EQ(face->weight, c.expectedWeight) << Narrow(c.family) << " " << c.weight;
+    ASSERT_NE(face, nullptr) << WideToUtf8(c.family);
+    EXPECT_EQ(face->weight, c.expectedWeight) << WideToUtf8(c.family) << " " << c.weight;
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using namespace qz::test;
 
-constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
 
 // Each test gets its own empty folder.
 class JsonFolderTest : public TempFolderTest {
@@ -43,14 +43,14 @@ TEST_F(JsonFileTest, ReadFileFailures) {
   };
   int calls = 0;
   const Case cases[] = {
-      {"folder", kNoLimit, {}, qz::ErrorCode::InvalidArgument, "cannot open file"},
-      {"pipe.json", kNoLimit, {}, qz::ErrorCode::InvalidArgument, "cannot open file"},  // never blocks on a FIFO
-      {"missing.json", kNoLimit, {}, qz::ErrorCode::NotFound, "file not found"},
+      {"folder", kUnbounded, {}, qz::ErrorCode::InvalidArgument, "cannot open file"},
+      {"pipe.json", kUnbounded, {}, qz::ErrorCode::InvalidArgument, "cannot open file"},  // never blocks on a FIFO
+      {"missing.json", kUnbounded, {}, qz::ErrorCode::NotFound, "file not found"},
       {"eleven.json", 10, {}, qz::ErrorCode::TooLarge, "file exceeds the read size limit"},
-      {"empty.json", kNoLimit, {}, qz::ErrorCode::Malformed, "unexpected end of input at byte 0"},
-      {"eleven.json", kNoLimit, [] { return true; }, qz::ErrorCode::Canceled, "canceled"},
+      {"empty.json", kUnbounded, {}, qz::ErrorCode::Malformed, "unexpected end of input at byte 0"},
+      {"eleven.json", kUnbounded, [] { return true; }, qz::ErrorCode::Canceled, "canceled"},
       // After the first chunk.
-      {"eleven.json", kNoLimit, [&calls] { return ++calls > 1; }, qz::ErrorCode::Canceled, "canceled"},
+      {"eleven.json", kUnbounded, [&calls] { return ++calls > 1; }, qz::ErrorCode::Canceled, "canceled"},
   };
   for (const Case& c : cases) {
     Json out(7);
@@ -86,7 +86,7 @@ class JsonDocumentTest : public JsonFolderTest {
   fs::path B() const { return dir_ / "doc.json.bak"; }
   JsonDocumentStatus Load(Json* out, const JsonUsableFn& usable = JsonUsableFn(),
                           const Json::CancelFn& cancel = Json::CancelFn()) {
-    return ReadJsonDocument(P(), out, usable, cancel, kNoLimit);
+    return ReadJsonDocument(P(), out, usable, cancel, kUnbounded);
   }
 };
 
@@ -105,7 +105,7 @@ TEST_F(JsonDocumentTest, MissingAndLoaded) {
   EXPECT_EQ(Json::Int64Or(Json::Member(&out, "v"), 0), 1);
   EXPECT_EQ(ReadFileBytes(B()), "not json") << "the backup is not consulted";
 
-  EXPECT_EQ(ReadJsonDocument(P(), nullptr, JsonUsableFn(), {}, kNoLimit).outcome, JsonDocumentOutcome::Missing);
+  EXPECT_EQ(ReadJsonDocument(P(), nullptr, JsonUsableFn(), {}, kUnbounded).outcome, JsonDocumentOutcome::Missing);
 }
 
 TEST_F(JsonDocumentTest, DamagedMainWithoutBackup) {
@@ -181,7 +181,7 @@ TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) 
     return format >= 1 ? JsonUsability::Usable : JsonUsability::Unusable;
   };
   Json out(7);
-  JsonDocumentStatus s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kNoLimit);
+  JsonDocumentStatus s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kUnbounded);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::TooNew);
   EXPECT_EQ(s.mainFile.code(), qz::ErrorCode::TooNew);
   EXPECT_EQ(s.mainFile.message(), kJsonDocumentTooNew);
@@ -194,7 +194,7 @@ TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) 
   // put in its place either, and is reported.
   WriteFileBytes(P(), "{broken");
   WriteFileBytes(B(), newer);
-  s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kNoLimit);
+  s = ReadJsonDocument(P(), &out, JsonUsabilityFn(byFormat), {}, kUnbounded);
   EXPECT_EQ(s.outcome, JsonDocumentOutcome::TooNew);
   EXPECT_EQ(s.backupFile.code(), qz::ErrorCode::TooNew);
   EXPECT_EQ(s.backupFile.message(), kJsonDocumentTooNew);

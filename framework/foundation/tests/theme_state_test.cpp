@@ -41,7 +41,7 @@ struct NoSessionBus {
   ScopedEnv scheme{"QZI_TEST_COLOR_SCHEME", nullptr};
 };
 
-void ExpectColor(const Color& actual, const Color& expected, const char* what) {
+void ExpectColorNear(const Color& actual, const Color& expected, const char* what) {
   EXPECT_NEAR(actual.r, expected.r, 1e-6) << what;
   EXPECT_NEAR(actual.g, expected.g, 1e-6) << what;
   EXPECT_NEAR(actual.b, expected.b, 1e-6) << what;
@@ -82,7 +82,7 @@ TEST_F(ThemeStateTest, SetThemeAppliesCatalogEntriesOnce) {
     EXPECT_EQ(calls, step.notifications) << step.id;
     EXPECT_EQ(ThemeRevision() - start, static_cast<std::uint64_t>(step.notifications)) << step.id;
   }
-  ExpectColor(CurrentTheme().background, LightTheme().background, "light background");
+  ExpectColorNear(CurrentTheme().background, LightTheme().background, "light background");
   RemoveThemeListener(id);
 }
 
@@ -131,7 +131,7 @@ TEST_F(ThemeStateTest, ApplyThemeKeepsScaleAndNotifies) {
   EXPECT_EQ(ThemeRevision(), start + 1);
   EXPECT_EQ(DesignedTheme().fontSize, 10.0f);
   EXPECT_EQ(CurrentTheme().fontSize, 20.0f);
-  ExpectColor(CurrentTheme().accent, custom.accent, "accent");
+  ExpectColorNear(CurrentTheme().accent, custom.accent, "accent");
 }
 
 TEST(ThemeScaleTextTest, FormatsWholePercent) {
@@ -194,7 +194,7 @@ TEST_F(ThemeStateTest, WithoutSessionBusDefaultsHold) {
   EXPECT_FALSE(IsHighContrast());
   EXPECT_TRUE(ClientAreaAnimationEnabled());
   EXPECT_EQ(ThemeRevision(), start + 1);
-  ExpectColor(CurrentTheme().accent, DarkTheme().accent, "accent");
+  ExpectColorNear(CurrentTheme().accent, DarkTheme().accent, "accent");
 }
 
 TEST(ThemeSchemeTest, EnvironmentOverrideDecidesWithoutBus) {
@@ -449,35 +449,35 @@ TEST_F(ThemePortalTest, HighContrastPublishesFixedPalette) {
   const Color highlight = HighContrastSystemColor(SystemColor::Highlight);
   auto expectHighContrast = [&](const char* when) {
     const Theme& t = CurrentTheme();
-    ExpectColor(t.accent, highlight, when);
-    ExpectColor(t.controlAccent, highlight, when);
-    ExpectColor(t.accentHover, highlight, when);
-    ExpectColor(t.accentPressed, highlight, when);
-    ExpectColor(t.background, HighContrastSystemColor(SystemColor::Window), when);
-    ExpectColor(t.text, HighContrastSystemColor(SystemColor::WindowText), when);
+    ExpectColorNear(t.accent, highlight, when);
+    ExpectColorNear(t.controlAccent, highlight, when);
+    ExpectColorNear(t.accentHover, highlight, when);
+    ExpectColorNear(t.accentPressed, highlight, when);
+    ExpectColorNear(t.background, HighContrastSystemColor(SystemColor::Window), when);
+    ExpectColorNear(t.text, HighContrastSystemColor(SystemColor::WindowText), when);
     EXPECT_EQ(t.dangerTint.a, 1.0f) << when;
     EXPECT_FLOAT_EQ(t.mutedOpacity, 0.65f) << when;
     EXPECT_FLOAT_EQ(t.strongOpacity, 1.0f) << when;
     EXPECT_FLOAT_EQ(t.fontSize, 19.5f) << when;
   };
   expectHighContrast("after refresh");
-  ExpectColor(DesignedTheme().accent, DarkTheme().accent, "designed accent");
+  ExpectColorNear(DesignedTheme().accent, DarkTheme().accent, "designed accent");
 
   // A theme change while high contrast is on keeps the system colours.
   ASSERT_TRUE(SetTheme("light"));
   EXPECT_EQ(ThemeRevision(), start + 2);
   expectHighContrast("after theme change");
-  ExpectColor(DesignedTheme().accent, LightTheme().accent, "designed light accent");
+  ExpectColorNear(DesignedTheme().accent, LightTheme().accent, "designed light accent");
 
   // Scaling keeps them too.
   SetUiScale(1.0f);
-  ExpectColor(CurrentTheme().accent, highlight, "after scaling");
+  ExpectColorNear(CurrentTheme().accent, highlight, "after scaling");
   EXPECT_FLOAT_EQ(CurrentTheme().fontSize, 13.0f);
 
   portal_.Set(kAppearance, "contrast", FakePortal::Value{'u', 0});
   RefreshSystemAppearance();
   EXPECT_FALSE(IsHighContrast());
-  ExpectColor(CurrentTheme().accent, LightTheme().accent, "after high contrast off");
+  ExpectColorNear(CurrentTheme().accent, LightTheme().accent, "after high contrast off");
   EXPECT_FLOAT_EQ(CurrentTheme().mutedOpacity, 0.35f);
 }
 
