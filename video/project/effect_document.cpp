@@ -1,5 +1,6 @@
 #include "project/effect_document.h"
 
+#include "project/analog_effects.h"
 #include "project/document_values.h"
 #include "project/gradient_ramp_document.h"
 #include "project/title_document.h"

@@ -46,7 +46,6 @@ inline constexpr std::string_view kGradient = "gradient";              // gradie
 }  // namespace effect_parameter_keys
 
 inline constexpr EffectType kDenoiseEffectType = 71;
-inline constexpr EffectType kAnalogFinishEffectType = 172;
 
 // The document word of every effect type id 0..176; also the name agent
 // tools show. Ids outside the table are written "transform".

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "project/analog_effects.h"
 #include "project/document_values.h"
 #include "project/effect_catalog.h"
 #include "project/effect_document.h"
