@@ -1,4 +1,5 @@
 #include "project/bin.h"
+#include "project/tests/document_test_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& json) { return Json::ToString(json); }
+using test::Text;
 
 TEST(BinWriter, NewRootBinWritesEveryMember) {
   Bin bin;

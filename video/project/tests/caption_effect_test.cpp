@@ -10,11 +10,12 @@
 
 #include "project/effect_catalog.h"
 #include "project/parameter_lookup.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {
 
-constexpr std::int64_t kSecond = 254'016'000'000;
+using test::kSecond;
 
 Effect CaptionsEffect(const CaptionStyle& style, const ReadingRules& rules = ReadingRules()) {
   Effect effect;

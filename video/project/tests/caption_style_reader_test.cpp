@@ -17,7 +17,7 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // A style object with the two required members and `rest` after them.
 std::string Style(std::string_view rest = {}) {
@@ -26,7 +26,7 @@ std::string Style(std::string_view rest = {}) {
   return text + "}";
 }
 
-CaptionStyle Held() {
+CaptionStyle HeldStyle() {
   CaptionStyle style;
   style.id = 3;
   style.name = u"held";
@@ -105,7 +105,7 @@ TEST(CaptionStyleReader, AcceptedStyles) {
     CaptionStyle expected = Read41();
     c.expect(expected);
     Project project = Project::CreateEmpty();
-    CaptionStyle style = Held();
+    CaptionStyle style = HeldStyle();
     std::string error;
     const Json value = Parse(c.json);
     EXPECT_TRUE(ReadCaptionStyle(&value, &style, project, &error)) << c.json << ": " << error;
@@ -156,12 +156,12 @@ TEST(CaptionStyleReader, RefusedStylesLeaveStyleAndProjectAlone) {
   for (const Case& c : cases) {
     Project project = Project::CreateEmpty();
     const std::int64_t counter = project.GetData().nextId;
-    CaptionStyle style = Held();
+    CaptionStyle style = HeldStyle();
     std::string error;
     const Json value = Parse(c.json);
     EXPECT_FALSE(ReadCaptionStyle(&value, &style, project, &error)) << c.json;
     EXPECT_EQ(error, c.error) << c.json;
-    EXPECT_EQ(style, Held()) << c.json;
+    EXPECT_EQ(style, HeldStyle()) << c.json;
     EXPECT_EQ(project.GetData().nextId, counter) << c.json;
   }
   Project project = Project::CreateEmpty();
@@ -190,11 +190,11 @@ TEST(CaptionStyleReader, NonFiniteNumbers) {
     Json value = Parse(Style());
     value.Set(key, nan);
     Project project = Project::CreateEmpty();
-    CaptionStyle style = Held();
+    CaptionStyle style = HeldStyle();
     std::string error;
     EXPECT_FALSE(ReadCaptionStyle(&value, &style, project, &error)) << key;
     EXPECT_EQ(error, "A caption style contains a non-finite number.") << key;
-    EXPECT_EQ(style, Held());
+    EXPECT_EQ(style, HeldStyle());
   }
   for (const char* key :
        {"marginFraction", "sideMarginFraction", "widthFraction", "heightFraction", "customX", "customY"}) {

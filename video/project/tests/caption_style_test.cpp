@@ -4,6 +4,7 @@
 #include <string>
 
 #include "project/caption_style_document.h"
+#include "project/tests/document_test_json.h"
 #include "project/title_document.h"
 
 namespace pn::project {
@@ -11,13 +12,9 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& json) { return Json::ToString(json); }
+using test::Text;
 
-std::set<std::string> Keys(const Json& object) {
-  std::set<std::string> keys;
-  for (const auto& [key, value] : Json::Members(&object)) keys.insert(std::string(key));
-  return keys;
-}
+using test::Keys;
 
 TEST(CaptionStyleWriter, NewStyleWritesOnlyItsAlwaysMembers) {
   CaptionStyle style;

@@ -16,9 +16,9 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // A plain video clip and its document text.
 Clip ShotClip() {

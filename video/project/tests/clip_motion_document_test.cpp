@@ -1,4 +1,5 @@
 #include "project/clip_motion_document.h"
+#include "project/tests/document_test_json.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
-std::vector<std::string> Keys(const Json& object) {
+std::vector<std::string> KeyList(const Json& object) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : Json::Members(&object)) keys.emplace_back(key);
   return keys;
@@ -55,14 +56,14 @@ TEST(ClipMotionDocumentTest, OptionalMembersAppearOnlyWhenTheirConditionHolds) {
        [](ClipMotion& m) { m.uv.rotation.AddKey(0, 0.0, qz::Interpolation::Linear); },
        {"uv"}},
   };
-  const std::vector<std::string> base = Keys(WriteClipMotion(ClipMotion()));
+  const std::vector<std::string> base = KeyList(WriteClipMotion(ClipMotion()));
   for (const Case& c : cases) {
     ClipMotion motion;
     c.change(motion);
     std::vector<std::string> expected = base;
     expected.insert(expected.end(), c.added.begin(), c.added.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Keys(WriteClipMotion(motion)), expected) << c.what;
+    EXPECT_EQ(KeyList(WriteClipMotion(motion)), expected) << c.what;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "project/clip_motion_path.h"
+#include "project/tests/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 namespace pn::project {
 namespace {
 
-constexpr std::int64_t T = qz::kTicksPerSecond;
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+using test::kMax;
+using test::T;
 
-void Keys(qz::Curve& curve, std::initializer_list<std::pair<std::int64_t, double>> keys) {
+void SetKeys(qz::Curve& curve, std::initializer_list<std::pair<std::int64_t, double>> keys) {
   for (const auto& [time, value] : keys) curve.AddKey(time, value, qz::Interpolation::Linear);
 }
 
@@ -31,15 +32,15 @@ SpatialPositionKey PathKey(std::int64_t time, std::int32_t interpolation, double
 // Position keys at 0, 1 s and 2 s on X (0, 100, 300), Y constant 0.
 ClipMotion ThreeKeyMotion() {
   ClipMotion m;
-  Keys(m.positionX, {{0, 0}, {T, 100}, {2 * T, 300}});
+  SetKeys(m.positionX, {{0, 0}, {T, 100}, {2 * T, 300}});
   return m;
 }
 
 TEST(ClipMotionNeighbours, KeyTimesAroundAndNeighbourKeyTimes) {
   qz::Curve x;
-  Keys(x, {{10, 0}, {20, 0}, {30, 0}});
+  SetKeys(x, {{10, 0}, {20, 0}, {30, 0}});
   qz::Curve y;
-  Keys(y, {{15, 0}, {40, 0}});
+  SetKeys(y, {{15, 0}, {40, 0}});
   struct Case {
     std::int64_t time;
     bool atKey;
@@ -70,8 +71,8 @@ TEST(ClipMotionNeighbours, KeyTimesAroundAndNeighbourKeyTimes) {
 
 TEST(ClipMotionPath, EmptyPathFollowsTheCurves) {
   ClipMotion m;
-  Keys(m.positionX, {{0, 10}, {T, 110}});
-  Keys(m.positionY, {{T / 2, -20}, {2 * T, 40}});
+  SetKeys(m.positionX, {{0, 10}, {T, 110}});
+  SetKeys(m.positionY, {{T / 2, -20}, {2 * T, 40}});
   for (std::int64_t t : {-T, std::int64_t{0}, T / 3, T, 3 * T / 2, 5 * T}) {
     const auto [x, y] = m.PositionAt(t);
     EXPECT_EQ(x, m.positionX.Evaluate(t)) << t;
@@ -90,7 +91,7 @@ TEST(ClipMotionPath, BezierSegments) {
   {
     // Horizontal move bent by an out tangent: progress 0.5 from X.
     Case c{"horizontal move", {}, T / 2, 50, 18.75};
-    Keys(c.motion.positionX, {{0, 0}, {T, 100}});
+    SetKeys(c.motion.positionX, {{0, 0}, {T, 100}});
     c.motion.positionSpatial = {PathKey(0, kSpatialBezier, 0, 50, 0, 0)};
     cases.push_back(c);
   }
@@ -98,21 +99,21 @@ TEST(ClipMotionPath, BezierSegments) {
     // Vertical move: progress from Y (0.25).
     Case c{"vertical move", {}, T / 4, 10 + 3 * 0.75 * 0.75 * 0.25 * 30, (3 * 0.75 * 0.0625 + 0.015625) * 100};
     c.motion.positionX.baseValue = 10;
-    Keys(c.motion.positionY, {{0, 0}, {T, 100}});
+    SetKeys(c.motion.positionY, {{0, 0}, {T, 100}});
     c.motion.positionSpatial = {PathKey(0, kSpatialBezier, 30, 0, 0, 0)};
     cases.push_back(c);
   }
   {
     // Start and end at one point: progress from time (0.5).
     Case c{"loop back to the start", {}, T / 2, 0, 30};
-    Keys(c.motion.positionX, {{0, 0}, {T, 0}});
+    SetKeys(c.motion.positionX, {{0, 0}, {T, 0}});
     c.motion.positionSpatial = {PathKey(0, kSpatialBezier, 0, 40, 0, 0), PathKey(T, kSpatialBezier, 0, 0, 0, 40)};
     cases.push_back(c);
   }
   {
     // No tangents on either side: the curves' own values.
     Case c{"linear keys", {}, T / 2, 50, 0};
-    Keys(c.motion.positionX, {{0, 0}, {T, 100}});
+    SetKeys(c.motion.positionX, {{0, 0}, {T, 100}});
     c.motion.positionSpatial = {PathKey(0, kSpatialLinear, 0, 0, 0, 0)};
     cases.push_back(c);
   }
@@ -132,7 +133,7 @@ double Bent(double p0, double p3, double u) {
 TEST(ClipMotionPath, ProgressFollowsTheAxisWithTheLargerTravel) {
   // X is linear, Y eases: which one gives the progress shows in the result.
   ClipMotion m;
-  Keys(m.positionX, {{0, 0}, {T, 100}});
+  SetKeys(m.positionX, {{0, 0}, {T, 100}});
   m.positionY.AddKey(0, 0, qz::Interpolation::Bezier);
   m.positionY.AddKey(T, 60, qz::Interpolation::Linear);
   m.positionSpatial = {PathKey(0, kSpatialBezier, 10, 10, 0, 0)};
@@ -194,11 +195,11 @@ TEST(ClipMotionPath, AutomaticTangents) {
 
   // The aspect divides x before the geometry and multiplies it back after.
   ClipMotion plain;
-  Keys(plain.positionX, {{0, 0}, {T, 50}, {2 * T, 150}});
-  Keys(plain.positionY, {{0, 0}, {T, 30}, {2 * T, 0}});
+  SetKeys(plain.positionX, {{0, 0}, {T, 50}, {2 * T, 150}});
+  SetKeys(plain.positionY, {{0, 0}, {T, 30}, {2 * T, 0}});
   ClipMotion wide = plain;
   wide.positionX = {};
-  Keys(wide.positionX, {{0, 0}, {T, 100}, {2 * T, 300}});
+  SetKeys(wide.positionX, {{0, 0}, {T, 100}, {2 * T, 300}});
   wide.positionSpatialAspect = 2;
   const SpatialTangents p = plain.AutoSpatialTangents(T);
   const SpatialTangents w = wide.AutoSpatialTangents(T);
@@ -381,8 +382,8 @@ TEST(ClipMotionPathTimes, RescaleShiftAndList) {
   EXPECT_EQ(shifted.positionSpatial.size(), 1u) << "saturated keys meet: one stays";
 
   ClipMotion keyed;
-  Keys(keyed.positionX, {{5, 0}, {10, 0}});
-  Keys(keyed.positionY, {{1, 0}, {10, 0}, {12, 0}});
+  SetKeys(keyed.positionX, {{5, 0}, {10, 0}});
+  SetKeys(keyed.positionY, {{1, 0}, {10, 0}, {12, 0}});
   EXPECT_EQ(keyed.PositionKeyTimes(), (std::vector<std::int64_t>{1, 5, 10, 12}));
 }
 
@@ -440,7 +441,7 @@ TEST(ClipMotionFraming, AnimatedAndIdentity) {
   EXPECT_TRUE(m.IsIdentity(1920, 1080));
   EXPECT_FALSE(m.IsIdentity(1280, 720));
   ClipMotion uvKeyed = m;
-  Keys(uvKeyed.uv.offsetU, {{0, 1}, {T, 2}});
+  SetKeys(uvKeyed.uv.offsetU, {{0, 1}, {T, 2}});
   uvKeyed.scaleMode = kScaleAspectFill;
   EXPECT_FALSE(uvKeyed.IsAnimated()) << "UV curves do not count";
   EXPECT_TRUE(uvKeyed.IsIdentity(1920, 1080)) << "scale mode and UV are not looked at";
@@ -487,9 +488,9 @@ TEST(ClipMotionFraming, ScaleModeFactors) {
 TEST(ClipMotionUv, IntegrateCurve) {
   qz::Curve constant(10);
   qz::Curve ramp;
-  Keys(ramp, {{0, 0}, {T, 10}});
+  SetKeys(ramp, {{0, 0}, {T, 10}});
   qz::Curve bumps;
-  Keys(bumps, {{T / 2, 4}, {T, 0}, {3 * T / 2, 4}});
+  SetKeys(bumps, {{T / 2, 4}, {T, 0}, {3 * T / 2, 4}});
   struct Case {
     const char* what;
     const qz::Curve* curve;
@@ -537,7 +538,7 @@ TEST(ClipMotionUv, Evaluate) {
 TEST(ClipMotionUv, NeutralTransform) {
   EXPECT_TRUE(UvTransform{}.IsDefault());
   UvTransform keyedOnes;
-  Keys(keyedOnes.tileU, {{0, 1}, {T, 1}});
+  SetKeys(keyedOnes.tileU, {{0, 1}, {T, 1}});
   EXPECT_FALSE(keyedOnes.IsDefault()) << "keys count even when they hold the neutral value";
   UvTransform tiled;
   tiled.tileV = qz::Curve(2);
@@ -561,7 +562,7 @@ TEST(ClipMotionKinds, CropAndPictureKinds) {
   clip.cropTop.baseValue = 1;
   EXPECT_FALSE(IsCropNone(clip));
   clip.cropTop.baseValue = 0;
-  Keys(clip.cropRight, {{0, 0}});
+  SetKeys(clip.cropRight, {{0, 0}});
   EXPECT_FALSE(IsCropNone(clip)) << "a key counts even at 0";
 
   struct Case {

@@ -20,7 +20,14 @@
 namespace pn::project {
 namespace {
 
-using namespace test;
+using qz::platform::Json;
+using test::kSecond;
+using test::MakeClip;
+using test::Patch;
+using test::Patched;
+using test::SetPath;
+using test::ThroughText;
+using test::Without;
 
 constexpr std::uint64_t kClipId = 7;
 
@@ -28,25 +35,25 @@ constexpr std::uint64_t kClipId = 7;
 Json BaseClip() { return ThroughText(WriteClipJson(MakeClip(kClipId, kSecond, 2 * kSecond))); }
 
 // A clip unlike the default, for the untouched-output checks.
-Clip Sentinel() {
+Clip SentinelClip() {
   Clip clip = MakeClip(999, 0, kSecond);
   clip.name = u"untouched";
   return clip;
 }
 
-struct Read {
+struct ClipRead {
   bool ok = false;
   Clip clip;
   std::string error;
 };
 
-Read ReadClipFrom(const Json& value, Project& project) {
-  Read read;
+ClipRead ReadClipFrom(const Json& value, Project& project) {
+  ClipRead read;
   read.ok = ReadClip(&value, &read.clip, project, &read.error);
   return read;
 }
 
-Read ReadPatched(const std::vector<Patch>& patches) {
+ClipRead ReadPatchedClip(const std::vector<Patch>& patches) {
   Project project = Project::CreateEmpty();
   return ReadClipFrom(Patched(BaseClip(), patches), project);
 }
@@ -134,14 +141,14 @@ TEST(ClipReaderRefusals, EachSentenceAndTheClipUntouched) {
     SCOPED_TRACE(c.what);
     Project project = Project::CreateEmpty();
     const Json value = Patched(BaseClip(), c.patches);
-    Clip clip = Sentinel();
+    Clip clip = SentinelClip();
     std::string error;
     EXPECT_FALSE(ReadClip(&value, &clip, project, &error));
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(clip, Sentinel());
+    EXPECT_EQ(clip, SentinelClip());
     // Without an error text the failure is silent and the clip still kept.
     EXPECT_FALSE(ReadClip(&value, &clip, project, nullptr));
-    EXPECT_EQ(clip, Sentinel());
+    EXPECT_EQ(clip, SentinelClip());
   }
 }
 
@@ -149,11 +156,11 @@ TEST(ClipReaderRefusals, NotAClipObject) {
   Project project = Project::CreateEmpty();
   const Json values[] = {Json(), Json::Array(), Json("clip"), Json(5)};
   for (const Json& value : values) {
-    Clip clip = Sentinel();
+    Clip clip = SentinelClip();
     std::string error;
     EXPECT_FALSE(ReadClip(&value, &clip, project, &error));
     EXPECT_EQ(error, "Expected a clip object.");
-    EXPECT_EQ(clip, Sentinel());
+    EXPECT_EQ(clip, SentinelClip());
   }
   std::string error;
   Clip clip;
@@ -294,7 +301,7 @@ TEST(ClipReaderValues, DefaultsClampsAndLegacyForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Read read = ReadPatched(c.patches);
+    const ClipRead read = ReadPatchedClip(c.patches);
     ASSERT_TRUE(read.ok) << read.error;
     c.check(read.clip);
   }
@@ -391,7 +398,7 @@ TEST(ClipReaderRoundTrip, PlainKindsComeBackEqual) {
       start.captionStyle = 56;
     }
     Project project = Project::CreateEmpty();
-    const Read read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
+    const ClipRead read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.clip, start);
     EXPECT_EQ(project.GetData().nextId, 78);
@@ -461,7 +468,7 @@ TEST(ClipReaderRoundTrip, KindPayloadsEffectsAndMasks) {
   for (const Clip& start : clips) {
     SCOPED_TRACE(std::string(ClipKindName(start.kind)));
     Project project = Project::CreateEmpty();
-    const Read read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
+    const ClipRead read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.clip, start);
   }
@@ -519,7 +526,7 @@ TEST(ClipReaderMaskIds, OneIdSetPerClip) {
     effect.maskId = c.effectMask;
     start.effects = {effect};
     Project project = Project::CreateEmpty();
-    const Read read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
+    const ClipRead read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
     if (!c.error) {
       ASSERT_TRUE(read.ok) << read.error;
       EXPECT_EQ(project.GetData().nextId, 30) << "effect, mask, contour and point ids are noted";
@@ -543,7 +550,7 @@ TEST(ClipReaderIds, EffectReferencesRaiseTheCounter) {
   ASSERT_TRUE(found);
   start.effects = {captions};
   Project project = Project::CreateEmpty();
-  const Read read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
+  const ClipRead read = ReadClipFrom(ThroughText(WriteClipJson(start)), project);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(project.GetData().nextId, 4100);
 }

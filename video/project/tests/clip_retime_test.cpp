@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "project/clip_motion_path.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
 
-constexpr std::int64_t T = qz::kTicksPerSecond;
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+using test::kMax;
+using test::T;
 
 // A curve with one key at the time, so where the key went shows.
 void Mark(qz::Curve& curve, std::int64_t time) { curve.AddKey(time, 1, qz::Interpolation::Linear); }

@@ -1,4 +1,5 @@
 #include "project/clip_time.h"
+#include "project/tests/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,15 @@
 namespace pn::project {
 namespace {
 
-constexpr std::int64_t T = qz::kTicksPerSecond;
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-constexpr qz::Rational k25{25, 1};
+using test::k25;
+using test::kMax;
+using test::kMin;
+using test::T;
 constexpr qz::Rational k2997{30000, 1001};
 constexpr std::int64_t kFrame25 = T / 25;  // 10,160,640,000
 
-Clip MakeClip(std::int64_t in, std::int64_t out, std::int64_t start, std::int64_t duration, qz::Rational rate = {1, 1},
-              bool reverse = false) {
+Clip TimedClip(std::int64_t in, std::int64_t out, std::int64_t start, std::int64_t duration, qz::Rational rate = {1, 1},
+               bool reverse = false) {
   Clip c;
   c.sourceIn = in;
   c.sourceOut = out;
@@ -29,7 +30,7 @@ Clip MakeClip(std::int64_t in, std::int64_t out, std::int64_t start, std::int64_
 }
 
 Clip AnimatedImage(std::int64_t cycle, std::int32_t playCount, bool pingPong, bool reverse = false) {
-  Clip c = MakeClip(0, 5 * T, 0, 5 * T);
+  Clip c = TimedClip(0, 5 * T, 0, 5 * T);
   c.animatedImage.cycleStart = 0;
   c.animatedImage.cycleDuration = cycle;
   c.animatedImage.playCount = playCount;
@@ -39,13 +40,13 @@ Clip AnimatedImage(std::int64_t cycle, std::int32_t playCount, bool pingPong, bo
 }
 
 TEST(ClipTimeMapping, SourceTimeAtSequenceTime) {
-  const Clip forward = MakeClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1});
-  const Clip reversed = MakeClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1}, true);
-  const Clip oneToOne = MakeClip(2 * T, 12 * T, 0, 10 * T);
+  const Clip forward = TimedClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1});
+  const Clip reversed = TimedClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1}, true);
+  const Clip oneToOne = TimedClip(2 * T, 12 * T, 0, 10 * T);
   Clip zeroRate = oneToOne;
   zeroRate.speed.rate = {0, 7};
-  Clip emptyRange = MakeClip(3 * T, 3 * T, 0, 5 * T);
-  Clip noDuration = MakeClip(3 * T, 9 * T, 0, 0);
+  Clip emptyRange = TimedClip(3 * T, 3 * T, 0, 5 * T);
+  Clip noDuration = TimedClip(3 * T, 9 * T, 0, 0);
   struct Case {
     const char* what;
     const Clip* clip;
@@ -76,14 +77,14 @@ TEST(ClipTimeMapping, ExtremeRatesAndFieldsSaturateInsideTheRange) {
     std::int64_t time;
     std::int64_t expected;
   } cases[] = {
-      {"huge numerator", MakeClip(T, 2 * T, 0, 10 * T, {kMax, 1}), 5 * T, 2 * T - 1},
-      {"huge denominator", MakeClip(T, 2 * T, 0, 10 * T, {1, kMax}), 9 * T, T},
-      {"huge numerator and denominator", MakeClip(0, 4 * T, 0, 10 * T, {kMax, kMax - 1}), 2 * T, 2 * T},
-      {"negative rate holds the first frame", MakeClip(T, 2 * T, 0, 10 * T, {-1, 1}), 5 * T, T},
-      {"clip ending past the int64 top", MakeClip(0, 10, kMax - 5, kMax), kMax, 5},
-      {"time at the int64 bottom", MakeClip(0, 10, 0, 100), kMin, 0},
-      {"source range wider than int64", MakeClip(kMin, kMax, 0, 10 * T), 3, kMin + 3},
-      {"reversed, range wider than int64", MakeClip(kMin, kMax, 0, 10 * T, {1, 1}, true), 3, kMax - 4},
+      {"huge numerator", TimedClip(T, 2 * T, 0, 10 * T, {kMax, 1}), 5 * T, 2 * T - 1},
+      {"huge denominator", TimedClip(T, 2 * T, 0, 10 * T, {1, kMax}), 9 * T, T},
+      {"huge numerator and denominator", TimedClip(0, 4 * T, 0, 10 * T, {kMax, kMax - 1}), 2 * T, 2 * T},
+      {"negative rate holds the first frame", TimedClip(T, 2 * T, 0, 10 * T, {-1, 1}), 5 * T, T},
+      {"clip ending past the int64 top", TimedClip(0, 10, kMax - 5, kMax), kMax, 5},
+      {"time at the int64 bottom", TimedClip(0, 10, 0, 100), kMin, 0},
+      {"source range wider than int64", TimedClip(kMin, kMax, 0, 10 * T), 3, kMin + 3},
+      {"reversed, range wider than int64", TimedClip(kMin, kMax, 0, 10 * T, {1, 1}, true), 3, kMax - 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MappedSourceTime(c.clip, c.time), c.expected) << c.what;
@@ -123,7 +124,7 @@ TEST(ClipTimeMapping, AnimatedImageCycles) {
 
 TEST(ClipTimeMapping, AnimatedImageCycleEndSaturates) {
   // cycleStart + cycleDuration × playCount is far beyond int64.
-  Clip c = MakeClip(0, kMax, 0, kMax);
+  Clip c = TimedClip(0, kMax, 0, kMax);
   c.animatedImage = {kMax - 10, kMax / 2, 1000, false};
   EXPECT_EQ(MappedSourceTime(c, 0), kMax - 10);
   EXPECT_EQ(MappedSourceTime(c, kMax - 1), kMax - 1);
@@ -133,7 +134,7 @@ TEST(ClipTimeMapping, AnimatedImageCycleEndSaturates) {
 }
 
 TEST(ClipTimeMapping, FreezeFrameShowsItsHeldTick) {
-  Clip c = MakeClip(10 * T, 20 * T, 0, 10 * T);
+  Clip c = TimedClip(10 * T, 20 * T, 0, 10 * T);
   EXPECT_EQ(DisplayedSourceTime(c, 3 * T), 13 * T);
   c.freezeFrame = true;
   c.freezeSourceTick = 15 * T;
@@ -145,8 +146,8 @@ TEST(ClipTimeMapping, FreezeFrameShowsItsHeldTick) {
 }
 
 TEST(ClipTimeMapping, SequenceTimeOfSource) {
-  const Clip forward = MakeClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1});
-  const Clip reversed = MakeClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1}, true);
+  const Clip forward = TimedClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1});
+  const Clip reversed = TimedClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1}, true);
   Clip animatedReverse = AnimatedImage(T, 0, false, true);
   struct Case {
     const char* what;
@@ -167,25 +168,25 @@ TEST(ClipTimeMapping, SequenceTimeOfSource) {
 }
 
 TEST(ClipTimeMapping, SequenceRangeOfSourceIsNotClamped) {
-  const Clip forward = MakeClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1});
-  const Clip reversed = MakeClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1}, true);
+  const Clip forward = TimedClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1});
+  const Clip reversed = TimedClip(10 * T, 20 * T, 100 * T, 5 * T, {2, 1}, true);
   EXPECT_EQ(SequenceRangeOfSource(forward, 6 * T, 30 * T), (TickRange{98 * T, 110 * T}));
   EXPECT_EQ(SequenceRangeOfSource(reversed, 12 * T, 16 * T), (TickRange{102 * T, 104 * T}));
   EXPECT_EQ(SequenceRangeOfSource(reversed, 30 * T, 0), (TickRange{95 * T, 110 * T}));
-  const Clip nearTop = MakeClip(0, 10, kMax - 5, 10);
+  const Clip nearTop = TimedClip(0, 10, kMax - 5, 10);
   EXPECT_EQ(SequenceRangeOfSource(nearTop, kMin, kMax), (TickRange{kMin + kMax - 5, kMax}));
 }
 
 TEST(ClipTimeMapping, SpansFollowTheRate) {
-  const Clip c = MakeClip(0, 10 * T, 0, 5 * T, {3, 2});
+  const Clip c = TimedClip(0, 10 * T, 0, 5 * T, {3, 2});
   EXPECT_EQ(SourceSpanFor(c, 2 * T), 3 * T);
   EXPECT_EQ(TimelineSpanFor(c, 3 * T), 2 * T);
   EXPECT_EQ(SourceSpanFor(c, 1), 2) << "1.5 rounds half away from zero";
   EXPECT_EQ(SourceSpanFor(c, -1), -2);
-  const Clip zero = MakeClip(0, 10 * T, 0, 5 * T, {3, 0});
+  const Clip zero = TimedClip(0, 10 * T, 0, 5 * T, {3, 0});
   EXPECT_EQ(SourceSpanFor(zero, 7), 7);
   EXPECT_EQ(TimelineSpanFor(zero, 7), 7);
-  const Clip huge = MakeClip(0, 10 * T, 0, 5 * T, {kMax, 1});
+  const Clip huge = TimedClip(0, 10 * T, 0, 5 * T, {kMax, 1});
   EXPECT_EQ(SourceSpanFor(huge, 10 * T), kMax);
   EXPECT_EQ(TimelineSpanFor(huge, 10 * T), 0);
 }
@@ -197,12 +198,12 @@ TEST(ClipTimeMapping, SplitSourceRange) {
     std::int64_t offset;
     SourceRangeSplit expected;
   } cases[] = {
-      {"forward", MakeClip(10 * T, 20 * T, 0, 10 * T), 3 * T, {{10 * T, 13 * T}, {13 * T, 20 * T}}},
-      {"reversed", MakeClip(10 * T, 20 * T, 0, 10 * T, {1, 1}, true), 3 * T, {{17 * T, 20 * T}, {10 * T, 17 * T}}},
-      {"2x speed", MakeClip(10 * T, 20 * T, 0, 5 * T, {2, 1}), 2 * T, {{10 * T, 14 * T}, {14 * T, 20 * T}}},
-      {"offset beyond the end", MakeClip(10 * T, 20 * T, 0, 10 * T), 50 * T, {{10 * T, 20 * T}, {20 * T, 20 * T}}},
-      {"negative offset", MakeClip(10 * T, 20 * T, 0, 10 * T), -T, {{10 * T, 10 * T}, {10 * T, 20 * T}}},
-      {"huge rate", MakeClip(10 * T, 20 * T, 0, 10 * T, {kMax, 3}), T, {{10 * T, 20 * T}, {20 * T, 20 * T}}},
+      {"forward", TimedClip(10 * T, 20 * T, 0, 10 * T), 3 * T, {{10 * T, 13 * T}, {13 * T, 20 * T}}},
+      {"reversed", TimedClip(10 * T, 20 * T, 0, 10 * T, {1, 1}, true), 3 * T, {{17 * T, 20 * T}, {10 * T, 17 * T}}},
+      {"2x speed", TimedClip(10 * T, 20 * T, 0, 5 * T, {2, 1}), 2 * T, {{10 * T, 14 * T}, {14 * T, 20 * T}}},
+      {"offset beyond the end", TimedClip(10 * T, 20 * T, 0, 10 * T), 50 * T, {{10 * T, 20 * T}, {20 * T, 20 * T}}},
+      {"negative offset", TimedClip(10 * T, 20 * T, 0, 10 * T), -T, {{10 * T, 10 * T}, {10 * T, 20 * T}}},
+      {"huge rate", TimedClip(10 * T, 20 * T, 0, 10 * T, {kMax, 3}), T, {{10 * T, 20 * T}, {20 * T, 20 * T}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SplitSourceRange(c.clip, c.offset), c.expected) << c.what;
@@ -210,7 +211,7 @@ TEST(ClipTimeMapping, SplitSourceRange) {
 }
 
 TEST(ClipTimeDuration, TimelineDurationOfASpan) {
-  Clip video = MakeClip(0, 0, 0, 0);
+  Clip video = TimedClip(0, 0, 0, 0);
   Clip audio = video;
   audio.kind = ClipKind::Audio;
   Clip title = video;
@@ -246,7 +247,7 @@ TEST(ClipTimeDuration, TimelineDurationOfASpan) {
 }
 
 TEST(ClipTimeDuration, DurationsAreWholeFramesAtEveryRate) {
-  const Clip video = MakeClip(0, 0, 0, 0, {7, 5});
+  const Clip video = TimedClip(0, 0, 0, 0, {7, 5});
   const qz::Rational rates[] = {k25, k2997, {24000, 1001}, {60000, 1001}, {50, 1}, {15, 2}};
   for (const qz::Rational rate : rates) {
     for (std::int64_t span = 1; span < 40 * T; span = span * 3 + 17) {
@@ -261,7 +262,7 @@ TEST(ClipTimeDuration, HugeFrameRatePartsAreExact) {
   // 29.97 written with both parts × 10^12: denominator × ticks per second is
   // far beyond int64, yet the frame arithmetic gives the same durations.
   const qz::Rational scaled{30000 * 1'000'000'000'000, 1001 * 1'000'000'000'000};
-  const Clip video = MakeClip(0, 0, 0, 0);
+  const Clip video = TimedClip(0, 0, 0, 0);
   for (std::int64_t span : {std::int64_t{1}, 30 * T, 7 * T + 3, 3600 * T}) {
     EXPECT_EQ(TimelineDurationFor(video, span, scaled), TimelineDurationFor(video, span, k2997)) << span;
   }
@@ -274,14 +275,14 @@ TEST(ClipTimeDuration, HugeFrameRatePartsAreExact) {
 }
 
 TEST(ClipTimeDuration, UpdateDurationSetsLengthAndClampsFades) {
-  Clip c = MakeClip(0, 4 * T, 0, 0);
+  Clip c = TimedClip(0, 4 * T, 0, 0);
   c.fadeIn = 3 * T;
   c.fadeOut = 3 * T;
   UpdateDuration(c, k25);
   EXPECT_EQ(c.timelineDuration, 4 * T);
   EXPECT_EQ(c.fadeIn, 2 * T);
   EXPECT_EQ(c.fadeOut, 2 * T);
-  EXPECT_EQ(SourceRangeDuration(MakeClip(5, 5, 0, 0), k25), 0);
+  EXPECT_EQ(SourceRangeDuration(TimedClip(5, 5, 0, 0), k25), 0);
 }
 
 TEST(ClipTimeDuration, SetTimelineDuration) {
@@ -293,18 +294,18 @@ TEST(ClipTimeDuration, SetTimelineDuration) {
     bool ok;
     std::int64_t in, out, timelineDuration;
   } cases[] = {
-      {"keepStart moves only the out point", MakeClip(2 * T, 6 * T, 0, 4 * T), 2 * T, true, true, 2 * T, 4 * T, 2 * T},
-      {"without keepStart the in point moves", MakeClip(2 * T, 6 * T, 0, 4 * T), 2 * T, false, true, 4 * T, 6 * T,
+      {"keepStart moves only the out point", TimedClip(2 * T, 6 * T, 0, 4 * T), 2 * T, true, true, 2 * T, 4 * T, 2 * T},
+      {"without keepStart the in point moves", TimedClip(2 * T, 6 * T, 0, 4 * T), 2 * T, false, true, 4 * T, 6 * T,
        2 * T},
-      {"reversed, keepStart keeps the source end", MakeClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 3 * T, true, true,
+      {"reversed, keepStart keeps the source end", TimedClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 3 * T, true, true,
        3 * T, 6 * T, 3 * T},
-      {"reversed, without keepStart", MakeClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 3 * T, false, true, 2 * T, 5 * T,
+      {"reversed, without keepStart", TimedClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 3 * T, false, true, 2 * T, 5 * T,
        3 * T},
-      {"2x speed doubles the span", MakeClip(0, 2 * T, 0, T, {2, 1}), 3 * T, true, true, 0, 6 * T, 3 * T},
-      {"lengthening past the source start fails", MakeClip(T, 2 * T, 0, T), 3 * T, false, false, T, 2 * T, T},
-      {"zero duration fails", MakeClip(T, 2 * T, 0, T), 0, true, false, T, 2 * T, T},
-      {"no frame fits in half a frame", MakeClip(T, 2 * T, 0, T), kFrame25 / 2, true, false, T, 2 * T, T},
-      {"range end beyond int64 fails", MakeClip(kMax - T, kMax - T + 10, 0, kFrame25), 2 * T, true, false, kMax - T,
+      {"2x speed doubles the span", TimedClip(0, 2 * T, 0, T, {2, 1}), 3 * T, true, true, 0, 6 * T, 3 * T},
+      {"lengthening past the source start fails", TimedClip(T, 2 * T, 0, T), 3 * T, false, false, T, 2 * T, T},
+      {"zero duration fails", TimedClip(T, 2 * T, 0, T), 0, true, false, T, 2 * T, T},
+      {"no frame fits in half a frame", TimedClip(T, 2 * T, 0, T), kFrame25 / 2, true, false, T, 2 * T, T},
+      {"range end beyond int64 fails", TimedClip(kMax - T, kMax - T + 10, 0, kFrame25), 2 * T, true, false, kMax - T,
        kMax - T + 10, kFrame25},
   };
   for (Case& c : cases) {
@@ -321,7 +322,7 @@ TEST(ClipTimeDuration, SetTimelineDuration) {
 
 TEST(ClipTimeDuration, UnreachableDurationSettlesOnTheLargestFit) {
   // Slowed 3×, audio lasts 3 ticks per source tick: 10 ticks cannot be hit.
-  Clip c = MakeClip(100, 200, 0, 300, {1, 3});
+  Clip c = TimedClip(100, 200, 0, 300, {1, 3});
   c.kind = ClipKind::Audio;
   EXPECT_EQ(ExactSourceSpanFor(c, 10, k25), 0);
   EXPECT_EQ(LargestSourceSpanWithin(c, 10, 100, k25), 3);
@@ -332,24 +333,24 @@ TEST(ClipTimeDuration, UnreachableDurationSettlesOnTheLargestFit) {
 
   // Video at 1.5× speed: whole frames, and the exact span is the smallest
   // one that lasts the wanted number of frames.
-  Clip v = MakeClip(0, 10 * T, 0, 0, {3, 2});
+  Clip v = TimedClip(0, 10 * T, 0, 0, {3, 2});
   const std::int64_t span = ExactSourceSpanFor(v, 4 * kFrame25, k25);
   ASSERT_GT(span, 0);
   EXPECT_EQ(TimelineDurationFor(v, span, k25), 4 * kFrame25);
 }
 
 TEST(ClipTimeDuration, SpanSearchesStayBounded) {
-  const Clip video = MakeClip(0, 10 * T, 0, 0);
+  const Clip video = TimedClip(0, 10 * T, 0, 0);
   // Nothing is shorter than a frame.
   EXPECT_EQ(LargestSourceSpanWithin(video, kFrame25 - 1, 10 * T, k25), 0);
   EXPECT_EQ(LargestSourceSpanWithin(video, 5 * T, 2 * T, k25), 2 * T) << "the bound fits";
   EXPECT_EQ(LargestSourceSpanWithin(video, kMax, kMax, k25), kMax);
   // A huge speed makes every span last at most a tick: doubling gives up.
-  Clip fast = MakeClip(0, 10 * T, 0, 0, {kMax, 1});
+  Clip fast = TimedClip(0, 10 * T, 0, 0, {kMax, 1});
   fast.kind = ClipKind::Audio;
   EXPECT_EQ(ExactSourceSpanFor(fast, 5, k25), 0);
   // A guess that is too short grows to the exact span.
-  Clip slow = MakeClip(0, 10 * T, 0, 0, {1, 1000});
+  Clip slow = TimedClip(0, 10 * T, 0, 0, {1, 1000});
   slow.kind = ClipKind::Audio;
   EXPECT_EQ(ExactSourceSpanFor(slow, 7000, k25), 7);
   // Too short a guess grows, and a duration no span lasts gives 0.
@@ -364,13 +365,14 @@ TEST(ClipTimeDuration, TrimToDuration) {
     bool ok;
     std::int64_t in, out, timelineDuration;
   } cases[] = {
-      {"already fits: only the duration is refreshed", MakeClip(0, 2 * T, 0, 5 * T), 3 * T, true, 0, 2 * T, 2 * T},
-      {"too long: the end goes", MakeClip(T, 5 * T, 0, 4 * T), 2 * T, true, T, 3 * T, 2 * T},
-      {"reversed: the source start goes", MakeClip(T, 5 * T, 0, 4 * T, {1, 1}, true), 2 * T, true, 3 * T, 5 * T, 2 * T},
-      {"not a whole frame: rounds down", MakeClip(0, 4 * T, 0, 4 * T), 2 * T + kFrame25 / 2, true, 0, 2 * T, 2 * T},
-      {"maximum 0", MakeClip(T, 5 * T, 0, 4 * T), 0, false, T, 5 * T, 4 * T},
-      {"empty range", MakeClip(T, T, 0, 4 * T), T, false, T, T, 4 * T},
-      {"shorter than a frame", MakeClip(T, 5 * T, 0, 4 * T), kFrame25 - 1, false, T, 5 * T, 4 * T},
+      {"already fits: only the duration is refreshed", TimedClip(0, 2 * T, 0, 5 * T), 3 * T, true, 0, 2 * T, 2 * T},
+      {"too long: the end goes", TimedClip(T, 5 * T, 0, 4 * T), 2 * T, true, T, 3 * T, 2 * T},
+      {"reversed: the source start goes", TimedClip(T, 5 * T, 0, 4 * T, {1, 1}, true), 2 * T, true, 3 * T, 5 * T,
+       2 * T},
+      {"not a whole frame: rounds down", TimedClip(0, 4 * T, 0, 4 * T), 2 * T + kFrame25 / 2, true, 0, 2 * T, 2 * T},
+      {"maximum 0", TimedClip(T, 5 * T, 0, 4 * T), 0, false, T, 5 * T, 4 * T},
+      {"empty range", TimedClip(T, T, 0, 4 * T), T, false, T, T, 4 * T},
+      {"shorter than a frame", TimedClip(T, 5 * T, 0, 4 * T), kFrame25 - 1, false, T, 5 * T, 4 * T},
   };
   for (Case& c : cases) {
     EXPECT_EQ(TrimToDuration(c.clip, c.maximum, k25), c.ok) << c.what;
@@ -387,14 +389,14 @@ TEST(ClipTimeDuration, Handles) {
     std::int64_t media;
     std::int64_t head, tail;
   } cases[] = {
-      {"forward", MakeClip(2 * T, 6 * T, 0, 4 * T), 10 * T, 2 * T, 4 * T},
-      {"reversed swaps the ends", MakeClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 10 * T, 4 * T, 2 * T},
-      {"2x speed halves", MakeClip(2 * T, 6 * T, 0, 2 * T, {2, 1}), 10 * T, T, 2 * T},
-      {"unknown media length", MakeClip(2 * T, 6 * T, 0, 4 * T), 0, 2 * T, kUnknownHandle},
-      {"unknown media length, reversed", MakeClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 0, kUnknownHandle, 2 * T},
-      {"range past the media end", MakeClip(2 * T, 12 * T, 0, 10 * T), 10 * T, 2 * T, 0},
-      {"negative in point", MakeClip(-T, 3 * T, 0, 4 * T), 10 * T, 0, 7 * T},
-      {"media length near the top", MakeClip(kMin, 0, 0, 4 * T, {1, 1}, true), kMax, kMax, 0},
+      {"forward", TimedClip(2 * T, 6 * T, 0, 4 * T), 10 * T, 2 * T, 4 * T},
+      {"reversed swaps the ends", TimedClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 10 * T, 4 * T, 2 * T},
+      {"2x speed halves", TimedClip(2 * T, 6 * T, 0, 2 * T, {2, 1}), 10 * T, T, 2 * T},
+      {"unknown media length", TimedClip(2 * T, 6 * T, 0, 4 * T), 0, 2 * T, kUnknownHandle},
+      {"unknown media length, reversed", TimedClip(2 * T, 6 * T, 0, 4 * T, {1, 1}, true), 0, kUnknownHandle, 2 * T},
+      {"range past the media end", TimedClip(2 * T, 12 * T, 0, 10 * T), 10 * T, 2 * T, 0},
+      {"negative in point", TimedClip(-T, 3 * T, 0, 4 * T), 10 * T, 0, 7 * T},
+      {"media length near the top", TimedClip(kMin, 0, 0, 4 * T, {1, 1}, true), kMax, kMax, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HeadHandle(c.clip, c.media), c.head) << c.what;
@@ -419,7 +421,7 @@ TEST(ClipTimeFades, ClampFades) {
       {"a negative offset counts as none", 4 * T, 6 * T, 5 * T, -10 * T, -T, 2 * T, 2 * T},
   };
   for (const Case& c : cases) {
-    Clip clip = MakeClip(0, 0, 0, c.duration);
+    Clip clip = TimedClip(0, 0, 0, c.duration);
     clip.fadeIn = c.fadeIn;
     clip.fadeOut = c.fadeOut;
     clip.fadeInOffset = c.inOffset;
@@ -433,7 +435,7 @@ TEST(ClipTimeFades, ClampFades) {
 }
 
 TEST(ClipTimeFades, PiecesInheritTheFadesTheyCover) {
-  Clip whole = MakeClip(0, 10 * T, 0, 10 * T);
+  Clip whole = TimedClip(0, 10 * T, 0, 10 * T);
   whole.fadeIn = 2 * T;
   whole.fadeOut = 3 * T;
   struct Case {
@@ -448,7 +450,7 @@ TEST(ClipTimeFades, PiecesInheritTheFadesTheyCover) {
       {"a piece ending before the fade-out", 3 * T, 7 * T, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    Clip piece = MakeClip(0, 0, 0, c.q - c.p);
+    Clip piece = TimedClip(0, 0, 0, c.q - c.p);
     InheritFades(piece, whole, c.p, c.q);
     EXPECT_EQ(piece.fadeIn, c.fadeIn) << c.what;
     EXPECT_EQ(piece.fadeInOffset, c.inOffset) << c.what;
@@ -456,22 +458,22 @@ TEST(ClipTimeFades, PiecesInheritTheFadesTheyCover) {
     EXPECT_EQ(piece.fadeOutBeyond, c.outBeyond) << c.what;
   }
   // The piece's own fades feed its gain: halfway into the inherited fade-in.
-  Clip second = MakeClip(0, 0, 0, 9 * T);
+  Clip second = TimedClip(0, 0, 0, 9 * T);
   InheritFades(second, whole, T, 10 * T);
   EXPECT_DOUBLE_EQ(FadeGainAt(second, 0), 0.5);
 }
 
 TEST(ClipTimeFades, FadeGain) {
-  Clip c = MakeClip(0, 0, 0, 10 * T);
+  Clip c = TimedClip(0, 0, 0, 10 * T);
   c.fadeIn = 2 * T;
   c.fadeOut = T;
-  Clip shortClip = MakeClip(0, 0, 0, 3 * T / 2);
+  Clip shortClip = TimedClip(0, 0, 0, 3 * T / 2);
   shortClip.fadeIn = 2 * T;
   shortClip.fadeOut = T;
   Clip offset = c;
   offset.fadeInOffset = T;
   offset.fadeOutBeyond = T / 2;
-  Clip none = MakeClip(0, 0, 0, 10 * T);
+  Clip none = TimedClip(0, 0, 0, 10 * T);
   struct Case {
     const char* what;
     const Clip* clip;

@@ -23,8 +23,8 @@ void PlantInfinity(Json* v) {
   for (auto& m : Json::Members(v)) PlantInfinity(&m.Value());
 }
 
-Json Parse(std::string_view text) {
-  Json v = test::ParseJson(text);
+Json ParseWithInfinity(std::string_view text) {
+  Json v = test::Parse(text);
   PlantInfinity(&v);
   return v;
 }
@@ -45,7 +45,7 @@ TEST(ReadColorTest, ClampsDefaultsAndRefuses) {
       {R"({"r":12345.5})", false, {}, "A color contains a non-finite component."},
   };
   for (const Case& c : cases) {
-    const Json v = Parse(c.json);
+    const Json v = ParseWithInfinity(c.json);
     qz::Color out{0.1f, 0.2f, 0.3f, 0.4f};
     std::string error = "stale";
     EXPECT_EQ(ReadColor(&v, &out, &error), c.ok) << c.json;
@@ -80,7 +80,7 @@ TEST(ReadCurveTest, RefusalsCarryTheirSentence) {
       {R"({"keys":[{"inHandleY":12345.5}]})", "A curve key contains a non-finite value."},
   };
   for (const Case& c : cases) {
-    const Json v = Parse(c.json);
+    const Json v = ParseWithInfinity(c.json);
     qz::Curve out(7.0);
     std::string error;
     EXPECT_FALSE(ReadCurve(&v, &out, &error)) << c.json;
@@ -92,18 +92,18 @@ TEST(ReadCurveTest, RefusalsCarryTheirSentence) {
 
 TEST(ReadCurveTest, DefaultsOrderAndReplacement) {
   qz::Curve out;
-  Json v = Parse(R"({"constant":5})");
+  Json v = ParseWithInfinity(R"({"constant":5})");
   ASSERT_TRUE(ReadCurve(&v, &out, nullptr));
   EXPECT_EQ(out.baseValue, 5.0);
   EXPECT_TRUE(out.keys.empty());
 
-  v = Parse(R"({"constant":2,"keys":null})");
+  v = ParseWithInfinity(R"({"constant":2,"keys":null})");
   ASSERT_TRUE(ReadCurve(&v, &out, nullptr));
   EXPECT_EQ(out.baseValue, 2.0);
 
   // Unsorted keys, a repeated time (the later one wins) and a key with
   // nothing but its time.
-  v = Parse(R"({"keys":[{"time":300,"value":3,"interpolation":"hold"},
+  v = ParseWithInfinity(R"({"keys":[{"time":300,"value":3,"interpolation":"hold"},
                         {"time":100,"value":1},
                         {"time":300,"value":4,"interpolation":"bezier","outHandleX":0.5}]})");
   ASSERT_TRUE(ReadCurve(&v, &out, nullptr));
@@ -124,7 +124,7 @@ TEST(ReadCurveTest, WrittenCurveReadsBackEqual) {
   qz::Curve curve(1.5);
   curve.AddKey(-200, -2.25, qz::Interpolation::Bezier);
   curve.AddKey(std::numeric_limits<std::int64_t>::max(), 9, qz::Interpolation::Hold);
-  const Json written = Parse(Json::ToString(WriteCurve(curve)));
+  const Json written = ParseWithInfinity(Json::ToString(WriteCurve(curve)));
   qz::Curve back;
   ASSERT_TRUE(ReadCurve(&written, &back, nullptr));
   EXPECT_EQ(back.baseValue, curve.baseValue);
@@ -155,7 +155,7 @@ TEST(ReadIdTest, RangeAndRounding) {
       {"true", true, 1, ""},
   };
   for (const Case& c : cases) {
-    const Json v = Parse(c.json);
+    const Json v = ParseWithInfinity(c.json);
     std::uint64_t id = 99;
     std::string error;
     EXPECT_EQ(ReadId(&v, "clip", &id, &error), c.ok) << c.json;
@@ -188,7 +188,7 @@ TEST(ReadRationalTest, ReducesAndMovesTheSign) {
       {R"([30,1])", false, {}, "Expected a rational object."},
   };
   for (const Case& c : cases) {
-    const Json v = Parse(c.json);
+    const Json v = ParseWithInfinity(c.json);
     qz::Rational out{7, 7};
     std::string error;
     EXPECT_EQ(ReadRational(&v, &out, &error), c.ok) << c.json;
@@ -202,7 +202,7 @@ TEST(ReadRationalTest, ReducesAndMovesTheSign) {
 }
 
 TEST(ReadRationalTest, OptionalRationalKeepsTheValueOnAbsenceOrFailure) {
-  const Json v = Parse(R"({"good":{"num":50,"den":2},"bad":{"num":1,"den":0}})");
+  const Json v = ParseWithInfinity(R"({"good":{"num":50,"den":2},"bad":{"num":1,"den":0}})");
   qz::Rational r{1, 3};
   ReadOptionalRational(&v, "missing", &r);
   EXPECT_EQ(r, (qz::Rational{1, 3}));

@@ -1,4 +1,5 @@
 #include "project/document_values.h"
+#include "project/tests/document_test_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 TEST(CurveDocumentTest, ConstantCurveWritesAnEmptyKeyList) {
   EXPECT_EQ(Text(WriteCurve(qz::Curve(5.0))), R"({"constant":5,"keys":[]})");

@@ -10,6 +10,7 @@
 
 #include "foundation/command_stack.h"
 #include "project/tests/model_test_support.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
@@ -18,13 +19,13 @@ using command_detail::EditResult;
 using command_detail::ProjectEdit;
 using command_detail::SequenceEdit;
 using test::AddTransition;
+using test::CutTransition;
 using test::kSecond;
 using test::MakeClip;
-using test::MakeTransition;
 using test::SmallProject;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using test::kInf;
+using test::kNaN;
 
 // A project stack as the editor keeps it: 200 commands, the modified flag
 // kept in the project, an injected clock.
@@ -118,7 +119,7 @@ TEST(ModelEditCommand, FailedProjectEditsLeaveTheProjectButKeepTheirIds) {
       {"applied with an infinite caption size", EditResult::Applied,
        [](Project& p) {
          CaptionStyle style;
-         style.fontSizeFraction = kInfinity;
+         style.fontSizeFraction = kInf;
          p.AddCaptionStyle(style);
        },
        qz::ExecuteOutcome::Refused},
@@ -156,7 +157,7 @@ TEST(ModelEditCommand, SequenceEditRefusesNonFiniteNumbers) {
       {"a clip's opacity", [](Sequence& s) { s.FindMutableClip(50)->opacity.baseValue = kNaN; }},
       {"a clip's gain key",
        [](Sequence& s) {
-         s.FindMutableClip(51)->gainDb.keys.push_back(qz::CurveKey{0, -kInfinity, qz::Interpolation::Linear});
+         s.FindMutableClip(51)->gainDb.keys.push_back(qz::CurveKey{0, -kInf, qz::Interpolation::Linear});
        }},
       {"a track's height",
        [](Sequence& s) {
@@ -166,13 +167,13 @@ TEST(ModelEditCommand, SequenceEditRefusesNonFiniteNumbers) {
       {"the reading rules",
        [](Sequence& s) {
          ReadingRules rules;
-         rules.charsPerSecond = kInfinity;
+         rules.charsPerSecond = kInf;
          s.MutableData().readingRules = rules;
        }},
       {"a transition's freeze phase",
        [](Sequence& s) {
          Track& video = *s.FindMutableTrack(s.GetData().videoTracks[0].Id());
-         Transition transition = MakeTransition(90, 50, 51, 2 * kSecond, kSecond);
+         Transition transition = CutTransition(90, 50, 51, 2 * kSecond, kSecond);
          transition.freezePhase = kNaN;
          AddTransition(video, transition);
        }},
@@ -232,7 +233,7 @@ TEST(ModelEditCommand, SequenceEditTidiesTransitionsAndGroupsAfterTheBody) {
   {
     Sequence& sequence = *small.project.FindMutableSequence(small.sequenceId);
     Track& video = *sequence.FindMutableTrack(small.videoTrackId);
-    AddTransition(video, MakeTransition(60, 50, 51, 2 * kSecond, kSecond));
+    AddTransition(video, CutTransition(60, 50, 51, 2 * kSecond, kSecond));
     video.FindMutableClip(50)->linkGroupId = 70;
     video.FindMutableClip(51)->linkGroupId = 70;
   }
@@ -385,7 +386,7 @@ TEST(ModelEditCommand, ScopeOfAClipEditCoversItsTransitions) {
   TwoClips small;
   {
     Track& video = *small.project.FindMutableSequence(small.sequenceId)->FindMutableTrack(small.videoTrackId);
-    AddTransition(video, MakeTransition(60, 50, 51, 2 * kSecond, kSecond));
+    AddTransition(video, CutTransition(60, 50, 51, 2 * kSecond, kSecond));
   }
   ClipEdit edit(small.sequenceId, 51, 2);
   ASSERT_TRUE(edit.Apply(small.project));

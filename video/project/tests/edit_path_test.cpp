@@ -11,6 +11,7 @@
 
 #include "project/edit_command.h"
 #include "project/tests/model_test_support.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
@@ -19,12 +20,12 @@ using command_detail::EditResult;
 using command_detail::ProjectEdit;
 using command_detail::SequenceEdit;
 using test::AddTransition;
+using test::CutTransition;
 using test::kSecond;
 using test::MakeClip;
-using test::MakeTransition;
 using test::SmallProject;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 // Two sequences; the first holds V1 clips 50 [0, 2 s) and 51 [2 s, 4 s)
 // with a dissolve between them, and A1 clip 52 [0, 4 s).
@@ -36,7 +37,7 @@ struct TwoSequences : SmallProject {
     Track& video = *sequence.FindMutableTrack(videoTrackId);
     video.AppendClip(MakeClip(50, 0, 2 * kSecond));
     video.AppendClip(MakeClip(51, 2 * kSecond, 2 * kSecond));
-    AddTransition(video, MakeTransition(53, 50, 51, 2 * kSecond, kSecond / 2));
+    AddTransition(video, CutTransition(53, 50, 51, 2 * kSecond, kSecond / 2));
     sequence.FindMutableTrack(audioTrackId)->AppendClip(MakeClip(52, 0, 4 * kSecond, ClipKind::Audio));
     project.RaiseIdCounter(53);
     Sequence other;
@@ -91,18 +92,18 @@ TEST(ModelEditPath, NormalizeTransitionsCopiesOnlyWhenSomethingChanges) {
   // Clips 1 [0, 100), 2 [100, 200), 3 [200, 300).
   const Case cases[] = {
       {"fitting and in order",
-       {MakeTransition(20, 1, 2, 100, 10), MakeTransition(21, 2, 3, 200, 10)},
+       {CutTransition(20, 1, 2, 100, 10), CutTransition(21, 2, 3, 200, 10)},
        false,
        {{100, 10}, {200, 10}}},
       {"no transitions", {}, false, {}},
-      {"a cut that no longer matches", {MakeTransition(20, 1, 2, 90, 10)}, true, {{100, 10}}},
-      {"too long for its clips", {MakeTransition(20, 1, 2, 100, 500)}, true, {{100, 200}}},
+      {"a cut that no longer matches", {CutTransition(20, 1, 2, 90, 10)}, true, {{100, 10}}},
+      {"too long for its clips", {CutTransition(20, 1, 2, 100, 500)}, true, {{100, 200}}},
       {"out of order",
-       {MakeTransition(21, 2, 3, 200, 10), MakeTransition(20, 1, 2, 100, 10)},
+       {CutTransition(21, 2, 3, 200, 10), CutTransition(20, 1, 2, 100, 10)},
        true,
        {{100, 10}, {200, 10}}},
       {"one without its clips",
-       {MakeTransition(20, 1, 2, 100, 10), MakeTransition(22, 8, 9, 250, 10)},
+       {CutTransition(20, 1, 2, 100, 10), CutTransition(22, 8, 9, 250, 10)},
        true,
        {{100, 10}}},
   };

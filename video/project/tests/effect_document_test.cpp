@@ -7,6 +7,7 @@
 
 #include "project/effect_catalog.h"
 #include "project/gradient_ramp_document.h"
+#include "project/tests/document_test_json.h"
 #include "project/title_document.h"
 
 namespace pn::project {
@@ -14,7 +15,7 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 TEST(EffectDocumentTest, TypeWordsOfSampledIds) {
   struct Case {

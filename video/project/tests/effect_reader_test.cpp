@@ -11,6 +11,8 @@
 #include "project/document_values.h"
 #include "project/effect_catalog.h"
 #include "project/effect_document.h"
+#include "project/tests/document_test_json.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
@@ -19,14 +21,9 @@ using qz::platform::Json;
 
 constexpr EffectType kGaussianBlur = 1;
 constexpr EffectType kCaptions = 125;
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using test::kInf;
 
-Json Parsed(std::string_view text) {
-  Json value;
-  std::string error;
-  EXPECT_TRUE(Json::Parse(text, &value, &error)) << error << ": " << text;
-  return value;
-}
+using test::Parse;
 
 Json ProfileJson(std::int64_t rate, std::size_t bins, double value) {
   Json magnitude = Json::Array();
@@ -53,7 +50,7 @@ std::pair<EffectType, std::u16string> FirstParameterOfKind(std::int32_t kind) {
 }
 
 TEST(EffectReader, BareEffectTakesEveryDefault) {
-  const Json value = Parsed(R"({"id":5,"type":"gaussianBlur"})");
+  const Json value = Parse(R"({"id":5,"type":"gaussianBlur"})");
   Effect effect;
   std::string error;
   ASSERT_TRUE(ReadEffect(&value, &effect, &error)) << error;
@@ -102,18 +99,18 @@ TEST(EffectReader, RefusalsCarryTheirSentence) {
       {"id above the id range", [](Json& e) { e.Set("id", (std::uint64_t{1} << 48) + 1); },
        "A effect has an id outside the range a project can hold."},
       {"params an object", [](Json& e) { e.Set("params", Json::Object()); }, "Effect parameters must be an array."},
-      {"known parameter without a value", [](Json& e) { e.Set("params", Parsed(R"([{"name":"Radius"}])")); },
+      {"known parameter without a value", [](Json& e) { e.Set("params", Parse(R"([{"name":"Radius"}])")); },
        "Expected a curve object."},
       {"value not finite",
        [](Json& e) {
-         Json params = Parsed(R"([{"name":"Radius","value":{}}])");
-         Json::FindMutable(&Json::Elements(&params)[0], "value")->Set("constant", -kInfinity);
+         Json params = Parse(R"([{"name":"Radius","value":{}}])");
+         Json::FindMutable(&Json::Elements(&params)[0], "value")->Set("constant", -kInf);
          e.Set("params", std::move(params));
        },
        "A curve constant is not finite."},
       {"key not finite",
        [](Json& e) {
-         Json params = Parsed(R"([{"name":"Radius","value":{"keys":[{"time":0}]}}])");
+         Json params = Parse(R"([{"name":"Radius","value":{"keys":[{"time":0}]}}])");
          Json* keys = Json::FindMutable(Json::FindMutable(&Json::Elements(&params)[0], "value"), "keys");
          Json::Elements(keys)[0].Set("value", std::nan(""));
          e.Set("params", std::move(params));
@@ -195,7 +192,7 @@ TEST(EffectReader, RefusalsCarryTheirSentence) {
 }
 
 TEST(EffectReader, ParametersMatchByNameOverTheDefaults) {
-  const Json value = Parsed(R"({"id":9,"type":"gaussianBlur","enabled":false,"maskId":12,"maskInverted":true,
+  const Json value = Parse(R"({"id":9,"type":"gaussianBlur","enabled":false,"maskId":12,"maskInverted":true,
       "params":[{"name":"No Such Parameter","value":7},
                 {"name":"Blurriness","value":{"constant":3}},
                 {"name":"Radius","value":{"constant":4.5}},
@@ -212,7 +209,7 @@ TEST(EffectReader, ParametersMatchByNameOverTheDefaults) {
 }
 
 TEST(EffectReader, OlderAnalogFinishNamesReachTheirParameters) {
-  const Json value = Parsed(R"({"id":2,"type":"filmEmulation","params":[
+  const Json value = Parse(R"({"id":2,"type":"filmEmulation","params":[
       {"name":"Stock","value":{"constant":2}},{"name":"Film Type","value":{"constant":1}}]})");
   Effect effect;
   std::string error;
@@ -223,7 +220,7 @@ TEST(EffectReader, OlderAnalogFinishNamesReachTheirParameters) {
   EXPECT_EQ(effect.FindParameter(u"Stock"), nullptr);
 
   // Older analog finish names mean nothing to other types.
-  const Json other = Parsed(R"({"id":2,"type":"vhs","params":[{"name":"Stock","value":{"constant":2}}]})");
+  const Json other = Parse(R"({"id":2,"type":"vhs","params":[{"name":"Stock","value":{"constant":2}}]})");
   ASSERT_TRUE(ReadEffect(&other, &effect, &error)) << error;
   EXPECT_EQ(effect, MakeEffect(13, 2));
 }
@@ -321,7 +318,7 @@ TEST(EffectReader, ReferenceExtras) {
        "A effect reference scope has an id outside the range a project can hold.", 3, 4, u"default text"},
   };
   for (const Case& c : cases) {
-    const Json entry = Parsed(c.entry);
+    const Json entry = Parse(c.entry);
     EffectParameter p = ParameterOfKind(kParameterReference);
     std::string error;
     EXPECT_EQ(ReadEffectParameterExtras(&entry, &p, &error), c.message.empty()) << c.what;
@@ -333,7 +330,7 @@ TEST(EffectReader, ReferenceExtras) {
 }
 
 TEST(EffectReader, ExtrasOfOtherKindsAreIgnored) {
-  const Json entry = Parsed(R"({"text":5,"reference":-1,"animation":[]})");
+  const Json entry = Parse(R"({"text":5,"reference":-1,"animation":[]})");
   for (std::int32_t kind : {kParameterNumber, kParameterChoice, kParameterGradient}) {
     EffectParameter p = ParameterOfKind(kind);
     const EffectParameter before = p;
@@ -350,13 +347,13 @@ TEST(EffectReader, AnimationExtras) {
   ASSERT_TRUE(ReadEffectParameterExtras(&absent, &p, &error)) << error;
   EXPECT_FALSE(p.animation);
 
-  const Json empty = Parsed(R"({"animation":{}})");
+  const Json empty = Parse(R"({"animation":{}})");
   ASSERT_TRUE(ReadEffectParameterExtras(&empty, &p, &error)) << error;
   ASSERT_TRUE(p.animation);
   EXPECT_FALSE(p.animation->enabled);
   EXPECT_EQ(p.animation->preset, TitleAnimation().preset);
 
-  const Json array = Parsed(R"({"animation":[]})");
+  const Json array = Parse(R"({"animation":[]})");
   const auto kept = p.animation;
   EXPECT_FALSE(ReadEffectParameterExtras(&array, &p, &error));
   EXPECT_EQ(error, "Expected a title animation object.");
@@ -366,7 +363,7 @@ TEST(EffectReader, AnimationExtras) {
 // --- round trips ---------------------------------------------------------------
 
 Effect ReadBack(const Effect& effect) {
-  const Json parsed = Parsed(Json::ToString(WriteEffect(effect)));
+  const Json parsed = Parse(Json::ToString(WriteEffect(effect)));
   Effect read;
   std::string error;
   EXPECT_TRUE(ReadEffect(&parsed, &read, &error)) << error;
@@ -425,7 +422,7 @@ TEST(EffectReader, GradientParametersReadTheirRamp) {
   Json value = WriteEffect(effect);
   for (Json& entry : Json::Elements(Json::FindMutable(&value, "params")))
     if (Json::StringView(Json::Member(&entry, "name")) == std::string(name.begin(), name.end()))
-      entry = Parsed(R"({"name":")" + std::string(name.begin(), name.end()) + R"(","value":{}})");
+      entry = Parse(R"({"name":")" + std::string(name.begin(), name.end()) + R"(","value":{}})");
   Effect read;
   std::string error;
   ASSERT_TRUE(ReadEffect(&value, &read, &error)) << error;
@@ -446,7 +443,7 @@ TEST(EffectReader, GeneratedVisualParametersUseCurrentNamesOnly) {
   list[0].name = u"Blurriness";
   list[1].name = u"Speed";
   list[1].value = qz::Curve(1.0);
-  const Json value = Parsed(R"([{"name":"Radius","value":{"constant":9}},
+  const Json value = Parse(R"([{"name":"Radius","value":{"constant":9}},
       {"name":"Speed","value":{"constant":3}},{"name":"Unknown","value":5}])");
   std::string error;
   ASSERT_TRUE(ReadGeneratedVisualParameters(&value, &list, &error)) << error;
@@ -454,13 +451,13 @@ TEST(EffectReader, GeneratedVisualParametersUseCurrentNamesOnly) {
   EXPECT_EQ(list[1].value, qz::Curve(3.0));
 
   for (const char* text : {"{}", "null", "5"}) {
-    const Json bad = Parsed(text);
+    const Json bad = Parse(text);
     EXPECT_FALSE(ReadGeneratedVisualParameters(&bad, &list, &error)) << text;
     EXPECT_EQ(error, "Generated visual parameters must be an array.") << text;
   }
   EXPECT_FALSE(ReadGeneratedVisualParameters(nullptr, &list, &error));
   EXPECT_EQ(error, "Generated visual parameters must be an array.");
-  const Json missingValue = Parsed(R"([{"name":"Speed"}])");
+  const Json missingValue = Parse(R"([{"name":"Speed"}])");
   EXPECT_FALSE(ReadGeneratedVisualParameters(&missingValue, &list, &error));
   EXPECT_EQ(error, "Expected a curve object.");
 }
@@ -473,7 +470,7 @@ TEST(EffectReader, GeneratedVisualParametersRoundTrip) {
   changed.back().value.AddKey(10, 2.0, qz::Interpolation::Linear);
   for (EffectParameter& p : changed)
     if (p.kind == kParameterGradient) p.gradient.angle = qz::Curve(12.0);
-  const Json parsed = Parsed(Json::ToString(EffectParameterList(changed)));
+  const Json parsed = Parse(Json::ToString(EffectParameterList(changed)));
   std::string error;
   ASSERT_TRUE(ReadGeneratedVisualParameters(&parsed, &list, &error)) << error;
   EXPECT_EQ(list, changed);

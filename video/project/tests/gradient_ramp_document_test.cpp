@@ -1,4 +1,5 @@
 #include "project/gradient_ramp_document.h"
+#include "project/tests/document_test_json.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 using qz::color::GradientRamp;
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 TEST(GradientRampDocumentTest, NewRampGolden) {
   EXPECT_EQ(Text(WriteGradient(GradientRamp())),

@@ -14,7 +14,7 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 constexpr std::string_view kCurve = R"({"constant": 1})";
 
@@ -35,7 +35,7 @@ std::string Gradient(const std::string& colorStops, const std::string& opacitySt
   return text + "}";
 }
 
-std::string Repeat(std::string (*stop)(std::string_view), int first, int count) {
+std::string RepeatStops(std::string (*stop)(std::string_view), int first, int count) {
   std::string list;
   for (int i = 0; i < count; ++i) {
     if (!list.empty()) list += ", ";
@@ -76,9 +76,9 @@ TEST(GradientReader, RefusesWithTheExactSentence) {
       {Gradient(none, R"({"id": 2, "offset": {}, "midpoint": {}})"), kOpacity},
       {Gradient(ColorStop("7"), OpacityStop("7")), kRepeated},
       {Gradient(ColorStop("7") + ", " + ColorStop("7"), none), kRepeated},
-      {Gradient(Repeat(ColorStop, 1, 17), none), kTooMany},
-      {Gradient(none, Repeat(OpacityStop, 1, 17)), kTooMany},
-      {Gradient(Repeat(ColorStop, 1, 17), OpacityStop("3")), kRepeated},  // the repeat is found first
+      {Gradient(RepeatStops(ColorStop, 1, 17), none), kTooMany},
+      {Gradient(none, RepeatStops(OpacityStop, 1, 17)), kTooMany},
+      {Gradient(RepeatStops(ColorStop, 1, 17), OpacityStop("3")), kRepeated},  // the repeat is found first
   };
   for (const Case& c : cases) {
     const Json json = Parse(c.text);
@@ -107,7 +107,7 @@ TEST(GradientReader, AcceptedFormsAndDefaults) {
   EXPECT_TRUE(ramp.dither);  // missing "dither"
   EXPECT_FALSE(ramp.reverse);
 
-  const Json full = Parse(Gradient(Repeat(ColorStop, 1, 16), Repeat(OpacityStop, 17, 16)));
+  const Json full = Parse(Gradient(RepeatStops(ColorStop, 1, 16), RepeatStops(OpacityStop, 17, 16)));
   ASSERT_TRUE(ReadGradient(&full, &ramp, nullptr));
   EXPECT_EQ(ramp.colorStops.size(), 16u);
   EXPECT_EQ(ramp.opacityStops.size(), 16u);

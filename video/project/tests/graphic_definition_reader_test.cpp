@@ -22,20 +22,11 @@ using test::kGraphicSecond;
 using test::MakeGraphicNode;
 using test::ValidGraphicDefinition;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
-Json With(Json object, std::string_view key, Json value) {
-  object.Set(key, std::move(value));
-  return object;
-}
+using test::With;
 
-Json Without(const Json& object, std::string_view key) {
-  Json copy = Json::Object();
-  for (const auto& [name, value] : Json::Members(&object)) {
-    if (name != key) copy.Set(name, value);
-  }
-  return copy;
-}
+using test::Without;
 
 // A definition that needs no node, parameter or binding reader: fonts,
 // sound cues and labels only.
@@ -58,7 +49,7 @@ struct ReadResult {
   GraphicDefinition definition;
 };
 
-ReadResult Read(const Json& document) {
+ReadResult ReadDefinition(const Json& document) {
   ReadResult result;
   GraphicDefinition sentinel;
   sentinel.name = u"sentinel";
@@ -74,7 +65,7 @@ ReadResult Read(const Json& document) {
 }
 
 TEST(GraphicDefinitionReader, PlainDefinitionReadsBack) {
-  const ReadResult result = Read(Parse(Json::ToString(PlainDocument())));
+  const ReadResult result = ReadDefinition(Parse(Json::ToString(PlainDocument())));
   ASSERT_TRUE(result.ok) << result.message;
   EXPECT_EQ(result.definition, PlainDefinition());
 }
@@ -239,7 +230,7 @@ TEST(GraphicDefinitionReader, MembersDefaultsAndRefusals) {
       {"no labels", Without(base, "labels"), "", [](const GraphicDefinition& d) { EXPECT_TRUE(d.labels.empty()); }},
   };
   for (const Case& c : cases) {
-    const ReadResult result = Read(c.document);
+    const ReadResult result = ReadDefinition(c.document);
     EXPECT_EQ(result.ok, c.message.empty()) << c.label << ": " << result.message;
     if (!c.message.empty()) {
       EXPECT_EQ(result.message, c.message) << c.label;
@@ -292,7 +283,7 @@ TEST(GraphicDefinitionReader, ParameterAndBindingDefaults) {
     parameters.PushBack(bare);
   }
   document.Set("parameters", std::move(parameters));
-  const ReadResult result = Read(document);
+  const ReadResult result = ReadDefinition(document);
   ASSERT_TRUE(result.ok) << result.message;
   ASSERT_EQ(result.definition.bindings.size(), 1u);
   EXPECT_EQ(result.definition.bindings[0].scale, 1);
@@ -304,7 +295,7 @@ TEST(GraphicDefinitionReader, ParameterAndBindingDefaults) {
   EXPECT_FALSE(badge->keyframable);
 
   // A parameter without a default value takes the value reader's message.
-  const ReadResult missing = Read(
+  const ReadResult missing = ReadDefinition(
       With(PlainDocument(), "parameters", Parse(R"([{"id":"size","label":"Size","type":"number","choices":[]}])")));
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.message, "Expected a Graphic parameter value object.");
@@ -377,7 +368,7 @@ TEST(GraphicDefinitionReader, RoundTripOfANonDefaultDefinition) {
   std::string message;
   ASSERT_TRUE(definition.Validate(&message)) << message;
   const std::string text = Json::ToString(WriteGraphicDefinition(definition));
-  const ReadResult result = Read(Parse(text));
+  const ReadResult result = ReadDefinition(Parse(text));
   ASSERT_TRUE(result.ok) << result.message;
   EXPECT_EQ(result.definition, definition);
   EXPECT_EQ(Json::ToString(WriteGraphicDefinition(result.definition)), text);

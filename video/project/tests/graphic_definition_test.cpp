@@ -6,21 +6,18 @@
 #include <string>
 
 #include "project/graphic_document.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& json) { return Json::ToString(json); }
+using test::Text;
 
-std::string C(const char* value) { return std::string(R"({"constant":)") + value + R"(,"keys":[]})"; }
+using test::C;
 
-std::set<std::string> Keys(const Json& object) {
-  std::set<std::string> keys;
-  for (const auto& [key, value] : Json::Members(&object)) keys.insert(std::string(key));
-  return keys;
-}
+using test::Keys;
 
 TEST(GraphicDefinitionWriter, NewDefinitionWritesExactly) {
   GraphicDefinition definition;

@@ -15,19 +15,11 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
-Json With(Json object, std::string_view key, Json value) {
-  object.Set(key, std::move(value));
-  return object;
-}
+using test::With;
 
-Json Without(const Json& object, std::string_view key) {
-  Json copy = Json::Object();
-  for (const auto& [name, value] : Json::Members(&object))
-    if (name != key) copy.Set(name, value);
-  return copy;
-}
+using test::Without;
 
 // `node` with the payload object `payload` changed by `edit`.
 template <class Edit>
@@ -35,7 +27,7 @@ Json EditMember(const Json& node, std::string_view payload, Edit edit) {
   return With(node, payload, edit(*Json::Member(&node, payload)));
 }
 
-qz::Curve Keyed(double base, double keyValue) {
+qz::Curve KeyedLinear(double base, double keyValue) {
   qz::Curve curve(base);
   curve.AddKey(0, keyValue, qz::Interpolation::Linear);
   curve.AddKey(127008000000, keyValue + 1, qz::Interpolation::Bezier);
@@ -50,21 +42,21 @@ Json NodeOf(std::int32_t kind) {
   return WriteGraphicNode(node);
 }
 
-GraphicLayer Read(const Json& json) {
+GraphicLayer ReadLayer(const Json& json) {
   GraphicLayer out;
   std::string error;
   EXPECT_TRUE(ReadGraphicNode(&json, &out, &error)) << error << " in " << Json::ToString(json);
   return out;
 }
 
-struct Refusal {
+struct NodeRefusal {
   const char* label;
   Json value;
   const char* message;
 };
 
-void ExpectNodeRefusals(const std::vector<Refusal>& cases) {
-  for (const Refusal& c : cases) {
+void ExpectNodeRefusals(const std::vector<NodeRefusal>& cases) {
+  for (const NodeRefusal& c : cases) {
     GraphicLayer out;
     out.name = u"untouched";
     std::string error;
@@ -74,7 +66,7 @@ void ExpectNodeRefusals(const std::vector<Refusal>& cases) {
   }
 }
 
-void ExpectRoundTrip(const GraphicLayer& start) {
+void ExpectLayerRoundTrip(const GraphicLayer& start) {
   const std::string text = Json::ToString(WriteGraphicNode(start));
   const Json parsed = Parse(text);
   GraphicLayer back;
@@ -91,7 +83,7 @@ TEST(GraphicNodeReading, MinimalGroupAndItsRequiredRecords) {
                              Json::ToString(*Json::Member(&group, "transform")) +
                              R"(,"opacity":{"constant":100},"fill":)" + Json::ToString(*Json::Member(&group, "fill")) +
                              R"(,"stroke":)" + Json::ToString(*Json::Member(&group, "stroke")) + "}");
-  EXPECT_EQ(Read(minimal), GraphicLayer());  // every absent member keeps the fresh node's value
+  EXPECT_EQ(ReadLayer(minimal), GraphicLayer());  // every absent member keeps the fresh node's value
 
   ExpectNodeRefusals({
       {"not an object", Parse("[]"), "Expected a Graphic node object."},
@@ -242,16 +234,16 @@ TEST(GraphicNodeReading, TextPayload) {
        "A Graphic text node has invalid alignment."},
   });
 
-  GraphicLayer out = Read(set("boxAlign", Json(3)));
+  GraphicLayer out = ReadLayer(set("boxAlign", Json(3)));
   EXPECT_EQ(out.text.boxAlign, kAlignCenter);  // a non-string box alignment reads center
-  out = Read(set("boxVerticalAlign", Json::Object()));
+  out = ReadLayer(set("boxVerticalAlign", Json::Object()));
   EXPECT_EQ(out.text.boxVerticalAlign, kAlignMiddle);
-  out = Read(set("align", Json("justify")));
+  out = ReadLayer(set("align", Json("justify")));
   EXPECT_EQ(out.text.align, kAlignJustify);
-  out = Read(text([](const Json& t) { return Without(Without(t, "align"), "verticalAlign"); }));
+  out = ReadLayer(text([](const Json& t) { return Without(Without(t, "align"), "verticalAlign"); }));
   EXPECT_EQ(out.text.align, kAlignCenter);
   EXPECT_EQ(out.text.verticalAlign, kAlignMiddle);
-  out = Read(set("align", Json(0)));
+  out = ReadLayer(set("align", Json(0)));
   EXPECT_EQ(out.text.align, kAlignCenter);
 }
 
@@ -267,7 +259,7 @@ TEST(GraphicNodeReading, ShapeAndPolystarPayloads) {
          "A Graphic shape node has an invalid payload."},
     });
     const GraphicLayer out =
-        Read(EditMember(node, "shape", [](const Json& s) { return With(s, "reversed", Json(1)); }));
+        ReadLayer(EditMember(node, "shape", [](const Json& s) { return With(s, "reversed", Json(1)); }));
     EXPECT_TRUE(out.shape.reversed);
   }
 
@@ -283,10 +275,10 @@ TEST(GraphicNodeReading, ShapeAndPolystarPayloads) {
       {"no inner roundness", EditMember(star, "polystar", [](const Json& p) { return Without(p, "innerRoundness"); }),
        kPolystar},
   });
-  EXPECT_EQ(Read(polystar("type", Json(1))).polystar.type, kPolystarStar);  // not a string: star
-  EXPECT_EQ(Read(EditMember(star, "polystar", [](const Json& p) { return Without(p, "type"); })).polystar.type,
+  EXPECT_EQ(ReadLayer(polystar("type", Json(1))).polystar.type, kPolystarStar);  // not a string: star
+  EXPECT_EQ(ReadLayer(EditMember(star, "polystar", [](const Json& p) { return Without(p, "type"); })).polystar.type,
             kPolystarStar);
-  const GraphicLayer polygon = Read(polystar("type", Json("polygon")));
+  const GraphicLayer polygon = ReadLayer(polystar("type", Json("polygon")));
   EXPECT_EQ(polygon.polystar.type, kPolystarPolygon);
   EXPECT_FALSE(polygon.polystar.reversed);
 }
@@ -307,10 +299,10 @@ TEST(GraphicNodeReading, VideoPayload) {
       {"fit before transform an integer", video("fitBeforeTransform", Json(1)),
        "A Graphic video node has an invalid transform-fit flag."},
   });
-  const GraphicLayer out = Read(video("fitBeforeTransform", Json(true)));
+  const GraphicLayer out = ReadLayer(video("fitBeforeTransform", Json(true)));
   EXPECT_TRUE(out.video.fitBeforeTransform);
   EXPECT_EQ(out.video.fit, kVideoFitCover);
-  EXPECT_EQ(Read(video("fit", Json("contain"))).video.fit, kVideoFitContain);
+  EXPECT_EQ(ReadLayer(video("fit", Json("contain"))).video.fit, kVideoFitContain);
 }
 
 TEST(GraphicNodeReading, PathPayloadAndTheOlderSingleContour) {
@@ -320,23 +312,23 @@ TEST(GraphicNodeReading, PathPayloadAndTheOlderSingleContour) {
   auto withPath = [&](const std::string& path) { return With(node, "path", Parse(path)); };
 
   // The older form: the path object is itself one contour, dropped when empty.
-  GraphicLayer out = Read(withPath(R"({"startX":{},"startY":{},"segments":[]})"));
+  GraphicLayer out = ReadLayer(withPath(R"({"startX":{},"startY":{},"segments":[]})"));
   EXPECT_TRUE(out.path.contours.empty());
-  out = Read(withPath(R"({"startX":{"constant":1},"startY":{},"closed":true,"segments":[)" + segment + "]}"));
+  out = ReadLayer(withPath(R"({"startX":{"constant":1},"startY":{},"closed":true,"segments":[)" + segment + "]}"));
   ASSERT_EQ(out.path.contours.size(), 1u);
   EXPECT_TRUE(out.path.contours[0].closed);
   EXPECT_EQ(out.path.contours[0].startX, qz::Curve(1));
   EXPECT_EQ(out.path.contours[0].segments[0].endX, qz::Curve(5));
   // The same empty contour inside "contours" is kept.
-  out = Read(withPath(R"({"contours":[{"startX":{},"startY":{},"segments":[]}],"nonzeroFill":1})"));
+  out = ReadLayer(withPath(R"({"contours":[{"startX":{},"startY":{},"segments":[]}],"nonzeroFill":1})"));
   EXPECT_EQ(out.path.contours.size(), 1u);
   EXPECT_TRUE(out.path.nonzeroFill);
   // "contours" wins over a stray contour in the path object.
-  out = Read(withPath(R"({"contours":[],"startX":{},"startY":{},"segments":[)" + segment + "]}"));
+  out = ReadLayer(withPath(R"({"contours":[],"startX":{},"startY":{},"segments":[)" + segment + "]}"));
   EXPECT_TRUE(out.path.contours.empty());
 
-  out = Read(With(withPath(R"({"contours":[],"sources":["a","b"]})"), "shape",
-                  Parse(R"({"width":{"constant":8},"height":{},"cornerRadius":{},"reversed":true})")));
+  out = ReadLayer(With(withPath(R"({"contours":[],"sources":["a","b"]})"), "shape",
+                       Parse(R"({"width":{"constant":8},"height":{},"cornerRadius":{},"reversed":true})")));
   EXPECT_EQ(out.path.sources, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(out.shape.width, qz::Curve(8));
   EXPECT_TRUE(out.shape.reversed);
@@ -374,10 +366,10 @@ GraphicLayer Decorated(std::int32_t kind) {
   node.visibleFrom = -5;
   node.visibleUntil = 254016000000;
   node.locked = true;
-  node.transform.positionX = Keyed(10, 20);
+  node.transform.positionX = KeyedLinear(10, 20);
   node.transform.scaleY = qz::Curve(50);
   node.transform.skewAxis = qz::Curve(12);
-  node.opacity = Keyed(80, 40);
+  node.opacity = KeyedLinear(80, 40);
   node.blend = 13;
   node.fill.kind = kPaintRadialGradient;
   node.fill.stops = {{qz::Curve(0), {}}, {qz::Curve(1), {qz::Curve(0), qz::Curve(0), qz::Curve(0), qz::Curve(1)}}};
@@ -388,7 +380,7 @@ GraphicLayer Decorated(std::int32_t kind) {
   GraphicFilter glow;
   glow.kind = kFilterGlow;
   glow.enabled = false;
-  glow.radius = Keyed(4, 8);
+  glow.radius = KeyedLinear(4, 8);
   node.filters = {glow, GraphicFilter()};
   node.condition = kConditionSlotOffline;
   node.conditionParameterId = "photo";
@@ -403,7 +395,7 @@ GraphicLayer Decorated(std::int32_t kind) {
 }
 
 TEST(GraphicNodeReading, RoundTripsEveryKind) {
-  ExpectRoundTrip(Decorated(kNodeGroup));
+  ExpectLayerRoundTrip(Decorated(kNodeGroup));
 
   GraphicLayer text = Decorated(kNodeText);
   text.text.text = u"Hello\nworld";
@@ -415,7 +407,7 @@ TEST(GraphicNodeReading, RoundTripsEveryKind) {
   text.text.boxAlign = kAlignRight;
   text.text.boxVerticalAlign = kAlignBottom;
   text.text.margin = qz::Curve(40);
-  text.text.padding = Keyed(5, 10);
+  text.text.padding = KeyedLinear(5, 10);
   text.text.size = qz::Curve(48);
   text.text.tracking = qz::Curve(-2);
   text.text.lineHeight = qz::Curve(1.25);
@@ -426,31 +418,31 @@ TEST(GraphicNodeReading, RoundTripsEveryKind) {
   text.text.bold = true;
   text.text.italic = true;
   text.text.pointText = true;
-  ExpectRoundTrip(text);
+  ExpectLayerRoundTrip(text);
   text.text.program = TitleUnitProgram{{TitleUnitGroup()}};
-  ExpectRoundTrip(text);
+  ExpectLayerRoundTrip(text);
 
   for (std::int32_t kind : {kNodeRectangle, kNodeEllipse}) {
     GraphicLayer shape = Decorated(kind);
     shape.shape.width = qz::Curve(320);
-    shape.shape.height = Keyed(180, 90);
+    shape.shape.height = KeyedLinear(180, 90);
     shape.shape.cornerRadius = qz::Curve(16);
     shape.shape.reversed = true;
-    ExpectRoundTrip(shape);
+    ExpectLayerRoundTrip(shape);
   }
 
   GraphicLayer path = Decorated(kNodePath);
   path.path.nonzeroFill = true;
   GraphicPathSegment segment;
   segment.control1X = qz::Curve(1);
-  segment.control2Y = Keyed(2, 3);
+  segment.control2Y = KeyedLinear(2, 3);
   segment.endX = qz::Curve(4);
   path.path.contours = {{qz::Curve(0), qz::Curve(5), true, {segment, segment}}, GraphicPathContour()};
   path.path.sources = {"a", "b"};
-  ExpectRoundTrip(path);  // default box: no "shape" written
+  ExpectLayerRoundTrip(path);  // default box: no "shape" written
   path.shape.cornerRadius = qz::Curve(8);
   path.shape.reversed = true;
-  ExpectRoundTrip(path);
+  ExpectLayerRoundTrip(path);
 
   GraphicLayer video = Decorated(kNodeVideo);
   video.video.parameterId = "clip";
@@ -458,17 +450,17 @@ TEST(GraphicNodeReading, RoundTripsEveryKind) {
   video.video.fitBeforeTransform = true;
   video.shape.width = qz::Curve(1280);
   video.shape.cornerRadius = qz::Curve(24);  // a video box has no reversed flag in the document
-  ExpectRoundTrip(video);
+  ExpectLayerRoundTrip(video);
 
   GraphicLayer polystar = Decorated(kNodePolystar);
   polystar.polystar.type = kPolystarPolygon;
-  polystar.polystar.points = Keyed(6, 8);
+  polystar.polystar.points = KeyedLinear(6, 8);
   polystar.polystar.outerRadius = qz::Curve(70);
   polystar.polystar.innerRadius = qz::Curve(30);
   polystar.polystar.outerRoundness = qz::Curve(10);
   polystar.polystar.innerRoundness = qz::Curve(20);
   polystar.polystar.reversed = true;
-  ExpectRoundTrip(polystar);
+  ExpectLayerRoundTrip(polystar);
 }
 
 }  // namespace

@@ -6,28 +6,25 @@
 #include <string>
 
 #include "project/graphic_document.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& json) { return Json::ToString(json); }
+using test::Text;
 
 // The text of a constant curve.
-std::string C(const char* value) { return std::string(R"({"constant":)") + value + R"(,"keys":[]})"; }
+using test::C;
 
-std::string Color(const char* r, const char* g, const char* b, const char* a) {
+std::string ColorJson(const char* r, const char* g, const char* b, const char* a) {
   return std::string(R"({"alpha":)") + C(a) + R"(,"blue":)" + C(b) + R"(,"green":)" + C(g) + R"(,"red":)" + C(r) + "}";
 }
 
-std::set<std::string> Keys(const Json& object) {
-  std::set<std::string> keys;
-  for (const auto& [key, value] : Json::Members(&object)) keys.insert(std::string(key));
-  return keys;
-}
+using test::Keys;
 
-qz::Curve Keyed(double value) {
+qz::Curve KeyedCurveOf(double value) {
   qz::Curve curve(value);
   curve.AddKey(0, value, qz::Interpolation::Linear);
   return curve;
@@ -35,7 +32,7 @@ qz::Curve Keyed(double value) {
 
 TEST(GraphicPaintWriter, NewFillIsNoPaintWithWhiteColourAndUnitEndPoints) {
   EXPECT_EQ(Text(WriteGraphicPaint(GraphicPaint())),
-            R"({"color":)" + Color("1", "1", "1", "1") + R"(,"endX":)" + C("1") + R"(,"endY":)" + C("0") +
+            R"({"color":)" + ColorJson("1", "1", "1", "1") + R"(,"endX":)" + C("1") + R"(,"endY":)" + C("0") +
                 R"(,"kind":"none","localCoordinates":false,"opacity":)" + C("1") + R"(,"opacityStops":[],"startX":)" +
                 C("0") + R"(,"startY":)" + C("0") + R"(,"stops":[]})");
 }
@@ -52,7 +49,7 @@ TEST(GraphicPaintWriter, StopsAndKinds) {
   const Json json = WriteGraphicPaint(paint);
   EXPECT_EQ(Json::StringOr(Json::Member(&json, "kind"), ""), "radialGradient");
   EXPECT_EQ(Text(*Json::At(Json::Member(&json, "stops"), 0)),
-            R"({"color":)" + Color("0.25", "1", "1", "0.75") + R"(,"offset":)" + C("0.5") + "}");
+            R"({"color":)" + ColorJson("0.25", "1", "1", "0.75") + R"(,"offset":)" + C("0.5") + "}");
   EXPECT_EQ(Text(*Json::At(Json::Member(&json, "opacityStops"), 0)),
             R"({"alpha":)" + C("0.75") + R"(,"offset":)" + C("0.5") + "}");
 
@@ -98,7 +95,7 @@ TEST(GraphicStrokeWriter, WritesEveryMemberAndFallsBackToMiterAndButt) {
 
 TEST(GraphicFilterWriter, NewFilterIsAnEnabledWhiteDropShadow) {
   EXPECT_EQ(Text(WriteGraphicFilter(GraphicFilter())),
-            R"({"amount":)" + C("0") + R"(,"angle":)" + C("0") + R"(,"color":)" + Color("1", "1", "1", "1") +
+            R"({"amount":)" + C("0") + R"(,"angle":)" + C("0") + R"(,"color":)" + ColorJson("1", "1", "1", "1") +
                 R"(,"enabled":true,"kind":"dropShadow","offsetX":)" + C("0") + R"(,"offsetY":)" + C("0") +
                 R"(,"radius":)" + C("0") + "}");
   const char* words[] = {"dropShadow", "innerShadow", "glow", "blur", "bevel", "dropShadow"};
@@ -125,7 +122,7 @@ TEST(GraphicRepeaterRecord, DefaultMeansNoChangeAndNoKeys) {
   } cases[] = {
       {"new", [](GraphicRepeater&) {}, true},
       {"disabled with four copies", [](GraphicRepeater& r) { r.copies = qz::Curve(4); }, false},
-      {"a key at the default copies", [](GraphicRepeater& r) { r.copies = Keyed(3); }, false},
+      {"a key at the default copies", [](GraphicRepeater& r) { r.copies = KeyedCurveOf(3); }, false},
       {"enabled", [](GraphicRepeater& r) { r.enabled = true; }, false},
       {"original behind", [](GraphicRepeater& r) { r.stacking = kStackOriginalBehind; }, false},
       {"end opacity", [](GraphicRepeater& r) { r.endOpacity = qz::Curve(0); }, false},
@@ -169,7 +166,7 @@ TEST(GraphicOperatorsRecord, DefaultAndTrimModes) {
   } cases[] = {
       {"round corners", [](GraphicOutlineOperators& o) { o.roundCorners = qz::Curve(6); }, "simultaneous"},
       {"trim on", [](GraphicOutlineOperators& o) { o.trim.enabled = true; }, "simultaneous"},
-      {"keyed end", [](GraphicOutlineOperators& o) { o.trim.end = Keyed(100); }, "simultaneous"},
+      {"keyed end", [](GraphicOutlineOperators& o) { o.trim.end = KeyedCurveOf(100); }, "simultaneous"},
       {"sequential", [](GraphicOutlineOperators& o) { o.trim.mode = kTrimSequential; }, "sequential"},
       {"unknown mode", [](GraphicOutlineOperators& o) { o.trim.mode = 2; }, "simultaneous"},
   };

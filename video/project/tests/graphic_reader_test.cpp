@@ -18,21 +18,11 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
-// `object` with `key` set to `value`.
-Json With(Json object, std::string_view key, Json value) {
-  object.Set(key, std::move(value));
-  return object;
-}
+using test::With;
 
-// `object` without `key`.
-Json Without(const Json& object, std::string_view key) {
-  Json copy = Json::Object();
-  for (const auto& [name, value] : Json::Members(&object))
-    if (name != key) copy.Set(name, value);
-  return copy;
-}
+using test::Without;
 
 qz::Curve Keyed(double base, double keyValue) {
   qz::Curve curve(base);

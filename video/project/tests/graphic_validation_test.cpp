@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "project/tests/graphic_definition_test_support.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
@@ -24,8 +25,8 @@ using test::MakeGraphicNode;
 using test::MakeGraphicParameter;
 using test::ValidGraphicDefinition;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
+using test::kNaN;
 constexpr std::int64_t kUnset = kNoMediaPoint;
 
 // Two keys at one time: InsertKey would merge them, so they are pushed.

@@ -257,7 +257,7 @@ Effect OfCategory(EffectProcessingCategory category, std::uint64_t id) {
   return Effect();
 }
 
-std::vector<std::uint64_t> Ids(const std::vector<Effect>& effects) {
+std::vector<std::uint64_t> EffectIds(const std::vector<Effect>& effects) {
   std::vector<std::uint64_t> ids;
   for (const Effect& e : effects) ids.push_back(e.id);
   return ids;
@@ -269,7 +269,7 @@ TEST(LookPresetEffect, ReplaceIntoAListWithoutALook) {
       OfCategory(EffectProcessingCategory::FrameSelection, 1), OfCategory(EffectProcessingCategory::VideoPixels, 2),
       OfCategory(EffectProcessingCategory::Placement, 3), OfCategory(EffectProcessingCategory::Audio, 4)};
   ReplaceLookEffect(effects, *MakeLookPresetEffect(u"Noir", 50));
-  EXPECT_EQ(Ids(effects), (std::vector<std::uint64_t>{1, 2, 50, 3, 4}));
+  EXPECT_EQ(EffectIds(effects), (std::vector<std::uint64_t>{1, 2, 50, 3, 4}));
   const Effect& look = effects[2];
   EXPECT_EQ(look.type, kLookEffectType);
   EXPECT_TRUE(look.enabled);
@@ -294,7 +294,7 @@ TEST(LookPresetEffect, ReplaceTakesOverTheFirstLooksIdAndMask) {
   int looks = 0;
   for (const Effect& e : effects) looks += e.type == kLookEffectType;
   EXPECT_EQ(looks, 1);
-  EXPECT_EQ(Ids(effects), (std::vector<std::uint64_t>{1, 2, 7, 3}));
+  EXPECT_EQ(EffectIds(effects), (std::vector<std::uint64_t>{1, 2, 7, 3}));
   const Effect& look = effects[2];
   EXPECT_TRUE(look.enabled);
   EXPECT_EQ(look.maskId, 33u);
@@ -307,7 +307,7 @@ TEST(LookPresetEffect, RemoveKeepsTheOthersInOrder) {
                                  OfCategory(EffectProcessingCategory::Placement, 3), MakeEffect(kLookEffectType, 4),
                                  OfCategory(EffectProcessingCategory::Audio, 5)};
   EXPECT_EQ(RemoveLookEffects(effects), 2u);
-  EXPECT_EQ(Ids(effects), (std::vector<std::uint64_t>{1, 3, 5}));
+  EXPECT_EQ(EffectIds(effects), (std::vector<std::uint64_t>{1, 3, 5}));
   EXPECT_EQ(RemoveLookEffects(effects), 0u);
 }
 

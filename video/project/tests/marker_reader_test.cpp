@@ -12,9 +12,9 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
-Marker Held() {
+Marker HeldMarker() {
   Marker marker;
   marker.id = 99;
   marker.name = u"held";
@@ -51,7 +51,7 @@ TEST(MarkerReader, AcceptedMarkers) {
   for (const Case& c : cases) {
     Marker expected;
     c.expect(expected);
-    Marker marker = Held();
+    Marker marker = HeldMarker();
     std::string error;
     const Json value = Parse(c.json);
     EXPECT_TRUE(ReadMarker(&value, &marker, &error)) << c.json << ": " << error;
@@ -74,12 +74,12 @@ TEST(MarkerReader, RefusedMarkersLeaveTheDestinationAlone) {
       {R"({"time":-1e30})", "A marker contains an invalid time range."},
   };
   for (const Case& c : cases) {
-    Marker marker = Held();
+    Marker marker = HeldMarker();
     std::string error;
     const Json value = Parse(c.json);
     EXPECT_FALSE(ReadMarker(&value, &marker, &error)) << c.json;
     EXPECT_EQ(error, c.error) << c.json;
-    EXPECT_EQ(marker, Held()) << c.json;
+    EXPECT_EQ(marker, HeldMarker()) << c.json;
   }
   std::string error;
   const Json value = Parse("{}");

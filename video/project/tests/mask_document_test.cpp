@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "project/project_id.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 constexpr char kConstant0[] = R"({"constant":0,"keys":[]})";
 

@@ -11,24 +11,20 @@
 
 #include "project/document_values.h"
 #include "project/mask_document.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
 
 using qz::platform::Json;
 
-Json Parsed(std::string_view text) {
-  Json value;
-  std::string error;
-  EXPECT_TRUE(Json::Parse(text, &value, &error)) << error << ": " << text;
-  return value;
-}
+using test::Parse;
 
 Json& Member(Json& object, std::string_view key) { return *Json::FindMutable(&object, key); }
 Json& Contour(Json& mask, std::size_t i) { return Json::Elements(&Member(mask, mask_keys::kContours))[i]; }
 
 // Mask 1 named "Mask" with rectangle contour 2, as the writer writes it.
-Mask ValidMask() {
+Mask ValidReaderMask() {
   Mask mask;
   mask.id = 1;
   mask.name = u"Mask";
@@ -39,7 +35,7 @@ Mask ValidMask() {
   return mask;
 }
 
-Json ValidJson() { return WriteMask(ValidMask(), true); }
+Json ValidJson() { return WriteMask(ValidReaderMask(), true); }
 
 // An object contour of `side` × `side` scores (all 7) with `frames` tracked
 // frames that carry scores.
@@ -56,14 +52,14 @@ Json ObjectContourJson(std::uint64_t id, int side, int frames) {
     (*list)[i].scores.assign(contour.scores.size(), static_cast<std::uint8_t>(i));
   }
   if (frames > 0) contour.tracking = MaskTracking{0, frames * 10 + 1, 0, 0, list, 0};
-  Mask mask = ValidMask();
+  Mask mask = ValidReaderMask();
   mask.contours = {contour};
   const Json written = WriteMask(mask, true);
   return *Json::At(Json::Member(&written, mask_keys::kContours), 0);
 }
 
 // A JSON array of `count` key objects at times 0, 1, 2, ...
-Json Keys(std::size_t count) {
+Json KeysJson(std::size_t count) {
   Json keys = Json::Array();
   for (std::size_t i = 0; i < count; ++i) {
     Json key = Json::Object();
@@ -73,9 +69,9 @@ Json Keys(std::size_t count) {
   return keys;
 }
 
-Json CurveWithKeys(std::size_t count) {
+Json CurveJsonWithKeys(std::size_t count) {
   Json curve = Json::Object();
-  curve.Set("keys", Keys(count));
+  curve.Set("keys", KeysJson(count));
   return curve;
 }
 
@@ -86,7 +82,7 @@ Json Frame(std::int64_t time) {
 }
 
 // Tracking of `count` frames without scores.
-Json TrackingOf(std::size_t count) {
+Json TrackingJsonOf(std::size_t count) {
   Json frames = Json::Array();
   for (std::size_t i = 0; i < count; ++i) frames.PushBack(Frame(static_cast<std::int64_t>(i)));
   Json tracking = Json::Object();
@@ -114,7 +110,7 @@ Json BrushContour(std::uint64_t id, std::size_t count, std::uint64_t firstId) {
 }
 
 TEST(MaskReader, MinimalMaskTakesTheDefaults) {
-  const Json value = Parsed(R"({"version":1,"id":5,"name":"Face","contours":[{"id":6,"shape":"ellipse"}]})");
+  const Json value = Parse(R"({"version":1,"id":5,"name":"Face","contours":[{"id":6,"shape":"ellipse"}]})");
   Mask mask;
   std::string error;
   ASSERT_TRUE(ReadMask(&value, &mask, &error)) << error;
@@ -184,14 +180,14 @@ TEST(MaskReader, RefusalsCarryTheirSentence) {
        [](Json& m) {
          Json curves = Json::Object();
          for (const char* name : {"Enabled", "Invert", "Antialias", "Falloff", "Direction", "Other"})
-           curves.Set(name, Parsed(R"({"constant":0})"));
+           curves.Set(name, Parse(R"({"constant":0})"));
          m.Set("optionCurves", std::move(curves));
        },
        options},
       {"three contour option curves",
        [](Json& m) {
          Json curves = Json::Object();
-         for (const char* name : {"Enabled", "Combine", "Other"}) curves.Set(name, Parsed(R"({"constant":0})"));
+         for (const char* name : {"Enabled", "Combine", "Other"}) curves.Set(name, Parse(R"({"constant":0})"));
          Contour(m, 0).Set("optionCurves", std::move(curves));
        },
        options},
@@ -214,10 +210,10 @@ TEST(MaskReader, RefusalsCarryTheirSentence) {
        keyLimit},
       {"65537 keys over two curves",
        [](Json& m) {
-         m.Set("threshold", CurveWithKeys(30000));
+         m.Set("threshold", CurveJsonWithKeys(30000));
          Json& points = Member(Contour(m, 0), mask_contour_keys::kPoints);
          Json point = PointJson(9);
-         point.Set("outY", CurveWithKeys(35537));
+         point.Set("outY", CurveJsonWithKeys(35537));
          points.PushBack(std::move(point));
        },
        keyLimit},
@@ -258,14 +254,14 @@ TEST(MaskReader, RefusalsCarryTheirSentence) {
       {"tracking without frames", [](Json& m) { Contour(m, 0).Set("tracking", Json::Object()); }, tracking},
       {"frames an object",
        [](Json& m) {
-         Json t = TrackingOf(0);
+         Json t = TrackingJsonOf(0);
          t.Set("frames", Json::Object());
          Contour(m, 0).Set("tracking", std::move(t));
        },
        tracking},
       {"frame not an object",
        [](Json& m) {
-         Json t = TrackingOf(1);
+         Json t = TrackingJsonOf(1);
          Member(t, "frames").PushBack(3);
          Contour(m, 0).Set("tracking", std::move(t));
        },
@@ -274,22 +270,22 @@ TEST(MaskReader, RefusalsCarryTheirSentence) {
        [](Json& m) {
          Json second = Contour(m, 0);
          second.Set("id", 3);
-         Contour(m, 0).Set("tracking", TrackingOf(4096));
-         second.Set("tracking", TrackingOf(4097));
+         Contour(m, 0).Set("tracking", TrackingJsonOf(4096));
+         second.Set("tracking", TrackingJsonOf(4097));
          Member(m, "contours").PushBack(std::move(second));
        },
        samples},
       {"frame scores a number",
        [](Json& m) {
-         Json t = TrackingOf(1);
+         Json t = TrackingJsonOf(1);
          Json::Elements(&Member(t, "frames"))[0].Set("scores", 5);
          Contour(m, 0).Set("tracking", std::move(t));
        },
        frameScore},
       {"frame scores on a contour without a score image",
        [](Json& m) {
-         Json t = TrackingOf(1);
-         Json::Elements(&Member(t, "frames"))[0].Set("scores", Parsed("[1]"));
+         Json t = TrackingJsonOf(1);
+         Json::Elements(&Member(t, "frames"))[0].Set("scores", Parse("[1]"));
          Contour(m, 0).Set("tracking", std::move(t));
        },
        frameBudget},
@@ -297,7 +293,7 @@ TEST(MaskReader, RefusalsCarryTheirSentence) {
   for (const Case& c : cases) {
     Json value = ValidJson();
     c.change(value);
-    Mask mask = ValidMask();
+    Mask mask = ValidReaderMask();
     mask.name = u"Untouched";
     const Mask before = mask;
     std::string error;
@@ -340,8 +336,8 @@ TEST(MaskReader, ObjectScoresInEveryForm) {
       {"width that wraps to 1 in 32 bits", R"("scoreWidth":4294967297,"scoreHeight":1,"scores":[9])", image, {}},
   };
   for (const Case& c : cases) {
-    const Json value = Parsed(std::string(R"({"version":1,"id":1,"name":"M","contours":[{"id":2,"shape":"object",)") +
-                              R"("model":"m",)" + c.members + "}]}");
+    const Json value = Parse(std::string(R"({"version":1,"id":1,"name":"M","contours":[{"id":2,"shape":"object",)") +
+                             R"("model":"m",)" + c.members + "}]}");
     Mask mask;
     std::string error;
     const bool ok = ReadMask(&value, &mask, &error);
@@ -379,7 +375,7 @@ TEST(MaskReader, TrackedFrameScores) {
     Contour(value, 0) = ObjectContourJson(2, 2, 1);
     Json& frame = Json::Elements(&Member(Member(Contour(value, 0), "tracking"), "frames"))[0];
     if (c.scores)
-      frame.Set("scores", Parsed(c.scores));
+      frame.Set("scores", Parse(c.scores));
     else
       frame = Frame(0);
     Mask mask;
@@ -415,8 +411,8 @@ TEST(MaskReader, LimitsHoldExactlyTheirBound) {
        }},
       {"65536 keys over several curves",
        [](Json& m) {
-         m.Set("feather", CurveWithKeys(30000));
-         Contour(m, 0).Set("x", CurveWithKeys(35536));
+         m.Set("feather", CurveJsonWithKeys(30000));
+         Contour(m, 0).Set("x", CurveJsonWithKeys(35536));
        }},
       {"4096 points over two contours",
        [](Json& m) {
@@ -429,15 +425,15 @@ TEST(MaskReader, LimitsHoldExactlyTheirBound) {
        [](Json& m) {
          Json second = Contour(m, 0);
          second.Set("id", 3);
-         Contour(m, 0).Set("tracking", TrackingOf(4096));
-         second.Set("tracking", TrackingOf(4096));
+         Contour(m, 0).Set("tracking", TrackingJsonOf(4096));
+         second.Set("tracking", TrackingJsonOf(4096));
          Member(m, "contours").PushBack(std::move(second));
        }},
       {"five mask and two contour option curves",
        [](Json& m) {
-         m.Set("optionCurves", Parsed(R"({"Enabled":{"constant":1},"Invert":{},"Antialias":{"constant":1},)"
-                                      R"("Falloff":{"constant":3},"Direction":{"constant":2}})"));
-         Contour(m, 0).Set("optionCurves", Parsed(R"({"Enabled":{},"Combine":{"constant":4}})"));
+         m.Set("optionCurves", Parse(R"({"Enabled":{"constant":1},"Invert":{},"Antialias":{"constant":1},)"
+                                     R"("Falloff":{"constant":3},"Direction":{"constant":2}})"));
+         Contour(m, 0).Set("optionCurves", Parse(R"({"Enabled":{},"Combine":{"constant":4}})"));
        }},
       {"null points and tracking",
        [](Json& m) {
@@ -474,22 +470,22 @@ TEST(MaskReader, TheValidationHasTheLastWord) {
        "A mask path needs 3 points, a brush needs 1, and a mask permits 4096 points."},
       {"frame x beyond the float range",
        [](Json& m) {
-         Json t = TrackingOf(1);
+         Json t = TrackingJsonOf(1);
          Json::Elements(&Member(t, "frames"))[0].Set("x", 1e300);
          Contour(m, 0).Set("tracking", std::move(t));
        },
        "Tracked mask frames exceed their bounds or are invalid."},
       {"frame confidence 2",
        [](Json& m) {
-         Json t = TrackingOf(1);
+         Json t = TrackingJsonOf(1);
          Json::Elements(&Member(t, "frames"))[0].Set("confidence", 2);
          Contour(m, 0).Set("tracking", std::move(t));
        },
        "Tracked mask frames exceed their bounds or are invalid."},
-      {"curve value beyond a million", [](Json& m) { Contour(m, 0).Set("blur", Parsed(R"({"constant":2e6})")); },
+      {"curve value beyond a million", [](Json& m) { Contour(m, 0).Set("blur", Parse(R"({"constant":2e6})")); },
        "A mask contour curve is invalid or exceeds 65536 keys."},
       {"option curve with a linear key",
-       [](Json& m) { m.Set("optionCurves", Parsed(R"({"Invert":{"keys":[{"time":0,"value":1}]}})")); },
+       [](Json& m) { m.Set("optionCurves", Parse(R"({"Invert":{"keys":[{"time":0,"value":1}]}})")); },
        "Mask option animation requires valid Hold keys."},
       {"contour id equal to the mask id", [](Json& m) { Contour(m, 0).Set("id", 1); },
        "A mask contour has an invalid or duplicate id or type."},
@@ -505,7 +501,7 @@ TEST(MaskReader, TheValidationHasTheLastWord) {
 }
 
 TEST(MaskReader, RoundTripsThroughText) {
-  Mask mask = ValidMask();
+  Mask mask = ValidReaderMask();
   mask.name = u"Subject \u00e9";
   mask.enabled = false;
   mask.antialias = false;
@@ -552,7 +548,7 @@ TEST(MaskReader, RoundTripsThroughText) {
 
   std::string error;
   ASSERT_TRUE(ValidateMask(mask, &error)) << error;
-  const Json parsed = Parsed(Json::ToString(WriteMask(mask, true)));
+  const Json parsed = Parse(Json::ToString(WriteMask(mask, true)));
   Mask read;
   ASSERT_TRUE(ReadMask(&parsed, &read, &error)) << error;
   EXPECT_EQ(read, mask);
@@ -580,7 +576,7 @@ TEST(MaskReader, ScoreDataBudgetRefusesBeforeStoring) {
   }
   for (std::uint64_t limit : {299u, 100u, 99u, 0u}) {
     ScopedMaskDataBudget budget(limit);
-    Mask mask = ValidMask();
+    Mask mask = ValidReaderMask();
     const Mask before = mask;
     std::string error;
     EXPECT_FALSE(ReadMask(&value, &mask, &error)) << limit;

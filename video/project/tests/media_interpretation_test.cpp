@@ -10,7 +10,7 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 TEST(MediaInterpretationRead, MembersReplaceOrKeepTheirField) {
   MediaInterpretation start;

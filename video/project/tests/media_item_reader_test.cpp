@@ -21,7 +21,7 @@ namespace {
 using qz::platform::Json;
 namespace fs = std::filesystem;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // The smallest item that reads ({"id": 5, "frameRate": 25/1}) with the
 // members of `extra` (a JSON object text) set over it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/utf.h"
+#include "project/tests/document_test_json.h"
 #include "testing/test_support.h"
 
 namespace pn::project {
@@ -16,7 +17,7 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& json) { return Json::ToString(json); }
+using test::Text;
 
 // A probed video file in the project's "media" folder.
 MediaItem ProbedClip() {

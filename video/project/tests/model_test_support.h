@@ -40,9 +40,9 @@ inline Track MakeTrack(std::uint64_t id, std::int32_t kind, std::initializer_lis
   return track;
 }
 
-inline Transition MakeTransition(std::uint64_t id, std::uint64_t outgoing, std::uint64_t incoming, std::int64_t cut,
-                                 std::int64_t duration, std::int32_t alignment = kAlignCentered,
-                                 TransitionType type = 0) {
+inline Transition CutTransition(std::uint64_t id, std::uint64_t outgoing, std::uint64_t incoming, std::int64_t cut,
+                                std::int64_t duration, std::int32_t alignment = kAlignCentered,
+                                TransitionType type = 0) {
   Transition transition;
   transition.id = id;
   transition.type = type;

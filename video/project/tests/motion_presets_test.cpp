@@ -10,15 +10,16 @@
 #include "catalog_test_support.h"
 #include "foundation/easing.h"
 #include "project/effect_catalog.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
 
 using test::Get;
 
-constexpr std::int64_t T = qz::kTicksPerSecond;
+using test::T;
 
-std::vector<std::int64_t> KeyTimes(const qz::Curve& c) {
+std::vector<std::int64_t> KeyTimesOf(const qz::Curve& c) {
   std::vector<std::int64_t> times;
   for (const qz::CurveKey& k : c.keys) times.push_back(k.time);
   return times;
@@ -97,7 +98,7 @@ TEST(MotionPresetKeys, AddEasedKeys) {
 
   qz::Curve linear;
   AddEasedKeys(&linear, T, 2 * T, 10, 20, 0);
-  EXPECT_EQ(KeyTimes(linear), (std::vector<std::int64_t>{T, 3 * T}));
+  EXPECT_EQ(KeyTimesOf(linear), (std::vector<std::int64_t>{T, 3 * T}));
   EXPECT_EQ(linear.keys.back().value, 20);
 
   qz::Curve eased;
@@ -113,7 +114,7 @@ TEST(MotionPresetKeys, AddEasedKeys) {
   // keys already written, which they replace.
   qz::Curve crowded;
   AddEasedKeys(&crowded, 0, 3, 0, 6, 2);
-  EXPECT_EQ(KeyTimes(crowded), (std::vector<std::int64_t>{0, 1, 2, 3}));
+  EXPECT_EQ(KeyTimesOf(crowded), (std::vector<std::int64_t>{0, 1, 2, 3}));
   EXPECT_DOUBLE_EQ(crowded.keys[1].value, 6 * qz::ui::ApplyEasing(2.0 / 6, 2)) << "the later key wins";
 
   qz::Curve flat;
@@ -165,7 +166,7 @@ TEST(MotionPresetKeys, MovesPerKind) {
   const std::int64_t d = 10 * T;
   {
     const auto params = Build(kMotionSlowZoomIn, d);
-    EXPECT_EQ(KeyTimes(Get(params, u"Scale").value), (std::vector<std::int64_t>{0, d})) << "linear: two keys";
+    EXPECT_EQ(KeyTimesOf(Get(params, u"Scale").value), (std::vector<std::int64_t>{0, d})) << "linear: two keys";
   }
   {
     const auto params = Build(kMotionSlowZoomOut, d);

@@ -8,11 +8,12 @@
 
 #include "project/effect_catalog.h"
 #include "project/parameter_lookup.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 std::uint64_t Bits(std::initializer_list<int> styles) {
   std::uint64_t mask = 0;
@@ -321,7 +322,7 @@ TEST(MusicVisualizationSettings, HistoryAndStereo) {
 
 // ---- Clips and sequences ----------------------------------------------------
 
-Clip MakeClip(ClipKind kind, std::uint64_t source, std::int32_t stream, bool enabled = true) {
+Clip SourceClip(ClipKind kind, std::uint64_t source, std::int32_t stream, bool enabled = true) {
   Clip clip;
   clip.kind = kind;
   clip.sourceId = source;
@@ -337,24 +338,24 @@ Clip WithVisualizationEffect(Clip clip, bool effectEnabled) {
 }
 
 TEST(MusicVisualizationClips, WhichClipsUseAVisualization) {
-  EXPECT_TRUE(UsesMusicVisualization(MakeClip(ClipKind::Visualization, 1, 0)));
-  EXPECT_FALSE(UsesMusicVisualization(MakeClip(ClipKind::Video, 1, 0)));
-  EXPECT_TRUE(UsesMusicVisualization(WithVisualizationEffect(MakeClip(ClipKind::Video, 1, 0), true)));
-  EXPECT_FALSE(UsesMusicVisualization(WithVisualizationEffect(MakeClip(ClipKind::Video, 1, 0), false)));
+  EXPECT_TRUE(UsesMusicVisualization(SourceClip(ClipKind::Visualization, 1, 0)));
+  EXPECT_FALSE(UsesMusicVisualization(SourceClip(ClipKind::Video, 1, 0)));
+  EXPECT_TRUE(UsesMusicVisualization(WithVisualizationEffect(SourceClip(ClipKind::Video, 1, 0), true)));
+  EXPECT_FALSE(UsesMusicVisualization(WithVisualizationEffect(SourceClip(ClipKind::Video, 1, 0), false)));
 }
 
 TEST(MusicVisualizationClips, AudioSourcesAreDistinctInTrackOrder) {
   const std::vector<Clip> first = {
-      MakeClip(ClipKind::Visualization, 7, 1),
-      MakeClip(ClipKind::Video, 8, 0),                                   // no visualisation
-      WithVisualizationEffect(MakeClip(ClipKind::Video, 9, 0), true),    //
-      WithVisualizationEffect(MakeClip(ClipKind::Video, 10, 0), false),  // effect off
-      MakeClip(ClipKind::Visualization, 11, 0, /*enabled=*/false),       // clip off
-      MakeClip(ClipKind::Visualization, 0, 0),                           // no source
+      SourceClip(ClipKind::Visualization, 7, 1),
+      SourceClip(ClipKind::Video, 8, 0),                                   // no visualisation
+      WithVisualizationEffect(SourceClip(ClipKind::Video, 9, 0), true),    //
+      WithVisualizationEffect(SourceClip(ClipKind::Video, 10, 0), false),  // effect off
+      SourceClip(ClipKind::Visualization, 11, 0, /*enabled=*/false),       // clip off
+      SourceClip(ClipKind::Visualization, 0, 0),                           // no source
   };
   const std::vector<Clip> second = {
-      MakeClip(ClipKind::Visualization, 7, 1),  // same pair again
-      MakeClip(ClipKind::Visualization, 7, 2),
+      SourceClip(ClipKind::Visualization, 7, 1),  // same pair again
+      SourceClip(ClipKind::Visualization, 7, 2),
   };
   const std::span<const Clip> tracks[] = {first, second};
   const std::vector<VisualizationAudioSource> sources = VisualizationAudioSources(tracks);

@@ -11,14 +11,15 @@
 #include "foundation/ticks.h"
 #include "project/effect_catalog.h"
 #include "project/parameter_lookup.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using test::kInf;
+using test::kNaN;
 
-EffectParameter Number(std::u16string name, double value) {
+EffectParameter NumberParameter(std::u16string name, double value) {
   EffectParameter p;
   p.name = std::move(name);
   p.value = qz::Curve(value);
@@ -149,7 +150,8 @@ TEST(ParticleParameters, MakeRampDrawsIdsFromOneCounter) {
 }
 
 TEST(ParticleParameters, FindInListIsExact) {
-  std::vector<EffectParameter> list = {Number(u"Emitter X", 1), Number(u"Emitter X", 2), Number(u"Emitter Y", 3)};
+  std::vector<EffectParameter> list = {NumberParameter(u"Emitter X", 1), NumberParameter(u"Emitter X", 2),
+                                       NumberParameter(u"Emitter Y", 3)};
   struct Case {
     std::u16string_view name;
     double expected;  // NaN: not found
@@ -182,14 +184,14 @@ TEST(ParticleParameters, ChoiceAtRoundsAndClamps) {
       {kNaN, 6, 4, 0}, {1e300, 6, 0, 5}, {-1e300, 6, 0, 0}, {3, 1, 0, 0},    {3, 0, 7, 0},
   };
   for (const Case& c : cases) {
-    const std::vector<EffectParameter> list = {Number(u"Shape", c.value)};
+    const std::vector<EffectParameter> list = {NumberParameter(u"Shape", c.value)};
     EXPECT_EQ(ParameterChoiceAt(list, u"Shape", 0, c.fallback, c.count), c.expected) << c.value;
   }
   const std::vector<EffectParameter> none;
   EXPECT_EQ(ParameterChoiceAt(none, u"Shape", 0, 9, 6), 9);
   EXPECT_EQ(ParameterChoiceAt(none, u"Shape", 0, -4, 6), -4);
 
-  std::vector<EffectParameter> keyed = {Number(u"Shape", 0)};
+  std::vector<EffectParameter> keyed = {NumberParameter(u"Shape", 0)};
   keyed[0].value.AddKey(0, 0, qz::Interpolation::Linear);
   keyed[0].value.AddKey(1000, 4, qz::Interpolation::Linear);
   EXPECT_EQ(ParameterChoiceAt(keyed, u"Shape", 500, 0, 6), 2);
@@ -272,7 +274,7 @@ TEST(ParticleSettingsResolve, RulesClampRoundAndPassThrough) {
       {u"Seed", 4.25, [](const ParticleSettings& s) { return s.seed; }, 4.25},
   };
   for (const Case& c : cases) {
-    const std::vector<EffectParameter> list = {Number(std::u16string(c.name), c.value)};
+    const std::vector<EffectParameter> list = {NumberParameter(std::u16string(c.name), c.value)};
     ParticleSettings settings;
     ResolveParticleSettings(settings, list, 0);
     EXPECT_DOUBLE_EQ(c.field(settings), c.expected) << std::string(c.name.begin(), c.name.end()) << " " << c.value;
@@ -308,7 +310,7 @@ TEST(ParticleSettingsResolve, ColorOfAnotherKindFallsBackToTheDefaultRamp) {
   ParticleSettings reference;
   ResolveParticleSettings(reference, {}, 0);
 
-  EffectParameter notARamp = Number(u"Color", 3);
+  EffectParameter notARamp = NumberParameter(u"Color", 3);
   notARamp.gradient.colorStops.resize(3);  // ignored: the kind decides
   const std::vector<EffectParameter> list = {notARamp};
   ParticleSettings settings;

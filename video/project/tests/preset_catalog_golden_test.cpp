@@ -25,7 +25,7 @@ namespace pn::project {
 namespace {
 
 // Shortest text that reads back as the same double.
-std::string Number(double value) {
+std::string NumberText(double value) {
   char buffer[64];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
   EXPECT_EQ(error, std::errc());
@@ -42,15 +42,15 @@ class Writer {
     text_ += '\n';
   }
   void Text(int depth, std::string_view label, std::u16string_view value) { Line(depth, label, qz::WideToUtf8(value)); }
-  void Value(int depth, std::string_view label, double value) { Line(depth, label, Number(value)); }
+  void Value(int depth, std::string_view label, double value) { Line(depth, label, NumberText(value)); }
 
   void Curve(int depth, std::string_view label, const qz::Curve& curve) {
     Value(depth, label, curve.baseValue);
     for (const qz::CurveKey& key : curve.keys) {
       Line(depth + 1, "key",
-           std::to_string(key.time) + " " + Number(key.value) + " " +
-               std::to_string(static_cast<int>(key.interpolation)) + " out " + Number(key.outHandleX) + " " +
-               Number(key.outHandleY) + " in " + Number(key.inHandleX) + " " + Number(key.inHandleY));
+           std::to_string(key.time) + " " + NumberText(key.value) + " " +
+               std::to_string(static_cast<int>(key.interpolation)) + " out " + NumberText(key.outHandleX) + " " +
+               NumberText(key.outHandleY) + " in " + NumberText(key.inHandleX) + " " + NumberText(key.inHandleY));
     }
   }
 
@@ -88,7 +88,7 @@ class Writer {
   template <typename Entry>
   void Values(int depth, std::string_view label, const Entry& values) {
     Value(depth, label, static_cast<double>(values.size()));
-    for (const auto& entry : values) Line(depth + 1, qz::WideToUtf8(entry.parameter), Number(entry.value));
+    for (const auto& entry : values) Line(depth + 1, qz::WideToUtf8(entry.parameter), NumberText(entry.value));
   }
 
   std::string Take() { return std::move(text_); }

@@ -37,10 +37,10 @@ namespace {
 using qz::platform::Json;
 using qz::test::ReadFileBytes;
 using qz::test::WriteFileBytes;
+using test::CutTransition;
 using test::kSecond;
 using test::MakeClip;
 using test::MakeTrack;
-using test::MakeTransition;
 
 constexpr const char* kRootBin = R"({"id":1,"name":"Project","mediaIds":[],"sequenceIds":[],"childBinIds":[]})";
 
@@ -56,10 +56,10 @@ std::string Document(std::string_view version, std::string_view extra = {}) {
          "],\"media\":[],\"sequences\":[],\"version\":" + std::string(version) + "}";
 }
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // A project the reader must not touch on failure.
-Project Sentinel() {
+Project SentinelProject() {
   Project project = Project::CreateEmpty();
   project.MutableData().name = u"Sentinel";
   return project;
@@ -115,7 +115,7 @@ TEST(ProjectDocumentReaderGate, RefusesWithTheExactSentence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Json root = Parse(c.text);
-    Project project = Sentinel();
+    Project project = SentinelProject();
     const Project before = project;
     std::string error = "stale";
     EXPECT_FALSE(ReadProjectDocument(root, "/films/Cut.vantrel", &project, &error));
@@ -127,7 +127,7 @@ TEST(ProjectDocumentReaderGate, RefusesWithTheExactSentence) {
 
 TEST(ProjectDocumentReaderGate, ANewerDocumentIsRefusedBeforeAnyCollectionIsLookedAt) {
   // Nothing but the version: a newer editor may have changed everything else.
-  Project project = Sentinel();
+  Project project = SentinelProject();
   std::string error;
   EXPECT_FALSE(ReadProjectDocument(Parse(R"({"version":16})"), "/a.vantrel", &project, &error));
   EXPECT_EQ(error, NewerMessage());
@@ -172,7 +172,7 @@ TEST(ProjectDocumentReaderRoot, NamePathStampAndDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Project project = Sentinel();
+    Project project = SentinelProject();
     project.MutableData().modified = true;
     std::string error = "stale";
     ASSERT_TRUE(ReadProjectDocument(Parse(Document("15", c.extra)), "/films/Épisode.vantrel", &project, &error))
@@ -716,8 +716,8 @@ struct GraphicAudioProject {
     Track* audio = sequence->FindMutableTrack(small.audioTrackId);
     audio->AppendClip(hosted);
     audio->AppendClip(plain);
-    test::AddTransition(*audio, MakeTransition(project.NewId(), hostedId, plainId, 2 * kSecond, kSecond / 2,
-                                               kAlignCentered, kConstantPowerCrossfade));
+    test::AddTransition(*audio, CutTransition(project.NewId(), hostedId, plainId, 2 * kSecond, kSecond / 2,
+                                              kAlignCentered, kConstantPowerCrossfade));
     project.MutableData().modified = false;
   }
 };
@@ -912,7 +912,7 @@ Project RichProject(const fs::path& folder) {
   Track* v1 = sequence->FindMutableTrack(small.videoTrackId);
   v1->AppendClip(video);
   v1->AppendClip(second);
-  test::AddTransition(*v1, MakeTransition(project.NewId(), video.id, second.id, 2 * kSecond, kSecond / 2));
+  test::AddTransition(*v1, CutTransition(project.NewId(), video.id, second.id, 2 * kSecond, kSecond / 2));
   sequence->FindMutableTrack(small.audioTrackId)->AppendClip(audio);
 
   Track& v2 = sequence->AddVideoTrack(project.NewId(), u"V2");
@@ -1010,7 +1010,7 @@ TEST_F(ProjectOpenTest, OpenProjectFileFailures) {
       ASSERT_TRUE(WriteFileBytes(Main(), *c.bytes));
     }
     if (std::string(c.what) == "a folder") fs::create_directory(Main());
-    Project project = Sentinel();
+    Project project = SentinelProject();
     const Project before = project;
     const qz::Result<OpenReport> opened = OpenProjectFile(Main(), &project);
     EXPECT_EQ(opened.code(), c.code);
@@ -1028,7 +1028,7 @@ TEST_F(ProjectOpenTest, OpenProjectFileFailures) {
 TEST_F(ProjectOpenTest, AFileAboveTheSizeBoundIsRefusedUnread) {
   ASSERT_TRUE(WriteFileBytes(Main(), ""));
   fs::resize_file(Main(), kMaxProjectFileBytes + 1);
-  Project project = Sentinel();
+  Project project = SentinelProject();
   const Project before = project;
   const qz::Result<OpenReport> opened = OpenProjectFile(Main(), &project);
   EXPECT_EQ(opened.code(), qz::ErrorCode::TooLarge);
@@ -1047,7 +1047,7 @@ TEST_F(ProjectOpenTest, ANewerFileIsNeverReplacedByItsBackup) {
     const std::string backup = Document("15", R"("name":"Backup",)");
     ASSERT_TRUE(WriteFileBytes(Main(), newer));
     ASSERT_TRUE(WriteFileBytes(Bak(), backup));
-    Project project = Sentinel();
+    Project project = SentinelProject();
     const Project before = project;
     const qz::Result<OpenReport> loaded = LoadProjectWithBackup(Main(), &project);
     EXPECT_EQ(loaded.code(), qz::ErrorCode::TooNew);

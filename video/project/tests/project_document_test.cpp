@@ -7,6 +7,7 @@
 
 #include "project/clip_document.h"
 #include "project/sequence_document.h"
+#include "project/tests/document_test_json.h"
 #include "project/tests/model_test_support.h"
 #include "project/track_document.h"
 
@@ -17,7 +18,7 @@ using qz::platform::Json;
 using test::kSecond;
 using test::MakeClip;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 TEST(ModelProjectDocument, NewProjectGolden) {
   const Project project = Project::CreateEmpty();

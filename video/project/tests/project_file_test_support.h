@@ -1,17 +1,20 @@
 #pragma once
 // Shared by the project file tests: a private runtime folder for lock files,
-// a small project document, and a stand-in document reader that checks what
+// a small project document, a stand-in document reader that checks what
 // the real reader checks first (root, version, collections) and records what
-// it was handed.
+// it was handed, and the recovery copies a scan found.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/json.h"
 #include "project/project_backups.h"
 #include "project/project_save_lock.h"
+#include "project/recovery_copies.h"
 #include "testing/test_support.h"
 
 namespace pn::project::test {
@@ -24,6 +27,12 @@ struct ReadProject {
   DiskStamp savedDocument;
   bool modified = false;
 };
+
+// The copies of a scan that is expected to succeed.
+inline std::vector<RecoveryCopyInfo> Listed(qz::Result<std::vector<RecoveryCopyInfo>> scanned) {
+  EXPECT_TRUE(scanned) << scanned.message();
+  return scanned ? std::move(*scanned) : std::vector<RecoveryCopyInfo>();
+}
 
 inline std::string ProjectText(std::string_view name, int version = 15) {
   return std::string("{\"bins\":[{\"id\":1,\"name\":\"Project\"}],\"editorProduct\":\"videovantrel\",\"media\":[],") +

@@ -14,7 +14,7 @@ using test::kSecond;
 using test::MakeClip;
 using Ids = std::vector<std::uint64_t>;
 
-MediaItem Movie(std::u16string path) {
+MediaItem MinuteMovie(std::u16string path) {
   MediaItem item;
   item.path = std::move(path);
   item.videoStreams = 1;
@@ -32,7 +32,7 @@ MediaItem Movie(std::u16string path) {
 // A1 gone [0,2), keep [2,4).
 // Other: V1 gone [0,2) and keep [2,4) joined by a transition; A1 keep.
 // Roughs: V1 a.mov [0,2).
-struct Library {
+struct RemovalLibrary {
   Project project = Project::CreateEmpty();
   std::uint64_t root = 0, footage = 0, binA = 0, binB = 0;
   std::uint64_t keep = 0, gone = 0, footageMedia = 0, aMedia = 0, bMedia = 0;
@@ -40,7 +40,7 @@ struct Library {
   std::uint64_t mainV1 = 0, mainV2 = 0, mainA1 = 0;
   std::uint64_t soundTransition = 0, otherTransition = 0;
 
-  Library() {
+  RemovalLibrary() {
     root = project.Bins().front().id;
     keep = AddMedia(u"/m/keep.mov", 0);
     gone = AddMedia(u"/m/gone.mov", 0);
@@ -83,7 +83,7 @@ struct Library {
   }
 
   std::uint64_t AddMedia(std::u16string path, std::uint64_t bin) {
-    return (*project.AddMediaItem(Movie(std::move(path)), bin))->id;
+    return (*project.AddMediaItem(MinuteMovie(std::move(path)), bin))->id;
   }
   // A two-second clip starting at the given second.
   std::uint64_t Put(std::uint64_t sequenceId, std::uint64_t trackId, ClipKind kind, std::uint64_t source,
@@ -94,7 +94,7 @@ struct Library {
   }
   std::uint64_t AddTransition(std::uint64_t sequenceId, std::uint64_t trackId, std::uint64_t out, std::uint64_t in,
                               std::int64_t cutSeconds) {
-    const Transition transition = test::MakeTransition(project.NewId(), out, in, cutSeconds * kSecond, kSecond);
+    const Transition transition = test::CutTransition(project.NewId(), out, in, cutSeconds * kSecond, kSecond);
     test::AddTransition(*project.FindMutableSequence(sequenceId)->FindMutableTrack(trackId), transition);
     return transition.id;
   }
@@ -127,7 +127,7 @@ TEST(ProjectRemovalPlan, RequestsThatRemoveNothingAreRefused) {
     const char* what;
     Ids media, sequences, bins;
   };
-  Library lib;
+  RemovalLibrary lib;
   const Case cases[] = {
       {"nothing", {}, {}, {}},
       {"the root bin alone", {}, {}, {lib.root}},
@@ -149,7 +149,7 @@ TEST(ProjectRemovalPlan, RequestsThatRemoveNothingAreRefused) {
 }
 
 TEST(ProjectRemovalPlan, ABinTakesItsWholeSubtreeLastChildFirst) {
-  Library lib;
+  RemovalLibrary lib;
   // footage.mov is asked for directly too, and the bin twice: each counts once.
   const RemovalPlan plan = lib.project.PlanRemoval({lib.footageMedia}, {}, {lib.footage, lib.root, lib.footage});
   EXPECT_EQ(plan.binIds, (Ids{lib.footage, lib.binB, lib.binA}));
@@ -168,7 +168,7 @@ TEST(ProjectRemovalPlan, ABinTakesItsWholeSubtreeLastChildFirst) {
 }
 
 TEST(ProjectRemovalPlan, RemovingEverySequenceIsBlocked) {
-  Library lib;
+  RemovalLibrary lib;
   struct Case {
     const char* what;
     Ids media, sequences, bins;
@@ -196,7 +196,7 @@ TEST(ProjectRemovalPlan, RemovingEverySequenceIsBlocked) {
 }
 
 TEST(ProjectRemovalPlan, UsesAreCountedAndALockedTrackBlocks) {
-  Library lib;
+  RemovalLibrary lib;
   // gone.mov: three clips and a transition sound in Main, one clip in Other.
   RemovalPlan plan = lib.project.PlanRemoval({lib.gone}, {}, {});
   EXPECT_EQ(plan.affectedClipCount, 5);
@@ -226,7 +226,7 @@ TEST(ProjectRemovalPlan, UsesAreCountedAndALockedTrackBlocks) {
 // --- carrying it out ---------------------------------------------------------------
 
 TEST(ProjectRemovalApply, RemovingAMediaItemTakesItsUsesAndKeepsTheRest) {
-  Library lib;
+  RemovalLibrary lib;
   const Project before = lib.project;
   const Sequence& mainBefore = before.Sequences()[0];
   const std::uint64_t otherV1 = lib.Seq(lib.other).GetData().videoTracks[0].Id();
@@ -274,7 +274,7 @@ TEST(ProjectRemovalApply, RemovingAMediaItemTakesItsUsesAndKeepsTheRest) {
 }
 
 TEST(ProjectRemovalApply, RemovingSequencesTakesTheirNestedUsesAndMovesTheActiveOne) {
-  Library lib;
+  RemovalLibrary lib;
   ASSERT_EQ(lib.project.GetData().activeSequenceId, lib.main);
   ASSERT_TRUE(lib.project.RemoveProjectItems({}, {lib.main}, {}));
   EXPECT_EQ(lib.project.FindSequence(lib.main), nullptr);
@@ -282,7 +282,7 @@ TEST(ProjectRemovalApply, RemovingSequencesTakesTheirNestedUsesAndMovesTheActive
   EXPECT_TRUE(lib.project.CheckInvariants());
 
   // Other is shown by Main's nested clip; removing it takes that clip.
-  Library second;
+  RemovalLibrary second;
   ASSERT_TRUE(second.project.RemoveProjectItems({}, {second.other}, {}));
   EXPECT_EQ(second.Sources(second.main, second.mainV1), (Ids{second.keep, second.keep, second.gone}));
   EXPECT_EQ(second.project.GetData().activeSequenceId, second.main);
@@ -292,7 +292,7 @@ TEST(ProjectRemovalApply, RemovingSequencesTakesTheirNestedUsesAndMovesTheActive
 }
 
 TEST(ProjectRemovalApply, RemovingABinTakesItsSubtreeAndItsTiles) {
-  Library lib;
+  RemovalLibrary lib;
   // The parent's board has a saved layout that places the bin too.
   {
     Bin& parent = *lib.project.FindMutableBin(lib.footage);
@@ -318,7 +318,7 @@ TEST(ProjectRemovalApply, IconOrderOfTheParentAfterRemovingAChildBin) {
   };
   for (const Case c : {Case{"manual order is kept", true}, Case{"automatic order is derived again", false}}) {
     SCOPED_TRACE(c.what);
-    Library lib;
+    RemovalLibrary lib;
     const std::uint64_t binC = lib.project.AddBin(u"C", lib.footage)->id;
     Bin& parent = *lib.project.FindMutableBin(lib.footage);
     // Children: footage.mov, A, B, C. A reversed order, manual or not.

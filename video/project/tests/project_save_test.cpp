@@ -242,7 +242,7 @@ TEST_F(ProjectSaveTest, AFileOfANewerEditorIsNeverOverwritten) {
 // A project with something in every collection of the document: media (with
 // a relative path), long sequences, effects, a used and an unused graphic
 // definition, a caption style, bins, text that needs escaping.
-Project RichProject(const fs::path& folder, int clipsPerTrack) {
+Project RichProjectWithClips(const fs::path& folder, int clipsPerTrack) {
   using test::kSecond;
   Project project = Project::CreateEmpty();
   project.MutableData().name = u"R\u00e9sum\u00e9 \"cut\" \u6771\u4eac";
@@ -295,7 +295,7 @@ TEST_F(ProjectSaveTest, TheFileIsTheWritersDocumentByteForByte) {
   // Small records, and a sequence far longer than one piece of text.
   for (const int clips : {3, 3000}) {
     SCOPED_TRACE(clips);
-    project_ = RichProject(dir_, clips);
+    project_ = RichProjectWithClips(dir_, clips);
     ASSERT_TRUE(project_.CheckInvariants());
     const fs::path film = dir_ / ("Rich " + std::to_string(clips) + ".vantrel");
     ASSERT_TRUE(Save(film)) << error_;

@@ -34,7 +34,7 @@ struct Timeline {
   const Clip& ClipOf(std::uint64_t sequenceId, std::uint64_t clipId) const { return *Seq(sequenceId).FindClip(clipId); }
 };
 
-MediaItem Movie(std::u16string path, std::int64_t seconds) {
+MediaItem MovieOfLength(std::u16string path, std::int64_t seconds) {
   MediaItem item;
   item.path = std::move(path);
   item.videoStreams = 1;
@@ -156,7 +156,7 @@ TEST(ProjectSequencesCreate, RefusalsLeaveTheProjectUntouched) {
 // --- settings from a media item ---------------------------------------------------
 
 TEST(ProjectSequencesSettings, FromMedia) {
-  MediaItem base = Movie(u"/m/clip.mov", 10);
+  MediaItem base = MovieOfLength(u"/m/clip.mov", 10);
   base.name = u"Interview";
   base.frameRate = {30, 1};
   base.width = 3840;
@@ -264,11 +264,11 @@ TEST(ProjectSequencesSettings, FromMedia) {
 
 TEST(ProjectSequencesQueries, SourceDuration) {
   Timeline t;
-  MediaItem movie = Movie(u"/m/movie.mov", 12);
+  MediaItem movie = MovieOfLength(u"/m/movie.mov", 12);
   movie.videoDuration = 11 * kSecond;
   const std::uint64_t movieId = t.AddMedia(movie);
-  const std::uint64_t noVideoLength = t.AddMedia(Movie(u"/m/other.mov", 9));
-  MediaItem still = Movie(u"/m/still.png", 5);
+  const std::uint64_t noVideoLength = t.AddMedia(MovieOfLength(u"/m/other.mov", 9));
+  MediaItem still = MovieOfLength(u"/m/still.png", 5);
   still.stillImage = true;
   const std::uint64_t stillId = t.AddMedia(still);
   const std::uint64_t inner = t.NewSequence(u"Inner");
@@ -330,7 +330,7 @@ TEST(ProjectSequencesQueries, NestedClipStatus) {
       {"its own sequence", ClipKind::Nested, Case::Outer, 0, 6, NestedClipState::None},
   };
   Timeline t;
-  const std::uint64_t media = t.AddMedia(Movie(u"/m/a.mov", 20));
+  const std::uint64_t media = t.AddMedia(MovieOfLength(u"/m/a.mov", 20));
   const std::uint64_t inner = t.NewSequence(u"Inner");
   t.Put(inner, ClipKind::Video, media, 0, 6);
   const std::uint64_t outer = t.NewSequence(u"Outer");
@@ -362,7 +362,7 @@ TEST(ProjectSequencesQueries, NestedClipStatus) {
 
 TEST(ProjectSequencesQueries, SequenceUsagesCountClipsPerUsingSequence) {
   Timeline t;
-  const std::uint64_t media = t.AddMedia(Movie(u"/m/a.mov", 20));
+  const std::uint64_t media = t.AddMedia(MovieOfLength(u"/m/a.mov", 20));
   const std::uint64_t shown = t.NewSequence(u"Shown");
   t.Put(shown, ClipKind::Video, media, 0, 5);
   const std::uint64_t twice = t.NewSequence(u"Twice");
@@ -389,7 +389,7 @@ TEST(ProjectSequencesQueries, SequenceUsagesCountClipsPerUsingSequence) {
 
 TEST(ProjectSequencesQueries, SequenceHasAudio) {
   Timeline t;
-  const std::uint64_t media = t.AddMedia(Movie(u"/m/a.mov", 20));
+  const std::uint64_t media = t.AddMedia(MovieOfLength(u"/m/a.mov", 20));
 
   const std::uint64_t silent = t.NewSequence(u"Silent");
   t.Put(silent, ClipKind::Video, media, 0, 4);
@@ -406,7 +406,7 @@ TEST(ProjectSequencesQueries, SequenceHasAudio) {
   const std::uint64_t right = t.Put(transitionSound, ClipKind::Video, media, 2, 2);
   {
     Track& track = t.project.FindMutableSequence(transitionSound)->MutableTrackList(kTrackVideo).front();
-    Transition transition = test::MakeTransition(t.project.NewId(), left, right, 2 * kSecond, kSecond / 2);
+    Transition transition = test::CutTransition(t.project.NewId(), left, right, 2 * kSecond, kSecond / 2);
     transition.soundId = "whoosh";
     test::AddTransition(track, transition);
   }
@@ -443,7 +443,7 @@ TEST(ProjectSequencesQueries, SequenceHasAudioFollowsNestingToDepthEight) {
   for (int last : {8, 9}) {
     SCOPED_TRACE(last);
     Timeline t;
-    const std::uint64_t media = t.AddMedia(Movie(u"/m/a.mov", 20));
+    const std::uint64_t media = t.AddMedia(MovieOfLength(u"/m/a.mov", 20));
     std::vector<std::uint64_t> chain;
     for (int k = 0; k <= last; ++k) chain.push_back(t.NewSequence());
     for (int k = 0; k < last; ++k) t.Put(chain[k], ClipKind::Nested, chain[k + 1], 0, 1);
@@ -463,14 +463,14 @@ TEST(ProjectSequencesQueries, SequenceHasAudioSearchesASharedNestedSequenceOnce)
     for (int n = 0; n < 40; ++n) t.Put(levels[k], ClipKind::Nested, levels[k + 1], n, 1);
   }
   EXPECT_FALSE(t.project.SequenceHasAudio(levels[0]));
-  const std::uint64_t media = t.AddMedia(Movie(u"/m/a.mov", 20));
+  const std::uint64_t media = t.AddMedia(MovieOfLength(u"/m/a.mov", 20));
   t.Put(levels[7], ClipKind::Audio, media, 0, 1);
   EXPECT_TRUE(t.project.SequenceHasAudio(levels[0]));
 }
 
 TEST(ProjectSequencesQueries, SequenceHasVideoClips) {
   Timeline t;
-  const std::uint64_t media = t.AddMedia(Movie(u"/m/a.mov", 20));
+  const std::uint64_t media = t.AddMedia(MovieOfLength(u"/m/a.mov", 20));
   const std::uint64_t empty = t.NewSequence();
   const std::uint64_t audioOnly = t.NewSequence();
   t.Put(audioOnly, ClipKind::Audio, media, 0, 2);

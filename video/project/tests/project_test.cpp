@@ -15,7 +15,7 @@ using test::kSecond;
 using test::MakeClip;
 using test::SmallProject;
 
-MediaItem Media(std::u16string path, std::uint64_t id = 0) {
+MediaItem MediaAt(std::u16string path, std::uint64_t id = 0) {
   MediaItem item;
   item.id = id;
   item.path = std::move(path);
@@ -67,7 +67,7 @@ TEST(ModelProject, ANewIdPastTheCeilingIsRefused) {
   EXPECT_NE(error.find("every id"), std::string::npos);
   EXPECT_EQ(project.Block(), full.Block());  // nothing changed, nothing copied
 
-  EXPECT_EQ(project.AddMediaItem(Media(u"/m/a.mov"), 0), nullptr);
+  EXPECT_EQ(project.AddMediaItem(MediaAt(u"/m/a.mov"), 0), nullptr);
   EXPECT_EQ(project.AddBin(u"Bin", 0), nullptr);
   EXPECT_EQ(project.AddSequence(Sequence(), 0), nullptr);
   EXPECT_EQ(project.AddCaptionStyle(CaptionStyle()), nullptr);
@@ -77,13 +77,13 @@ TEST(ModelProject, ANewIdPastTheCeilingIsRefused) {
   EXPECT_FALSE(project.GetData().modified);
 
   // An item that brings its own id is still taken.
-  ASSERT_NE(project.AddMediaItem(Media(u"/m/b.mov", 77), 0), nullptr);
+  ASSERT_NE(project.AddMediaItem(MediaAt(u"/m/b.mov", 77), 0), nullptr);
   EXPECT_EQ(project.GetData().nextId, static_cast<std::int64_t>(kMaxProjectId));
 }
 
 TEST(ModelProject, ReadOnlyLookupsShareEverything) {
   SmallProject small;
-  small.project.AddMediaItem(Media(u"/m/a.mov"), 0);
+  small.project.AddMediaItem(MediaAt(u"/m/a.mov"), 0);
   Project project = small.project;
   const Project snapshot = project;
   EXPECT_NE(project.FindBin(1), nullptr);
@@ -108,7 +108,7 @@ TEST(ModelProject, AClipEditCopiesOnlyThePathToTheClip) {
   Sequence other;
   other.AddVideoTrack(project.NewId(), u"V1");
   const std::uint64_t otherId = project.AddSequence(other, 0)->Id();
-  project.AddMediaItem(Media(u"/m/a.mov"), 0);
+  project.AddMediaItem(MediaAt(u"/m/a.mov"), 0);
   Sequence* sequence = project.FindMutableSequence(small.sequenceId);
   Track* video = sequence->FindMutableTrack(small.videoTrackId);
   video->AppendClip(MakeClip(50, 0, kSecond));
@@ -150,8 +150,8 @@ TEST(ModelProject, AClipEditCopiesOnlyThePathToTheClip) {
 
 TEST(ModelProject, MutableMediaLookupCopiesOnlyThatItem) {
   Project project = Project::CreateEmpty();
-  project.AddMediaItem(Media(u"/m/a.mov"), 0);
-  project.AddMediaItem(Media(u"/m/b.mov"), 0);
+  project.AddMediaItem(MediaAt(u"/m/a.mov"), 0);
+  project.AddMediaItem(MediaAt(u"/m/b.mov"), 0);
   const Project saved = project;
   const std::uint64_t id = project.Media()[1]->id;
   MediaItem* item = project.FindMutableMedia(id);
@@ -165,7 +165,7 @@ TEST(ModelProject, MutableMediaLookupCopiesOnlyThatItem) {
 
 TEST(ModelProject, MediaPathsCompareByExactNormalForm) {
   Project project = Project::CreateEmpty();
-  project.AddMediaItem(Media(u"/Footage/Day 1/Clip.MOV"), 0);
+  project.AddMediaItem(MediaAt(u"/Footage/Day 1/Clip.MOV"), 0);
   struct Case {
     const char* what;
     std::u16string asked;
@@ -189,8 +189,8 @@ TEST(ModelProject, MediaPathsCompareByExactNormalForm) {
 
 TEST(ModelProject, AStalePathIndexFallsBackToTheList) {
   Project project = Project::CreateEmpty();
-  project.AddMediaItem(Media(u"/m/a.mov"), 0);
-  project.AddMediaItem(Media(u"/m/b.mov"), 0);
+  project.AddMediaItem(MediaAt(u"/m/a.mov"), 0);
+  project.AddMediaItem(MediaAt(u"/m/b.mov"), 0);
   // Item 0 gets another path without the index following.
   project.MutableMediaAt(0).path = u"/m/moved.mov";
   EXPECT_EQ(project.FindMediaIndexByPath(u"/m/a.mov"), kNoMediaIndex);
@@ -207,8 +207,8 @@ TEST(ModelProject, AStalePathIndexFallsBackToTheList) {
 TEST(ModelProject, AppendMediaItemOverwritesARepeatedIdAndTheCheckRefusesIt) {
   Project project = Project::CreateEmpty();
   project.RaiseIdCounter(20);
-  MediaItem first = Media(u"/m/a.mov", 10);
-  MediaItem second = Media(u"/m/b.mov", 10);
+  MediaItem first = MediaAt(u"/m/a.mov", 10);
+  MediaItem second = MediaAt(u"/m/b.mov", 10);
   project.AppendMediaItem(first);
   project.AppendMediaItem(second);
   EXPECT_EQ(project.FindMedia(10)->path, u"/m/b.mov");
@@ -217,15 +217,15 @@ TEST(ModelProject, AppendMediaItemOverwritesARepeatedIdAndTheCheckRefusesIt) {
 
 TEST(ModelProject, FontFilesListsOnlineFontMediaAndFollowsChanges) {
   Project project = Project::CreateEmpty();
-  MediaItem font = Media(u"/fonts/a.ttf");
+  MediaItem font = MediaAt(u"/fonts/a.ttf");
   font.fontFamilies = {u"A"};
-  MediaItem offlineFont = Media(u"/fonts/b.ttf");
+  MediaItem offlineFont = MediaAt(u"/fonts/b.ttf");
   offlineFont.fontFamilies = {u"B"};
   offlineFont.offline = true;
   MediaItem pathless;
   pathless.fontFamilies = {u"C"};
   project.AddMediaItem(font, 0);
-  project.AddMediaItem(Media(u"/m/clip.mov"), 0);
+  project.AddMediaItem(MediaAt(u"/m/clip.mov"), 0);
   project.AddMediaItem(offlineFont, 0);
   project.AddMediaItem(pathless, 0);
 
@@ -234,7 +234,7 @@ TEST(ModelProject, FontFilesListsOnlineFontMediaAndFollowsChanges) {
   EXPECT_EQ(project.FontFiles(), list);  // built once
 
   const Project snapshot = project;
-  MediaItem another = Media(u"/fonts/c.otf");
+  MediaItem another = MediaAt(u"/fonts/c.otf");
   another.fontFamilies = {u"C"};
   project.AddMediaItem(another, 0);
   EXPECT_EQ(*project.FontFiles(), (Project::FontFileList{u"/fonts/a.ttf", u"/fonts/c.otf"}));
@@ -243,7 +243,7 @@ TEST(ModelProject, FontFilesListsOnlineFontMediaAndFollowsChanges) {
 
 TEST(ModelProject, FontFilesFromSeveralThreadsAgreeOnOneList) {
   Project project = Project::CreateEmpty();
-  MediaItem font = Media(u"/fonts/a.ttf");
+  MediaItem font = MediaAt(u"/fonts/a.ttf");
   font.fontFamilies = {u"A"};
   project.AddMediaItem(font, 0);
   const Project snapshot = project;
@@ -260,7 +260,7 @@ TEST(ModelProject, FontFilesFromSeveralThreadsAgreeOnOneList) {
 
 TEST(ModelProject, AddMediaItemNamesAndFilesIt) {
   Project project = Project::CreateEmpty();
-  auto* stored = project.AddMediaItem(Media(u"/shots/day one/take 3.mov"), 999);  // no bin 999: the root
+  auto* stored = project.AddMediaItem(MediaAt(u"/shots/day one/take 3.mov"), 999);  // no bin 999: the root
   ASSERT_NE(stored, nullptr);
   const MediaItem& item = **stored;
   EXPECT_EQ(item.id, 2u);
@@ -272,7 +272,7 @@ TEST(ModelProject, AddMediaItemNamesAndFilesIt) {
   EXPECT_TRUE(project.GetData().modified);
   EXPECT_TRUE(project.CheckInvariants());
 
-  MediaItem named = Media(u"/m/x.wav", 300);
+  MediaItem named = MediaAt(u"/m/x.wav", 300);
   named.name = u"Voice";
   project.AddMediaItem(named, 0);
   EXPECT_EQ(project.FindMedia(300)->name, u"Voice");
@@ -304,8 +304,8 @@ TEST(ModelProject, AddBinJoinsItsParent) {
 
 TEST(ModelProject, IconOrderIsDerivedUnlessManual) {
   Project project = Project::CreateEmpty();
-  project.AddMediaItem(Media(u"/m/a.mov"), 0);  // 2
-  project.AddBin(u"Bin", 0);                    // 3
+  project.AddMediaItem(MediaAt(u"/m/a.mov"), 0);  // 2
+  project.AddBin(u"Bin", 0);                      // 3
   EXPECT_EQ(project.Bins()[0].iconOrder, (std::vector<std::uint64_t>{3, 2}));
 
   Bin* root = project.FindMutableBin(1);

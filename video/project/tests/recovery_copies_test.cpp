@@ -61,10 +61,7 @@ std::string CopyText(const CopySpec& spec) {
 }
 
 // The copies a scan listed; a failed scan fails the test and lists none.
-std::vector<RecoveryCopyInfo> Listed(qz::Result<std::vector<RecoveryCopyInfo>> scanned) {
-  EXPECT_TRUE(scanned) << scanned.message();
-  return scanned ? std::move(*scanned) : std::vector<RecoveryCopyInfo>();
-}
+using test::Listed;
 
 std::vector<std::string> Names(const std::vector<RecoveryCopyInfo>& infos) {
   std::vector<std::string> names;

@@ -100,10 +100,7 @@ class RecoveryCopyWriteTest : public test::ProjectFileTest {
 };
 
 // The copies a scan listed; a failed scan fails the test and lists none.
-std::vector<RecoveryCopyInfo> Listed(qz::Result<std::vector<RecoveryCopyInfo>> scanned) {
-  EXPECT_TRUE(scanned) << scanned.message();
-  return scanned ? std::move(*scanned) : std::vector<RecoveryCopyInfo>();
-}
+using test::Listed;
 
 TEST_F(RecoveryCopyWriteTest, PathTakesTheFirstFreeNumberThenOverflow) {
   const fs::path folder = Folder();

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string Text(const Bytes& code) { return qz::Base64Encode(std::span<const std::uint8_t>(code)); }
+std::string CodeText(const Bytes& code) { return qz::Base64Encode(std::span<const std::uint8_t>(code)); }
 
 TEST(ScoreRuns, EncodesMaximalRunsWithLeb128Lengths) {
   struct Case {
@@ -28,7 +28,7 @@ TEST(ScoreRuns, EncodesMaximalRunsWithLeb128Lengths) {
       {Bytes(127, 1), {0x01, 0x7F}},
       {{1, 2, 1}, {0x01, 0x01, 0x02, 0x01, 0x01, 0x01}},
   };
-  for (const Case& c : cases) EXPECT_EQ(EncodeScoreRuns(c.scores), Text(c.code)) << Text(c.code);
+  for (const Case& c : cases) EXPECT_EQ(EncodeScoreRuns(c.scores), CodeText(c.code)) << CodeText(c.code);
   EXPECT_EQ(EncodeScoreRuns(Bytes{0, 0, 0, 255}), "AAP/AQ==");
 }
 
@@ -45,13 +45,13 @@ TEST(ScoreRuns, DecodesOnlyTheExactExpectedCount) {
       {"second run passes the count", "AAP/AQ==", 3, false},
       {"empty text, nothing expected", "", 0, true},
       {"empty text, bytes expected", "", 1, false},
-      {"run of 300", Text({0x07, 0xAC, 0x02}), 300, true},
-      {"nine length groups", Text({0x05, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), 1, true},
-      {"ten length groups", Text({0x05, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), 1, false},
-      {"run length 0", Text({0x05, 0x00, 0x05, 0x01}), 1, false},
-      {"value without a length", Text({0x05, 0x01, 0x06}), 1, false},
-      {"length ends with a continued group", Text({0x05, 0x81}), 1, false},
-      {"huge run length", Text({0x05, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), 4, false},
+      {"run of 300", CodeText({0x07, 0xAC, 0x02}), 300, true},
+      {"nine length groups", CodeText({0x05, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), 1, true},
+      {"ten length groups", CodeText({0x05, 0x81, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), 1, false},
+      {"run length 0", CodeText({0x05, 0x00, 0x05, 0x01}), 1, false},
+      {"value without a length", CodeText({0x05, 0x01, 0x06}), 1, false},
+      {"length ends with a continued group", CodeText({0x05, 0x81}), 1, false},
+      {"huge run length", CodeText({0x05, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), 4, false},
       {"seven characters", "AAP/AQ=", 4, false},
       {"third place = with a letter after it", "AAP/AQ=A", 4, false},
       {"not base64", "AAP/AQ==\n", 4, false},

@@ -19,7 +19,14 @@
 namespace pn::project {
 namespace {
 
-using namespace test;
+using qz::platform::Json;
+using test::AddTransition;
+using test::CutTransition;
+using test::kSecond;
+using test::MakeClip;
+using test::Patch;
+using test::Patched;
+using test::ThroughText;
 
 constexpr std::uint64_t kSequenceId = 50;
 constexpr std::uint64_t kVideoTrackId = 51;
@@ -38,20 +45,20 @@ Sequence BaseSequence() {
 
 Json BaseValue() { return ThroughText(WriteSequenceJson(BaseSequence())); }
 
-struct Read {
+struct SequenceRead {
   bool ok = false;
   Sequence sequence;
   std::string error;
   bool legacyTitles = false;
 };
 
-Read ReadSequenceFrom(const Json& value, Project& project) {
-  Read read;
+SequenceRead ReadSequenceFrom(const Json& value, Project& project) {
+  SequenceRead read;
   read.ok = ReadSequence(&value, &read.sequence, project, &read.error, &read.legacyTitles);
   return read;
 }
 
-Read ReadPatched(const std::vector<Patch>& patches) {
+SequenceRead ReadPatchedSequence(const std::vector<Patch>& patches) {
   Project project = Project::CreateEmpty();
   return ReadSequenceFrom(Patched(BaseValue(), patches), project);
 }
@@ -310,7 +317,7 @@ TEST(SequenceReaderValues, SettingsDefaultsAndClamps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Read read = ReadPatched(c.patches);
+    const SequenceRead read = ReadPatchedSequence(c.patches);
     ASSERT_TRUE(read.ok) << read.error;
     c.check(read.sequence.GetData());
     EXPECT_FALSE(read.legacyTitles);
@@ -325,21 +332,22 @@ TEST(SequenceReaderValues, NonFiniteReadingSpeedKeepsTheDefault) {
     Json value = BaseValue();
     value.Set("readingRules", rules);
     Project project = Project::CreateEmpty();
-    const Read read = ReadSequenceFrom(value, project);
+    const SequenceRead read = ReadSequenceFrom(value, project);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.sequence.GetData().readingRules->charsPerSecond, 20);
   }
 }
 
 TEST(SequenceReaderValues, WrittenFormOfReadValues) {
-  const Read easy = ReadPatched({{"kind", "\"easy\""}, {"previewDivisor", "3"}, {"pausedDivisor", "16"}});
+  const SequenceRead easy =
+      ReadPatchedSequence({{"kind", "\"easy\""}, {"previewDivisor", "3"}, {"pausedDivisor", "16"}});
   ASSERT_TRUE(easy.ok) << easy.error;
   const Json written = WriteSequenceJson(easy.sequence);
   EXPECT_EQ(Json::StringView(Json::Member(&written, "kind")), "timeline");
   EXPECT_FALSE(Json::Contains(&written, "previewDivisor"));
   EXPECT_EQ(Json::Int64Or(Json::Member(&written, "pausedDivisor"), 0), 16);
 
-  const Read rules = ReadPatched({{"readingRules", "{}"}});
+  const SequenceRead rules = ReadPatchedSequence({{"readingRules", "{}"}});
   ASSERT_TRUE(rules.ok) << rules.error;
   const Json rulesWritten = WriteSequenceJson(rules.sequence);
   ASSERT_TRUE(Json::Contains(&rulesWritten, "readingRules"));
@@ -356,7 +364,7 @@ TEST(SequenceReaderTitleTracks, NonEmptyOnesJoinTheVideoTracksRenamed) {
   Json value = BaseValue();
   value.Set("titleTracks", titles);
   Project project = Project::CreateEmpty();
-  const Read read = ReadSequenceFrom(ThroughText(value), project);
+  const SequenceRead read = ReadSequenceFrom(ThroughText(value), project);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_TRUE(read.legacyTitles);
   const Sequence::TrackList& video = read.sequence.GetData().videoTracks;
@@ -376,14 +384,15 @@ TEST(SequenceReaderTitleTracks, NonEmptyOnesJoinTheVideoTracksRenamed) {
 }
 
 TEST(SequenceReaderTitleTracks, AnEmptyListStillSetsTheFlag) {
-  const Read empty = ReadPatched({{"titleTracks", "[]"}});
+  const SequenceRead empty = ReadPatchedSequence({{"titleTracks", "[]"}});
   ASSERT_TRUE(empty.ok) << empty.error;
   EXPECT_TRUE(empty.legacyTitles);
   EXPECT_EQ(empty.sequence.GetData().videoTracks.size(), 1u);
-  const Read null = ReadPatched({{"titleTracks", "null"}});
+  const SequenceRead null = ReadPatchedSequence({{"titleTracks", "null"}});
   ASSERT_TRUE(null.ok) << null.error;
   EXPECT_FALSE(null.legacyTitles);
-  const Read videoKind = ReadPatched({{"titleTracks", R"([{"id": 60, "kind": "video", "clips": []}])"}});
+  const SequenceRead videoKind =
+      ReadPatchedSequence({{"titleTracks", R"([{"id": 60, "kind": "video", "clips": []}])"}});
   EXPECT_FALSE(videoKind.ok);
   EXPECT_EQ(videoKind.error, "A track has an invalid id or kind.");
 }
@@ -412,7 +421,7 @@ TEST(SequenceReaderCaptions, StylesAndSourcesThatNameNothingAreDropped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Json patched = Patched(value, {{"captions", c.captions}});
-    const Read read = ReadSequenceFrom(patched, project);
+    const SequenceRead read = ReadSequenceFrom(patched, project);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.sequence.GetData().captions, c.expected);
     const Json written = WriteSequenceJson(read.sequence);
@@ -448,7 +457,7 @@ TEST(SequenceReaderActiveTracks, LockedOrMissingTracksAreReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Project project = Project::CreateEmpty();
-    const Read patched = ReadSequenceFrom(Patched(value, {{"activeTracks", c.active}}), project);
+    const SequenceRead patched = ReadSequenceFrom(Patched(value, {{"activeTracks", c.active}}), project);
     ASSERT_TRUE(patched.ok) << patched.error;
     EXPECT_EQ(patched.sequence.GetData().activeVideoTrackId, c.video);
     EXPECT_EQ(patched.sequence.GetData().activeAudioTrackId, c.audio);
@@ -459,7 +468,7 @@ TEST(SequenceReaderActiveTracks, LockedOrMissingTracksAreReplaced) {
   untargeted.PushBack(locked);
   untargeted.PushBack(TrackValue(53, "video", "V2"));
   Project project = Project::CreateEmpty();
-  Read read =
+  SequenceRead read =
       ReadSequenceFrom(Patched(value, {{"activeTracks", R"({"video": 51})"}}).Set("videoTracks", untargeted), project);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_EQ(read.sequence.GetData().activeVideoTrackId, 53u);
@@ -480,7 +489,7 @@ TEST(SequenceReaderIds, SelectionGroupsAndCounter) {
       value, {{"selection", "[5, 5, 0, 99]"}, {"transcriptGroups", R"([{"start": 0, "end": 5}, {"id": 300, "start": 1,
                                             "end": 9}, {"start": 2, "end": 3}])"}});
   Project project = Project::CreateEmpty();
-  const Read read = ReadSequenceFrom(patched, project);
+  const SequenceRead read = ReadSequenceFrom(patched, project);
   ASSERT_TRUE(read.ok) << read.error;
   const Sequence::Data& data = read.sequence.GetData();
   EXPECT_EQ(data.selection, std::vector<std::uint64_t>{5});
@@ -530,7 +539,7 @@ TEST(SequenceReaderNestedAudio, MarkedWhenTheSoundLiesOnAnAudioTrack) {
     audio.PushBack(TrackValue(kAudioTrackId, "audio", "A1", {sound}));
     value.Set("videoTracks", video);
     value.Set("audioTracks", audio);
-    const Read read = ReadSequenceFrom(value, project);
+    const SequenceRead read = ReadSequenceFrom(value, project);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.sequence.FindClip(5)->nestedAudioOnTrack, c.marked);
   }
@@ -587,7 +596,7 @@ TEST(SequenceReaderRoundTrip, NonDefaultSequenceComesBackEqual) {
   data.workAreaOut = 3 * kSecond;
   data.selection = {111, 110};
 
-  const Read read = ReadSequenceFrom(ThroughText(WriteSequenceJson(start)), project);
+  const SequenceRead read = ReadSequenceFrom(ThroughText(WriteSequenceJson(start)), project);
   ASSERT_TRUE(read.ok) << read.error;
   EXPECT_FALSE(read.legacyTitles);
   ExpectSameSequence(read.sequence, start);
@@ -602,7 +611,7 @@ TEST(SequenceReaderRoundTrip, WithMarkersAndTransitions) {
   video.MutableData().targeted = true;
   video.AppendClip(MakeClip(60, 0, 2 * kSecond));
   video.AppendClip(MakeClip(61, 2 * kSecond, 2 * kSecond));
-  AddTransition(video, MakeTransition(62, 60, 61, 2 * kSecond, kSecond / 2));
+  AddTransition(video, CutTransition(62, 60, 61, 2 * kSecond, kSecond / 2));
   start.MutableData().activeVideoTrackId = kVideoTrackId;
   start.MutableData().activeAudioTrackId = kAudioTrackId;
   Marker marker;
@@ -614,7 +623,7 @@ TEST(SequenceReaderRoundTrip, WithMarkersAndTransitions) {
   marker.color = 3;
   start.MutableData().markers = std::make_shared<Sequence::MarkerList>(Sequence::MarkerList{marker});
 
-  const Read read = ReadSequenceFrom(ThroughText(WriteSequenceJson(start)), project);
+  const SequenceRead read = ReadSequenceFrom(ThroughText(WriteSequenceJson(start)), project);
   ASSERT_TRUE(read.ok) << read.error;
   ExpectSameSequence(read.sequence, start);
 }
@@ -622,7 +631,7 @@ TEST(SequenceReaderRoundTrip, WithMarkersAndTransitions) {
 // Markers without an id get new ones in list order, after every id the list
 // brings is noted (needs the marker reader).
 TEST(SequenceReaderIds, MarkersWithoutIdsGetConsecutiveNewIds) {
-  const Read read = ReadPatched({{"markers", R"([{"time": 0}, {"id": 400, "time": 5}, {"time": 9}])"}});
+  const SequenceRead read = ReadPatchedSequence({{"markers", R"([{"time": 0}, {"id": 400, "time": 5}, {"time": 9}])"}});
   ASSERT_TRUE(read.ok) << read.error;
   const Sequence::MarkerList& markers = *read.sequence.GetData().markers;
   ASSERT_EQ(markers.size(), 3u);

@@ -12,9 +12,9 @@ namespace pn::project {
 namespace {
 
 using test::AddTransition;
+using test::CutTransition;
 using test::kSecond;
 using test::MakeClip;
-using test::MakeTransition;
 
 // A sequence with tracks V1 (id 1), T1 (id 2) and A1 (id 3).
 Sequence ThreeTracks() {
@@ -188,7 +188,7 @@ TEST(ModelSequence, ClearLoneGroupIds) {
 
 // --- the sequence invariant test -----------------------------------------------
 
-struct Broken {
+struct BrokenSequence {
   const char* what;
   std::function<void(Sequence&)> change;
   bool passes;
@@ -202,7 +202,7 @@ Sequence Valid() {
   Put(sequence, 1, MakeClip(11, 2 * kSecond, 2 * kSecond));
   Put(sequence, 3, MakeClip(30, 0, 2 * kSecond, ClipKind::Audio));
   Put(sequence, 2, MakeClip(20, 0, 2 * kSecond, ClipKind::Transcript));
-  AddTransition(*sequence.FindMutableTrack(1), MakeTransition(40, 10, 11, 2 * kSecond, kSecond));
+  AddTransition(*sequence.FindMutableTrack(1), CutTransition(40, 10, 11, 2 * kSecond, kSecond));
   return sequence;
 }
 
@@ -224,7 +224,7 @@ TEST(ModelSequence, SatisfiesInvariantsTable) {
       change((*track.MutableData().transitions)[0]);
     };
   };
-  const Broken cases[] = {
+  const BrokenSequence cases[] = {
       {"valid", [](Sequence&) {}, true},
       {"out point equal to the in point", [](Sequence& s) { s.MutableData().inPoint = s.MutableData().outPoint = 5; },
        false},
@@ -267,7 +267,7 @@ TEST(ModelSequence, SatisfiesInvariantsTable) {
       {"a video track in the audio list",
        [](Sequence& s) { s.MutableTrackList(kTrackAudio).push_back(Track::Create(77, kTrackVideo, u"V9")); }, false},
   };
-  for (const Broken& c : cases) {
+  for (const BrokenSequence& c : cases) {
     SCOPED_TRACE(c.what);
     Sequence sequence = Valid();
     c.change(sequence);
@@ -295,7 +295,7 @@ TEST(ModelSequence, TransitionPartsByAlignment) {
     Sequence sequence = ThreeTracks();
     Put(sequence, 1, MakeClip(10, 0, c.outgoingDuration));
     Put(sequence, 1, MakeClip(11, c.outgoingDuration, c.incomingDuration));
-    AddTransition(*sequence.FindMutableTrack(1), MakeTransition(40, 10, 11, c.outgoingDuration, kSecond, c.alignment));
+    AddTransition(*sequence.FindMutableTrack(1), CutTransition(40, 10, 11, c.outgoingDuration, kSecond, c.alignment));
     EXPECT_EQ(sequence.SatisfiesInvariants(), c.passes);
   }
 }
@@ -305,7 +305,7 @@ TEST(ModelSequence, CrossfadesBelongOnAudioTracks) {
   Put(sequence, 3, MakeClip(30, 0, kSecond, ClipKind::Audio));
   Put(sequence, 3, MakeClip(31, kSecond, kSecond, ClipKind::Audio));
   AddTransition(*sequence.FindMutableTrack(3),
-                MakeTransition(40, 30, 31, kSecond, kSecond / 2, kAlignCentered, kConstantPowerCrossfade));
+                CutTransition(40, 30, 31, kSecond, kSecond / 2, kAlignCentered, kConstantPowerCrossfade));
   EXPECT_TRUE(sequence.SatisfiesInvariants());
   Track& audio = *sequence.FindMutableTrack(3);
   audio.DetachTransitions();

@@ -1,4 +1,5 @@
 #include "project/time_effects.h"
+#include "project/tests/test_values.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace pn::project {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 TEST(TimeEffectsSlowShutter, FrameCounts) {
   struct Case {
@@ -113,7 +114,7 @@ TEST(TimeEffectsStepRate, QuantizeToStep) {
   for (const Case& c : cases) EXPECT_EQ(QuantizeToStep(c.time, c.duration, c.step), c.expected) << c.time;
 }
 
-std::vector<qz::CurveKey> Keys(std::initializer_list<std::int64_t> times) {
+std::vector<qz::CurveKey> CurveKeys(std::initializer_list<std::int64_t> times) {
   std::vector<qz::CurveKey> keys;
   for (std::int64_t t : times) keys.push_back(qz::CurveKey{t, 0});
   return keys;
@@ -127,16 +128,16 @@ TEST(TimeEffectsFrameHold, HeldTimes) {
     std::int64_t start, end;  // hold start, hold end
   };
   const Case cases[] = {
-      {30, 100, Keys({10, 50}), 10, 50},
-      {60, 100, Keys({10, 50}), 50, 99},
-      {5, 100, Keys({10, 50}), 0, 10},
-      {50, 100, Keys({10, 50}), 50, 50},
-      {30, 100, Keys({50, 10}), 10, 50},  // unsorted keys
+      {30, 100, CurveKeys({10, 50}), 10, 50},
+      {60, 100, CurveKeys({10, 50}), 50, 99},
+      {5, 100, CurveKeys({10, 50}), 0, 10},
+      {50, 100, CurveKeys({10, 50}), 50, 50},
+      {30, 100, CurveKeys({50, 10}), 10, 50},  // unsorted keys
       {30, 100, {}, 0, 99},
-      {-20, 100, Keys({0, 50}), 0, 0},  // negative times count as 0
+      {-20, 100, CurveKeys({0, 50}), 0, 0},  // negative times count as 0
       {30, 0, {}, 0, 0},
-      {30, -10, Keys({10}), 0, 0},
-      {30, 40, Keys({10, 70}), 10, 39},  // clamped to the clip
+      {30, -10, CurveKeys({10}), 0, 0},
+      {30, 40, CurveKeys({10, 70}), 10, 39},  // clamped to the clip
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "foundation/ticks.h"
+#include "project/tests/model_test_support.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
 
-constexpr std::int64_t kSecond = qz::kTicksPerSecond;
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+using test::kMax;
+using test::kSecond;
 
 std::int64_t Seconds(double s) { return std::llround(s * static_cast<double>(kSecond)); }
 

@@ -14,7 +14,7 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 TEST(TitleMarqueeReader, WordsAndClamps) {
   struct Case {

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "foundation/ticks.h"
+#include "project/tests/model_test_support.h"
 
 namespace pn::project {
 namespace {
 
-constexpr std::int64_t kSecond = qz::kTicksPerSecond;
+using test::kSecond;
 
 const std::u16string kTwenty = u"abcdefghijklmnopqrst";
 

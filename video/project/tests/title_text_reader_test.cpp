@@ -15,11 +15,11 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // A title that differs from the defaults, so that an untouched destination
 // is told apart from a default one.
-TitleText Sentinel() {
+TitleText SentinelText() {
   TitleText title;
   title.text = u"keep me";
   title.fontSize = 11;
@@ -27,7 +27,7 @@ TitleText Sentinel() {
 }
 
 TEST(TitleTextReader, EmptyObjectIsTheDefaultTitle) {
-  TitleText title = Sentinel();
+  TitleText title = SentinelText();
   std::string error;
   const Json value = Parse("{}");
   ASSERT_TRUE(ReadTitleText(&value, &title, &error)) << error;
@@ -134,7 +134,7 @@ TEST(TitleTextReader, AcceptedMembers) {
   for (const Case& c : cases) {
     TitleText expected;
     c.expect(expected);
-    TitleText title = Sentinel();
+    TitleText title = SentinelText();
     std::string error;
     const Json value = Parse(c.json);
     EXPECT_TRUE(ReadTitleText(&value, &title, &error)) << c.json << ": " << error;
@@ -176,22 +176,22 @@ TEST(TitleTextReader, RefusedTitlesLeaveTheDestinationAlone) {
        "A title animation mark is outside the range a project can hold."},
   };
   for (const Case& c : cases) {
-    TitleText title = Sentinel();
+    TitleText title = SentinelText();
     std::string error;
     const Json value = Parse(c.json);
     EXPECT_FALSE(ReadTitleText(&value, &title, &error)) << c.json;
     EXPECT_EQ(error, c.error) << c.json;
-    EXPECT_EQ(title, Sentinel()) << c.json;
+    EXPECT_EQ(title, SentinelText()) << c.json;
     EXPECT_FALSE(ReadTitleText(&value, &title, nullptr)) << "no error text: " << c.json;
   }
 }
 
 TEST(TitleTextReader, AbsentValueAndAbsentDestination) {
-  TitleText title = Sentinel();
+  TitleText title = SentinelText();
   std::string error;
   EXPECT_FALSE(ReadTitleText(nullptr, &title, &error));
   EXPECT_EQ(error, "Expected a title object.");
-  EXPECT_EQ(title, Sentinel());
+  EXPECT_EQ(title, SentinelText());
   const Json value = Parse("{}");
   EXPECT_FALSE(ReadTitleText(&value, nullptr, &error));
   EXPECT_EQ(error, "A title has no destination.");
@@ -235,11 +235,11 @@ TEST(TitleTextReader, NonFiniteNumbersAreRefused) {
     for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
       Json value = Json::Object();
       value.Set(key, bad);
-      TitleText title = Sentinel();
+      TitleText title = SentinelText();
       std::string error;
       EXPECT_FALSE(ReadTitleText(&value, &title, &error)) << key;
       EXPECT_EQ(error, "A title contains a non-finite number.") << key;
-      EXPECT_EQ(title, Sentinel());
+      EXPECT_EQ(title, SentinelText());
     }
   }
   Json animation = Json::Object();

@@ -15,7 +15,7 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // A program already held by the owner, to see that failures keep it.
 TitleUnitProgram HeldProgram() {

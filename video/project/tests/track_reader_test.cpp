@@ -16,7 +16,15 @@
 namespace pn::project {
 namespace {
 
-using namespace test;
+using qz::platform::Json;
+using test::AddTransition;
+using test::CutTransition;
+using test::kSecond;
+using test::MakeClip;
+using test::MakeTrack;
+using test::Parse;
+using test::Patched;
+using test::ThroughText;
 
 void ExpectSameTrack(const Track& read, const Track& start) {
   const Track::Data& a = read.GetData();
@@ -248,7 +256,7 @@ TEST(TrackReaderRoundTrip, NonDefaultTrackWithClips) {
 TEST(TrackReaderRoundTrip, WithTransitions) {
   Track start = MakeTrack(21, kTrackVideo, {MakeClip(22, 0, 2 * kSecond), MakeClip(23, 2 * kSecond, 2 * kSecond)});
   start.MutableData().targeted = true;
-  AddTransition(start, MakeTransition(24, 22, 23, 2 * kSecond, kSecond / 2));
+  AddTransition(start, CutTransition(24, 22, 23, 2 * kSecond, kSecond / 2));
   const Json value = ThroughText(WriteTrackJson(start));
   Project project = Project::CreateEmpty();
   Track read;
@@ -264,7 +272,7 @@ TEST(TrackReaderList, ArraysOnlyAndAppending) {
   const Json missing = Json::Object();
   EXPECT_FALSE(ReadTrackList(&missing, "videoTracks", kTrackVideo, &tracks, project, &error));
   EXPECT_EQ(error, "Sequence tracks must be arrays.");
-  const Json notArray = ParseJson(R"({"videoTracks": {}})");
+  const Json notArray = Parse(R"({"videoTracks": {}})");
   EXPECT_FALSE(ReadTrackList(&notArray, "videoTracks", kTrackVideo, &tracks, project, &error));
   EXPECT_EQ(error, "Sequence tracks must be arrays.");
   ASSERT_EQ(tracks.size(), 1u);

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "project/tests/model_test_support.h"
+#include "project/tests/test_values.h"
 
 namespace pn::project {
 namespace {
 
 using test::AddTransition;
+using test::CutTransition;
 using test::kSecond;
 using test::MakeClip;
 using test::MakeTrack;
-using test::MakeTransition;
 
-constexpr qz::Rational k25{25, 1};
+using test::k25;
 
 // Audio clips keep tick precision, so small tick values stay exact.
 Clip Audio(std::uint64_t id, std::int64_t start, std::int64_t duration) {
@@ -136,32 +137,28 @@ TEST(ModelTrack, NormalizeTransitionsFollowsTheClips) {
   const std::vector<Case> cases = {
       {"centred, cut to twice the shorter clip",
        {Audio(1, 0, 30), Audio(2, 30, 18)},
-       MakeTransition(9, 1, 2, 30, 40),
+       CutTransition(9, 1, 2, 30, 40),
        30,
        36},
       {"start at cut, limited by the incoming clip",
        {Audio(1, 0, 30), Audio(2, 30, 18)},
-       MakeTransition(9, 1, 2, 30, 40, kAlignStartAtCut),
+       CutTransition(9, 1, 2, 30, 40, kAlignStartAtCut),
        30,
        18},
       {"end at cut, limited by the outgoing clip",
        {Audio(1, 0, 30), Audio(2, 30, 18)},
-       MakeTransition(9, 1, 2, 30, 20, kAlignEndAtCut),
+       CutTransition(9, 1, 2, 30, 20, kAlignEndAtCut),
        30,
        20},
-      {"the cut moves with its clips", {Audio(1, 0, 50), Audio(2, 50, 50)}, MakeTransition(9, 1, 2, 30, 10), 50, 10},
-      {"a free end follows its clip", {Audio(1, 0, 60)}, MakeTransition(9, 1, 0, 10, 20, kAlignEndAtCut), 60, 20},
-      {"a clip that is gone", {Audio(1, 0, 30)}, MakeTransition(9, 1, 2, 30, 10), std::nullopt, 0},
+      {"the cut moves with its clips", {Audio(1, 0, 50), Audio(2, 50, 50)}, CutTransition(9, 1, 2, 30, 10), 50, 10},
+      {"a free end follows its clip", {Audio(1, 0, 60)}, CutTransition(9, 1, 0, 10, 20, kAlignEndAtCut), 60, 20},
+      {"a clip that is gone", {Audio(1, 0, 30)}, CutTransition(9, 1, 2, 30, 10), std::nullopt, 0},
       {"clips that no longer touch",
        {Audio(1, 0, 30), Audio(2, 40, 30)},
-       MakeTransition(9, 1, 2, 30, 10),
+       CutTransition(9, 1, 2, 30, 10),
        std::nullopt,
        0},
-      {"an unknown alignment",
-       {Audio(1, 0, 30), Audio(2, 30, 30)},
-       MakeTransition(9, 1, 2, 30, 10, 3),
-       std::nullopt,
-       0},
+      {"an unknown alignment", {Audio(1, 0, 30), Audio(2, 30, 30)}, CutTransition(9, 1, 2, 30, 10, 3), std::nullopt, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,8 +181,8 @@ TEST(ModelTrack, NormalizeTransitionsFollowsTheClips) {
 
 TEST(ModelTrack, NormalizeTransitionsSortsByStart) {
   Track track = MakeTrack(1, kTrackAudio, {Audio(1, 0, 100), Audio(2, 100, 100), Audio(3, 200, 100)});
-  AddTransition(track, MakeTransition(20, 2, 3, 200, 10));
-  AddTransition(track, MakeTransition(21, 1, 2, 100, 10));
+  AddTransition(track, CutTransition(20, 2, 3, 200, 10));
+  AddTransition(track, CutTransition(21, 1, 2, 100, 10));
   track.NormalizeTransitions();
   ASSERT_EQ(track.Transitions().size(), 2u);
   EXPECT_EQ(track.Transitions()[0].id, 21u);

@@ -1,4 +1,5 @@
 #include "project/transcript_document.h"
+#include "project/tests/document_test_json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 TEST(TranscriptDocumentTest, EmptyTranscriptWritesOnlyWords) {
   EXPECT_EQ(Text(WriteTranscriptJson(Transcript())), R"({"words":[]})");

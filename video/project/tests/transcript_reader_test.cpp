@@ -11,9 +11,9 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
-Transcript Read(std::string_view text) {
+Transcript TranscriptFrom(std::string_view text) {
   const Json json = Parse(text);
   Transcript transcript;
   std::string error;
@@ -53,7 +53,7 @@ TEST(TranscriptReader, RefusesWithTheExactSentence) {
 }
 
 TEST(TranscriptReader, DefaultsAndOrigins) {
-  const Transcript empty = Read("{}");
+  const Transcript empty = TranscriptFrom("{}");
   EXPECT_EQ(empty, Transcript());
   EXPECT_EQ(Json::ToString(WriteTranscriptJson(empty)), R"({"words":[]})");
 
@@ -66,15 +66,16 @@ TEST(TranscriptReader, DefaultsAndOrigins) {
       {R"({"origin": "osApple"})", kOriginOsApple}, {R"({"origin": "osWindows"})", kOriginOsWindows},
       {R"({"origin": "whisper"})", kOriginWhisper},
   };
-  for (const Case& c : cases) EXPECT_EQ(Read(c.text).origin, c.origin) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(TranscriptFrom(c.text).origin, c.origin) << c.text;
 
-  EXPECT_TRUE(Read(R"({"words": null})").words.empty());
-  EXPECT_TRUE(Read(R"({"breakTicks": null, "cueStyleOverrides": null})").breakTicks.empty());
-  EXPECT_EQ(Read(R"({"breakTicks": [30, "x", 10, 10]})").breakTicks, (std::vector<std::int64_t>{30, 0, 10, 10}));
+  EXPECT_TRUE(TranscriptFrom(R"({"words": null})").words.empty());
+  EXPECT_TRUE(TranscriptFrom(R"({"breakTicks": null, "cueStyleOverrides": null})").breakTicks.empty());
+  EXPECT_EQ(TranscriptFrom(R"({"breakTicks": [30, "x", 10, 10]})").breakTicks,
+            (std::vector<std::int64_t>{30, 0, 10, 10}));
 }
 
 TEST(TranscriptReader, WordsKeepTheirOrderAndTimesRunForward) {
-  const Transcript t = Read(R"({"words": [{"sourceStart": 100, "sourceEnd": 50, "text": "a"},
+  const Transcript t = TranscriptFrom(R"({"words": [{"sourceStart": 100, "sourceEnd": 50, "text": "a"},
                                           {"sourceStart": 20, "sourceEnd": 30, "text": "b", "confidence": 0.3},
                                           {"sourceStart": 150, "sourceEnd": 200, "timeInterpolated": true},
                                           {"sourceStart": 170, "sourceEnd": 160, "confidence": "high"}]})");
@@ -100,7 +101,7 @@ TEST(TranscriptReader, NonFiniteConfidenceKeepsTheDefault) {
 }
 
 TEST(TranscriptReader, OverridesCarryingNothingAreDroppedAndTheRestSorted) {
-  const Transcript t = Read(R"({"cueStyleOverrides": [
+  const Transcript t = TranscriptFrom(R"({"cueStyleOverrides": [
       {"sourceStart": 30, "preset": "newsroom"},
       {"sourceStart": 5},
       {"sourceStart": 5, "bold": null, "preset": "inherit", "align": ""},
@@ -128,7 +129,7 @@ TEST(TranscriptReader, WriterTextReaderRoundTrip) {
   start.breakTicks = {25, 3, 25};
   start.cueStyleOverrides = {{0, 1, 1, 1, 0, 0, 0}, {10, 0, 0, 0, 1, 0, 3}, {10, 4, 0, 0, 0, 0, 0}};
   const std::string text = Json::ToString(WriteTranscriptJson(start));
-  const Transcript read = Read(text);
+  const Transcript read = TranscriptFrom(text);
   EXPECT_EQ(read, start) << text;
   EXPECT_EQ(Json::ToString(WriteTranscriptJson(read)), text);
   // The float confidence is written as the double nearest to it.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "project/tests/document_test_json.h"
 #include "project/transition_types.h"
 
 namespace pn::project {
@@ -11,7 +12,7 @@ namespace {
 
 using qz::platform::Json;
 
-std::string Text(const Json& value) { return Json::ToString(value); }
+using test::Text;
 
 TEST(TransitionDocumentTest, Golden) {
   Transition transition;

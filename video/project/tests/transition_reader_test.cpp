@@ -17,7 +17,7 @@ namespace {
 
 using qz::platform::Json;
 
-Json Parse(std::string_view text) { return test::ParseJson(text); }
+using test::Parse;
 
 // A cross dissolve {"id": 9, "cutPoint": 100, "duration": 50} with the
 // members of `extra` set over it.

@@ -10,6 +10,7 @@
 
 #include "catalog_test_support.h"
 #include "project/effect_parameters.h"
+#include "project/tests/test_values.h"
 #include "project/transition_packages.h"
 
 namespace pn::project {
@@ -18,8 +19,8 @@ namespace {
 using test::Find;
 using test::Names;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+using test::kMax;
+using test::kMin;
 
 TEST(TransitionTypesVocabulary, NamesAndCategories) {
   struct Case {

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "project/clip_motion_document.h"
+#include "project/tests/document_test_json.h"
 
 namespace pn::project {
 namespace {
 
 using qz::platform::Json;
 
-Json Parsed(std::string_view text) {
-  Json value;
-  std::string error;
-  EXPECT_TRUE(Json::Parse(text, &value, &error)) << error << ": " << text;
-  return value;
-}
+using test::Parse;
 
 UvTransform NonDefault() {
   UvTransform uv;
@@ -35,7 +31,7 @@ UvTransform NonDefault() {
 }
 
 TEST(UvTransformReader, EmptyObjectIsTheDefaultWrittenWithAllMembers) {
-  const Json value = Parsed("{}");
+  const Json value = Parse("{}");
   UvTransform uv = NonDefault();
   std::string error;
   ASSERT_TRUE(ReadUvTransform(&value, &uv, &error)) << error;
@@ -57,7 +53,7 @@ TEST(UvTransformReader, WrapWords) {
       {"2", kUvRepeat},           {"null", kUvRepeat},
   };
   for (const Case& c : cases) {
-    const Json value = Parsed(std::string(R"({"wrap":)") + c.word + "}");
+    const Json value = Parse(std::string(R"({"wrap":)") + c.word + "}");
     UvTransform uv;
     std::string error;
     ASSERT_TRUE(ReadUvTransform(&value, &uv, &error)) << c.word << ": " << error;
@@ -80,7 +76,7 @@ TEST(UvTransformReader, RefusalsLeaveTheDestination) {
        "A curve key has an unknown interpolation."},
   };
   for (const Case& c : cases) {
-    const Json value = Parsed(c.json);
+    const Json value = Parse(c.json);
     UvTransform uv = NonDefault();
     std::string error;
     EXPECT_FALSE(ReadUvTransform(&value, &uv, &error)) << c.what;
@@ -88,7 +84,7 @@ TEST(UvTransformReader, RefusalsLeaveTheDestination) {
     EXPECT_EQ(uv, NonDefault()) << c.what;
   }
   // A constant that is not finite (only made in memory: JSON text cannot hold one).
-  Json infinite = Parsed(R"({"offsetU":{}})");
+  Json infinite = Parse(R"({"offsetU":{}})");
   Json::FindMutable(&infinite, "offsetU")->Set("constant", std::numeric_limits<double>::infinity());
   UvTransform uv = NonDefault();
   std::string error;
@@ -102,7 +98,7 @@ TEST(UvTransformReader, RefusalsLeaveTheDestination) {
 
 TEST(UvTransformReader, RoundTripsThroughText) {
   const UvTransform uv = NonDefault();
-  const Json parsed = Parsed(Json::ToString(WriteUvTransformJson(uv)));
+  const Json parsed = Parse(Json::ToString(WriteUvTransformJson(uv)));
   UvTransform read;
   std::string error;
   ASSERT_TRUE(ReadUvTransform(&parsed, &read, &error)) << error;
@@ -110,7 +106,7 @@ TEST(UvTransformReader, RoundTripsThroughText) {
   for (std::int32_t wrap : {kUvRepeat, kUvEdge, kUvTransparent}) {
     UvTransform other = uv;
     other.wrap = wrap;
-    const Json text = Parsed(Json::ToString(WriteUvTransformJson(other)));
+    const Json text = Parse(Json::ToString(WriteUvTransformJson(other)));
     ASSERT_TRUE(ReadUvTransform(&text, &read, &error)) << error;
     EXPECT_EQ(read, other);
   }
