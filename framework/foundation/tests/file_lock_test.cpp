@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -22,6 +23,12 @@ class FileLockTest : public TempFolderTest {
  protected:
   FileLockTest() : TempFolderTest("qz-file-lock") {}
   fs::path Lock() const { return dir_ / "one.lock"; }
+  // A lock that waits, taken on a worker as the program would: waiting on a
+  // UI thread is refused, and another test of this process may have made the
+  // test thread one (the language tests do).
+  qz::Result<FileLock> AcquireWaiting(std::chrono::milliseconds wait) const {
+    return std::async(std::launch::async, [this, wait] { return FileLock::Acquire(Lock(), wait); }).get();
+  }
 };
 
 TEST_F(FileLockTest, OneHolderAtATimeAndTheFileStays) {
@@ -33,7 +40,7 @@ TEST_F(FileLockTest, OneHolderAtATimeAndTheFileStays) {
   }
   EXPECT_TRUE(first->owned());
   // Locks belong to the open file: a second one in this process waits too.
-  const qz::Result<FileLock> second = FileLock::Acquire(Lock(), 20ms);
+  const qz::Result<FileLock> second = AcquireWaiting(20ms);
   EXPECT_EQ(second.code(), qz::ErrorCode::Busy);
   EXPECT_EQ(second.error().osError, 0) << "held by another holder, no system failure";
   EXPECT_TRUE(FileLock::Acquire(dir_ / "other.lock", 0ms)) << "another file has a lock of its own";
@@ -81,9 +88,9 @@ TEST_F(FileLockTest, AWaitingLockerGetsItWhenAnotherProcessEnds) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
   ASSERT_EQ(c, 'y');
-  EXPECT_EQ(FileLock::Acquire(Lock(), 30ms).code(), qz::ErrorCode::Busy);
+  EXPECT_EQ(AcquireWaiting(30ms).code(), qz::ErrorCode::Busy);
   ::close(go[1]);  // the child exits holding the lock: the system releases it
-  const qz::Result<FileLock> next = FileLock::Acquire(Lock(), 60s);
+  const qz::Result<FileLock> next = AcquireWaiting(60s);
   ::waitpid(child, nullptr, 0);
   EXPECT_TRUE(next) << next.message();
 }
