@@ -160,7 +160,7 @@ TEST_P(JsonSetOrder, ConcurrentFirstReadsAgree) {
 TEST(JsonSetOrderTail, AKeySetAgainAndAgainKeepsItsLastValueAndOnePlace) {
   Json object = Json::Object();
   std::map<std::string, std::int64_t> expected;
-  char key[8];
+  char key[16];
   for (int i = 0; i < 100; ++i) {
     std::snprintf(key, sizeof key, "a%03d", i);
     object.Set(key, Json(i));
