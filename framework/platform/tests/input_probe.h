@@ -38,8 +38,14 @@ class Probe : public Element {
     if (onDown) onDown();
     return Note("down", e, handleDown);
   }
-  bool OnPointerUp(const PointerEvent& e) override { return Note("up", e, handleUp); }
-  bool OnPointerWheel(const PointerEvent& e) override { return Note("wheel", e, handleWheel); }
+  bool OnPointerUp(const PointerEvent& e) override {
+    lastUp = e;
+    return Note("up", e, handleUp);
+  }
+  bool OnPointerWheel(const PointerEvent& e) override {
+    lastWheel = e;
+    return Note("wheel", e, handleWheel);
+  }
   bool OnDoubleClick(const PointerEvent& e) override {
     if (onDoubleClick) onDoubleClick();
     return Note("double" + std::to_string(e.clickCount), e, handleDouble);
@@ -89,6 +95,10 @@ class Probe : public Element {
   Point focusPoint{5.0f, 6.0f};
   Point menuPoint;
   PointerEvent last;
+  // The latest release and wheel turn: events of other kinds (a move by
+  // another test on a shared server) may follow them in one batch.
+  PointerEvent lastUp;
+  PointerEvent lastWheel;
   KeyEvent lastKey;
   KeyEvent lastDown;
   std::u16string chars;

@@ -352,7 +352,7 @@ TEST_F(WindowTestMessagesTest, TestScaleKeepsTheLayoutInDips) {
   std::shared_ptr<PaintedProbe> probe;
   auto window = MakeWindow(loop, &probe);
   ASSERT_TRUE(window);
-  if (window->DpiScale() != 1.0f) GTEST_SKIP() << "the server's scale is not 100 %";
+  ASSERT_EQ(window->DpiScale(), 1.0f) << "the scale starts at 100 %";
   const std::int32_t width = window->ClientWidth();
   const std::int32_t height = window->ClientHeight();
   const float dipWidth = probe->bounds.width;

@@ -212,7 +212,7 @@ TEST_F(WindowInputTest, RealPointerInputArrivesThroughXInput) {
   ASSERT_TRUE(pressed);
   EXPECT_TRUE(Logged("target:down"));
   EXPECT_TRUE(Logged("target:hover"));
-  EXPECT_EQ(target->last.button, 1);
+  EXPECT_EQ(target->lastUp.button, 1);
 
   bool turned = false;
   for (int attempt = 0; attempt < 20 && !turned; ++attempt) {
@@ -220,10 +220,10 @@ TEST_F(WindowInputTest, RealPointerInputArrivesThroughXInput) {
     // The shared server may deliver a sideways scroll of another test's
     // first; wait for the vertical turn.
     turned = PumpUntil(
-        loop, [&] { return Logged("target:wheel") && target->last.wheelDeltaY != 0.0f; }, 50);
+        loop, [&] { return Logged("target:wheel") && target->lastWheel.wheelDeltaY != 0.0f; }, 50);
   }
   ASSERT_TRUE(turned);
-  EXPECT_FLOAT_EQ(target->last.wheelDeltaY, -1.0f) << "button 5 turns towards the user";
+  EXPECT_FLOAT_EQ(target->lastWheel.wheelDeltaY, -1.0f) << "button 5 turns towards the user";
 }
 
 }  // namespace
