@@ -151,8 +151,8 @@ qz::platform::Json WriteFreeformItemJson(const FreeformItem& item);
 
 // Reader: see document_values.h for the shape every reader shares.
 class Project;
-bool ReadBin(const qz::platform::Json* value, Bin* out, Project& project, std::string* error);
+[[nodiscard]] bool ReadBin(const qz::platform::Json* value, Bin* out, Project& project, std::string* error);
 // One element of "freeformItems" or of a saved layout's "items".
-bool ReadFreeformItem(const qz::platform::Json* value, FreeformItem* out, std::string* error);
+[[nodiscard]] bool ReadFreeformItem(const qz::platform::Json* value, FreeformItem* out, std::string* error);
 
 }  // namespace pn::project

@@ -130,8 +130,8 @@ std::u16string_view CaptionWindowName(std::int32_t window);
 std::string_view CaptionWindowKey(std::int32_t window);
 // True for a file key (exact, case-sensitive) or an empty text (value 0);
 // stores the value when `out` is given. False and nothing stored otherwise.
-bool ParseCaptionTextCase(std::string_view key, std::int32_t* out);
-bool ParseCaptionWindow(std::string_view key, std::int32_t* out);
+[[nodiscard]] bool ParseCaptionTextCase(std::string_view key, std::int32_t* out);
+[[nodiscard]] bool ParseCaptionWindow(std::string_view key, std::int32_t* out);
 std::int32_t ClampCaptionRunWords(std::int64_t runWords);
 
 // Writes the title's box and vertical alignment for the placement on a

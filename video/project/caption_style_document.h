@@ -56,6 +56,7 @@ qz::platform::Json WriteCaptionStyleJson(const CaptionStyle& style);
 
 // Reader: see document_values.h for the shape every reader shares.
 class Project;
-bool ReadCaptionStyle(const qz::platform::Json* value, CaptionStyle* out, Project& project, std::string* error);
+[[nodiscard]] bool ReadCaptionStyle(const qz::platform::Json* value, CaptionStyle* out, Project& project,
+                                    std::string* error);
 
 }  // namespace pn::project

@@ -102,7 +102,7 @@ inline constexpr std::array<std::string_view, 14> kBlendModeWords = {
 std::string_view ClipKindName(ClipKind kind);
 // The kind named exactly by the word (one of kClipKindWords); false, with
 // `kind` untouched, for any other word.
-bool ParseClipKind(std::string_view word, ClipKind& kind);
+[[nodiscard]] bool ParseClipKind(std::string_view word, ClipKind& kind);
 std::string_view BlendModeName(std::int32_t mode);
 std::int32_t BlendModeFromName(std::string_view name);
 
@@ -113,7 +113,7 @@ qz::platform::Json WriteClipJson(const Clip& clip);
 // the project's id counter to the clip id, its link group and group ids, its
 // effect ids (with the ids their reference parameters name) and its mask,
 // contour and point ids.
-bool ReadClip(const qz::platform::Json* value, Clip* out, Project& project, std::string* error);
+[[nodiscard]] bool ReadClip(const qz::platform::Json* value, Clip* out, Project& project, std::string* error);
 
 // After a sequence is read: marks the nested clips on its video tracks
 // whose sound lies on one of its audio tracks as an audio clip of the same

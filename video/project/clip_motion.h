@@ -117,8 +117,8 @@ struct ClipMotion {
   // Edits of the path key at a position key; false, with nothing changed,
   // when there is nothing to change or the request does not apply. which: 0
   // the out tangent, 1 the in tangent.
-  bool SetSpatialInterpolation(std::int64_t time, std::int32_t interpolation);
-  bool SetSpatialTangent(std::int64_t time, int which, double x, double y, bool breakTangents);
+  [[nodiscard]] bool SetSpatialInterpolation(std::int64_t time, std::int32_t interpolation);
+  [[nodiscard]] bool SetSpatialTangent(std::int64_t time, int which, double x, double y, bool breakTangents);
   // Path key times × numerator / denominator (rounded; nothing when a part
   // is 0) or + offset (saturated); of keys landing on one time the first
   // stays.

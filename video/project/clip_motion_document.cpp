@@ -121,7 +121,8 @@ bool ReadMotion(const Json* value, ClipMotion* out, std::string* error) {
       ValueOfWord(kScaleFilterWords, Json::StringView(Json::Member(value, k::kScaleFilter))).value_or(0);
   // A damaged background is dropped rather than refusing the project.
   const Json* background = Json::Member(value, k::kBackground);
-  if (!background->IsNull()) ReadColor(background, &motion.background, nullptr);
+  // A malformed background colour keeps the default.
+  if (!background->IsNull()) static_cast<void>(ReadColor(background, &motion.background, nullptr));
   const Json* uv = Json::Member(value, k::kUv);
   if (!uv->IsNull() && !ReadUvTransform(uv, &motion.uv, error)) return false;
   *out = std::move(motion);

@@ -78,7 +78,7 @@ qz::platform::Json WriteUvTransformJson(const UvTransform& uv);
 // curves are required; "positionSpatial", when present (null included), must
 // be an array of keys with strictly increasing times; a bad "background" is
 // ignored; "uv" is read when present and not null.
-bool ReadMotion(const qz::platform::Json* value, ClipMotion* out, std::string* error);
-bool ReadUvTransform(const qz::platform::Json* value, UvTransform* out, std::string* error);
+[[nodiscard]] bool ReadMotion(const qz::platform::Json* value, ClipMotion* out, std::string* error);
+[[nodiscard]] bool ReadUvTransform(const qz::platform::Json* value, UvTransform* out, std::string* error);
 
 }  // namespace pn::project

@@ -92,7 +92,8 @@ bool ReadKindPayload(const Json* value, Clip& clip, std::string* error) {
     case ClipKind::Visualization: {
       // A damaged colour is not worth refusing the project: the default stays.
       const Json* color = Member(value, k::kBlankColor);
-      if (PresentNotNull(color)) ReadColor(color, &clip.blankColor, nullptr);
+      // A malformed colour keeps the default.
+      if (PresentNotNull(color)) static_cast<void>(ReadColor(color, &clip.blankColor, nullptr));
       return true;
     }
     default:

@@ -52,7 +52,7 @@ void UpdateDuration(Clip& clip, qz::Rational frameRate);
 // gives exactly that, the longest that fits). keepStart keeps the source
 // frame at the clip's start. False, with the clip unchanged, when no span
 // fits or the range would leave the source's start.
-bool SetTimelineDuration(Clip& clip, std::int64_t duration, bool keepStart, qz::Rational frameRate);
+[[nodiscard]] bool SetTimelineDuration(Clip& clip, std::int64_t duration, bool keepStart, qz::Rational frameRate);
 // The largest source span, at most max(upperSpan, 1), whose timeline
 // duration is at most `duration`; 0 when none fits.
 std::int64_t LargestSourceSpanWithin(const Clip& clip, std::int64_t duration, std::int64_t upperSpan,
@@ -60,7 +60,7 @@ std::int64_t LargestSourceSpanWithin(const Clip& clip, std::int64_t duration, st
 // A source span whose timeline duration is exactly `duration`, or 0.
 std::int64_t ExactSourceSpanFor(const Clip& clip, std::int64_t duration, qz::Rational frameRate);
 // Shortens the clip (keeping its start) so it lasts at most `maxDuration`.
-bool TrimToDuration(Clip& clip, std::int64_t maxDuration, qz::Rational frameRate);
+[[nodiscard]] bool TrimToDuration(Clip& clip, std::int64_t maxDuration, qz::Rational frameRate);
 
 // Returned by the handles when the media length is needed but unknown.
 inline constexpr std::int64_t kUnknownHandle = std::numeric_limits<std::int64_t>::min();

@@ -46,16 +46,17 @@ inline bool ReportDocumentError(std::string* error, std::string_view message) {
 
 // The colour object: missing r, g, b read 0 and a missing a reads 1; a
 // component must be finite and is clamped to 0..1.
-bool ReadColor(const qz::platform::Json* value, qz::Color* out, std::string* error);
+[[nodiscard]] bool ReadColor(const qz::platform::Json* value, qz::Color* out, std::string* error);
 // The curve object (see the key table below).
-bool ReadCurve(const qz::platform::Json* value, qz::Curve* out, std::string* error);
+[[nodiscard]] bool ReadCurve(const qz::platform::Json* value, qz::Curve* out, std::string* error);
 // An id: absent, null or not a number reads 0 (the caller decides whether 0 is
 // allowed); a negative id or one above kMaxProjectId is refused with a
 // sentence naming `noun` ("clip", "effect", ...).
-bool ReadId(const qz::platform::Json* value, std::string_view noun, std::uint64_t* out, std::string* error);
+[[nodiscard]] bool ReadId(const qz::platform::Json* value, std::string_view noun, std::uint64_t* out,
+                          std::string* error);
 // The rational object, reduced, with a positive denominator; "den" of 0 is
 // refused.
-bool ReadRational(const qz::platform::Json* value, qz::Rational* out, std::string* error);
+[[nodiscard]] bool ReadRational(const qz::platform::Json* value, qz::Rational* out, std::string* error);
 // The rational under `key` when `object` holds it and it reads; otherwise
 // `out` is left alone.
 void ReadOptionalRational(const qz::platform::Json* object, std::string_view key, qz::Rational* out);

@@ -254,7 +254,7 @@ std::string_view EffectTypeIdentifier(EffectType type);
 // the older stylize word at position i gives g + (i mod 10) mod 3 with g =
 // 19, 22, 25, 28 for the groups i / 10 = 0..3. False for any other word
 // (the effect is then invalid); `type` is set only on success.
-bool ParseEffectTypeName(std::string_view word, EffectType& type);
+[[nodiscard]] bool ParseEffectTypeName(std::string_view word, EffectType& type);
 // The current name of an analogFinish parameter that documents may carry
 // under an older name ("Film Type", "Stock", "Look", "Camera Profile",
 // "Print Brightness"); any other name is returned as it is.
@@ -273,19 +273,19 @@ qz::platform::Json WriteEffectParameter(const EffectParameter& parameter);
 // matched to parameters by name (older names included), and entries naming no
 // parameter of the type are skipped. No id is noted here: the clip reader
 // notes the ids inside what it read.
-bool ReadEffect(const qz::platform::Json* value, Effect* out, std::string* error);
+[[nodiscard]] bool ReadEffect(const qz::platform::Json* value, Effect* out, std::string* error);
 // The extras of one parameter object into a parameter whose kind is set (from
 // the defaults): reference kind "reference" (when present; then
 // "referenceScope" when present and "referenceName"), text kind "text" (at
 // most kMaxParameterTextBytes), animation kind "animation" (read as a title's
 // animation). Only the fields of the kind change.
-bool ReadEffectParameterExtras(const qz::platform::Json* value, EffectParameter* out, std::string* error);
+[[nodiscard]] bool ReadEffectParameterExtras(const qz::platform::Json* value, EffectParameter* out, std::string* error);
 // A backdrop's or particle clip's "params" array over the parameter list it
 // already has (its defaults), in place: entries match by exact display name
 // only and read as effect parameter entries; unmatched entries are skipped.
 // On failure the list may be partly updated: the caller discards the record.
-bool ReadGeneratedVisualParameters(const qz::platform::Json* value, std::vector<EffectParameter>* out,
-                                   std::string* error);
+[[nodiscard]] bool ReadGeneratedVisualParameters(const qz::platform::Json* value, std::vector<EffectParameter>* out,
+                                                 std::string* error);
 // Adds the members of the parameter's kind to an entry: reference kind
 // "reference", "referenceScope", "referenceName"; text kind "text";
 // animation kind with an animation "animation" (the title's animation

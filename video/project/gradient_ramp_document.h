@@ -60,6 +60,6 @@ std::string_view KeyInterpolationName(std::int32_t interpolation);
 qz::platform::Json WriteGradient(const qz::color::GradientRamp& ramp);
 
 // Reader: see document_values.h for the shape every reader shares.
-bool ReadGradient(const qz::platform::Json* value, qz::color::GradientRamp* out, std::string* error);
+[[nodiscard]] bool ReadGradient(const qz::platform::Json* value, qz::color::GradientRamp* out, std::string* error);
 
 }  // namespace pn::project

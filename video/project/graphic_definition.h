@@ -168,8 +168,8 @@ inline constexpr std::int32_t kMaxGraphicCanvasSide = 16384;
 // The document words of the fit ("fit", "stretch") and the fit anchor
 // ("top-left" .. "bottom-right"): exact, case-sensitive. False for any other
 // text, leaving `out` unchanged.
-bool ParseGraphicFit(std::string_view text, std::int32_t* out);
-bool ParseGraphicFitAnchor(std::string_view text, std::int32_t* out);
+[[nodiscard]] bool ParseGraphicFit(std::string_view text, std::int32_t* out);
+[[nodiscard]] bool ParseGraphicFitAnchor(std::string_view text, std::int32_t* out);
 
 struct GraphicDefinition {
   std::uint64_t id = 0;
@@ -204,19 +204,19 @@ struct GraphicDefinition {
   // parameters, sound cues, nodes, node operators, transform hierarchy,
   // media slots, frame rate, stage colour, labels, authoring state and
   // bindings, in that order. Changes nothing; any thread.
-  bool Validate(std::string* message) const;
+  [[nodiscard]] bool Validate(std::string* message) const;
 
   // The authoring state check (run by Validate only when the state differs
   // from the default). `guideNodes` holds ComputeGuideNodeFlags(nodes);
   // `positions` maps each node id to its index in `nodes`.
-  bool ValidateAuthoring(const std::vector<bool>& guideNodes,
-                         const std::unordered_map<std::string_view, std::size_t>& positions,
-                         std::string* message) const;
+  [[nodiscard]] bool ValidateAuthoring(const std::vector<bool>& guideNodes,
+                                       const std::unordered_map<std::string_view, std::size_t>& positions,
+                                       std::string* message) const;
 
   // One binding against this definition's parameters and nodes: both must
   // exist, the transform be finite, the parameter type fit the property, and
   // only number, choice and point bindings may scale or offset.
-  bool ValidateBinding(const GraphicBinding& binding, std::string* message) const;
+  [[nodiscard]] bool ValidateBinding(const GraphicBinding& binding, std::string* message) const;
 
   // The first parameter whose id equals `id` byte for byte; null when none.
   const GraphicParameterDefinition* FindParameter(std::string_view id) const;
@@ -234,7 +234,7 @@ bool IsDefaultAuthoringState(const GraphicAuthoringState& state);
 // type, in range. Otherwise false with the first violation's sentence in
 // `message` when given. Does not validate the definition itself; changes
 // nothing.
-bool ValidateGraphicInstance(const GraphicDefinition& definition, const GraphicInstance& instance,
-                             std::string* message);
+[[nodiscard]] bool ValidateGraphicInstance(const GraphicDefinition& definition, const GraphicInstance& instance,
+                                           std::string* message);
 
 }  // namespace pn::project

@@ -170,8 +170,8 @@ bool ReadGraphicDefinition(const Json* value, GraphicDefinition* out, std::strin
   definition.canvasHeight = static_cast<std::int32_t>(height);
 
   // Unknown words and other types keep fit and center, without an error.
-  ParseGraphicFit(Json::StringView(Get(value, keys::kFit)), &definition.fit);
-  ParseGraphicFitAnchor(Json::StringView(Get(value, keys::kFitAnchor)), &definition.fitAnchor);
+  static_cast<void>(ParseGraphicFit(Json::StringView(Get(value, keys::kFit)), &definition.fit));
+  static_cast<void>(ParseGraphicFitAnchor(Json::StringView(Get(value, keys::kFitAnchor)), &definition.fitAnchor));
 
   definition.defaultDuration = Integer(value, keys::kDefaultDuration);
   definition.introDuration = Integer(value, keys::kIntroDuration);

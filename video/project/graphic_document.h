@@ -428,34 +428,38 @@ qz::platform::Json WriteGraphicDefinition(const GraphicDefinition& definition);
 // ReadCurve and keep its messages unless a reader says otherwise.
 
 // The animated colour: all four channel curves required.
-bool ReadGraphicColor(const qz::platform::Json* value, GraphicColor* out, std::string* error);
+[[nodiscard]] bool ReadGraphicColor(const qz::platform::Json* value, GraphicColor* out, std::string* error);
 // A paint: "kind", "color", the four end point curves and "stops" required
 // for every kind; "opacity", "opacityStops" and "localCoordinates" optional.
-bool ReadGraphicPaint(const qz::platform::Json* value, GraphicPaint* out, std::string* error);
+[[nodiscard]] bool ReadGraphicPaint(const qz::platform::Json* value, GraphicPaint* out, std::string* error);
 // A stroke: a broken paint, width, join, cap, miter limit or dash pattern
 // array reports the stroke, not the inner reason.
-bool ReadGraphicStroke(const qz::platform::Json* value, GraphicStroke* out, std::string* error);
+[[nodiscard]] bool ReadGraphicStroke(const qz::platform::Json* value, GraphicStroke* out, std::string* error);
 // A node's "operators": every member optional.
-bool ReadGraphicOutlineOperators(const qz::platform::Json* value, GraphicOutlineOperators* out, std::string* error);
+[[nodiscard]] bool ReadGraphicOutlineOperators(const qz::platform::Json* value, GraphicOutlineOperators* out,
+                                               std::string* error);
 // One path contour: "startX", "startY" and "segments" required.
-bool ReadGraphicPathContour(const qz::platform::Json* value, GraphicPathContour* out, std::string* error);
+[[nodiscard]] bool ReadGraphicPathContour(const qz::platform::Json* value, GraphicPathContour* out, std::string* error);
 // A node's "repeater": every member optional.
-bool ReadGraphicRepeater(const qz::platform::Json* value, GraphicRepeater* out, std::string* error);
+[[nodiscard]] bool ReadGraphicRepeater(const qz::platform::Json* value, GraphicRepeater* out, std::string* error);
 // A node's "transform": nine curves required, "skewAxis" optional.
-bool ReadGraphicTransform(const qz::platform::Json* value, GraphicTransform* out, std::string* error);
+[[nodiscard]] bool ReadGraphicTransform(const qz::platform::Json* value, GraphicTransform* out, std::string* error);
 // One element of a node's "filters".
-bool ReadGraphicFilter(const qz::platform::Json* value, GraphicFilter* out, std::string* error);
+[[nodiscard]] bool ReadGraphicFilter(const qz::platform::Json* value, GraphicFilter* out, std::string* error);
 // The exact (case-sensitive) word of a parameter type; false leaves `out`
 // alone.
-bool ParseGraphicParameterType(std::string_view word, std::int32_t* out);
+[[nodiscard]] bool ParseGraphicParameterType(std::string_view word, std::int32_t* out);
 
-bool ReadGraphicDefinition(const qz::platform::Json* value, GraphicDefinition* out, std::string* error);
-bool ReadGraphicInstance(const qz::platform::Json* value, GraphicInstance* out, std::string* error);
-bool ReadGraphicNode(const qz::platform::Json* value, GraphicLayer* out, std::string* error);
-bool ReadGraphicAuthoring(const qz::platform::Json* value, GraphicAuthoringState* out, std::string* error);
-bool ReadGraphicParameterValue(const qz::platform::Json* value, GraphicParameterValue* out, std::string* error);
+[[nodiscard]] bool ReadGraphicDefinition(const qz::platform::Json* value, GraphicDefinition* out, std::string* error);
+[[nodiscard]] bool ReadGraphicInstance(const qz::platform::Json* value, GraphicInstance* out, std::string* error);
+[[nodiscard]] bool ReadGraphicNode(const qz::platform::Json* value, GraphicLayer* out, std::string* error);
+[[nodiscard]] bool ReadGraphicAuthoring(const qz::platform::Json* value, GraphicAuthoringState* out,
+                                        std::string* error);
+[[nodiscard]] bool ReadGraphicParameterValue(const qz::platform::Json* value, GraphicParameterValue* out,
+                                             std::string* error);
 // True when the instance fits the definition; otherwise the first violation's
 // sentence goes to `error` (may be null). Neither record changes.
-bool ValidateGraphicInstance(const GraphicDefinition& definition, const GraphicInstance& instance, std::string* error);
+[[nodiscard]] bool ValidateGraphicInstance(const GraphicDefinition& definition, const GraphicInstance& instance,
+                                           std::string* error);
 
 }  // namespace pn::project

@@ -55,7 +55,7 @@ using GraphicNodeMap = std::unordered_map<std::string_view, const GraphicLayer*>
 // Compound paths, outline operators, trims, repeaters and outline-only
 // nodes allowed on this node's kind; otherwise false with the first
 // violation's sentence in `message` (may be null).
-bool CheckNodeOperators(const GraphicLayer& node, const GraphicNodeMap& nodes, std::string* message);
+[[nodiscard]] bool CheckNodeOperators(const GraphicLayer& node, const GraphicNodeMap& nodes, std::string* message);
 
 // One flag per node in list order: a guide-layer node, or a node whose
 // parent is an earlier node with the flag. All clear when no node is a guide

@@ -49,6 +49,6 @@ inline constexpr std::string_view kBeatKind = "beat";
 qz::platform::Json WriteMarkerJson(const Marker& marker);
 
 // Reader: see document_values.h for the shape every reader shares.
-bool ReadMarker(const qz::platform::Json* value, Marker* out, std::string* error);
+[[nodiscard]] bool ReadMarker(const qz::platform::Json* value, Marker* out, std::string* error);
 
 }  // namespace pn::project

@@ -109,8 +109,8 @@ std::string_view MaskShapeName(std::int32_t shape);
 std::string_view MaskCombineName(std::int32_t combine);
 // Exact, case-sensitive words of the tables above; false (and `out` left
 // alone) for any other word or a null `out`.
-bool ParseMaskShape(std::string_view word, std::int32_t* out);
-bool ParseMaskCombine(std::string_view word, std::int32_t* out);
+[[nodiscard]] bool ParseMaskShape(std::string_view word, std::int32_t* out);
+[[nodiscard]] bool ParseMaskCombine(std::string_view word, std::int32_t* out);
 
 // --- writers -------------------------------------------------------------------
 // The mask object. The document writer sets `heavyData`; without it (masks
@@ -127,12 +127,12 @@ qz::platform::Json WriteMaskOptionCurves(const MaskOptionCurves& curves);
 std::string EncodeScoreRuns(std::span<const std::uint8_t> scores);
 // Strict: the text must be base64 of well-formed runs adding up to exactly
 // `expected` bytes. False leaves `out` empty.
-bool DecodeScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* out);
+[[nodiscard]] bool DecodeScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* out);
 // DecodeScoreRuns in two halves, so that a reader can check its budgets
 // before the bytes are allocated: ParseScoreRuns checks the text against
 // `expected` and keeps the run code (never larger than the text);
 // ExpandScoreRuns then turns an accepted run code into the bytes.
-bool ParseScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* code);
+[[nodiscard]] bool ParseScoreRuns(std::string_view text, std::size_t expected, std::vector<std::uint8_t>* code);
 std::vector<std::uint8_t> ExpandScoreRuns(std::span<const std::uint8_t> code, std::size_t expected);
 
 // The digest of tracked frames that MaskTracking::framesDigest holds: 64-bit
@@ -145,7 +145,7 @@ std::uint64_t MaskTrackingHash(std::span<const MaskTrackFrame> frames);
 // element of a clip's "masks", enforcing the document limits while it reads
 // (keys, points, tracked samples and score bytes per mask, and the score data
 // budget below), then ValidateMask decides.
-bool ReadMask(const qz::platform::Json* value, Mask* out, std::string* error);
+[[nodiscard]] bool ReadMask(const qz::platform::Json* value, Mask* out, std::string* error);
 
 // The running count of animation keys of one mask while it is read: each
 // curve adds the length of its key list before it is read.
@@ -163,12 +163,12 @@ inline constexpr std::string_view kMaskDataBudgetMessage =
 // The curve under `key` of `object`, counted against the mask's key budget
 // first (the length of its "keys" array) and then read; an absent member
 // leaves `curve` alone and succeeds.
-bool ReadBudgetedMaskCurve(const qz::platform::Json* object, std::string_view key, qz::Curve* curve,
-                           MaskKeyBudget& budget, std::string* error);
+[[nodiscard]] bool ReadBudgetedMaskCurve(const qz::platform::Json* object, std::string_view key, qz::Curve* curve,
+                                         MaskKeyBudget& budget, std::string* error);
 // The "optionCurves" of a mask or contour: absent leaves `out` alone; else an
 // object of at most `limit` members, each read with ReadBudgetedMaskCurve.
-bool ReadMaskOptionCurves(const qz::platform::Json* object, MaskOptionCurves* out, std::size_t limit,
-                          MaskKeyBudget& budget, std::string* error);
+[[nodiscard]] bool ReadMaskOptionCurves(const qz::platform::Json* object, MaskOptionCurves* out, std::size_t limit,
+                                        MaskKeyBudget& budget, std::string* error);
 
 // Decoded mask score data (contour score images and tracked frame scores)
 // has a budget per document, so that a small file cannot make the reader
@@ -223,15 +223,15 @@ class ScopedMaskDataBudget {
 // most 65536 keys in strictly increasing time order, finite key values and
 // handle values of magnitude at most 1000000 and finite handle fractions.
 // Mask, contour and point ids share one set of used ids.
-bool ValidateMask(const Mask& mask, std::string* error);
+[[nodiscard]] bool ValidateMask(const Mask& mask, std::string* error);
 // One option-curve map: at most 5 entries on a mask ("Enabled", "Invert",
 // "Antialias", "Falloff", "Direction"), 2 on a contour ("Enabled",
 // "Combine"); valid curves with whole values within the option's range and
 // hold keys only. Adds the keys to `runningKeys`, which must stay at most
 // kMaxMaskKeys.
-bool ValidateMaskOptionCurves(std::size_t& runningKeys, const MaskOptionCurves& curves, bool contour);
+[[nodiscard]] bool ValidateMaskOptionCurves(std::size_t& runningKeys, const MaskOptionCurves& curves, bool contour);
 // The limits of a clip's mask list: at most 32 masks, each valid, and the
 // mask, contour and point ids distinct within the clip.
-bool ValidateClipMasks(std::span<const Mask> masks, std::string* error);
+[[nodiscard]] bool ValidateClipMasks(std::span<const Mask> masks, std::string* error);
 
 }  // namespace pn::project

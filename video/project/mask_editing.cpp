@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/check.h"
 #include "project/mask_document.h"
 
 namespace pn::project {
@@ -129,7 +130,10 @@ bool EnsureMaskOptionCurve(Mask& mask, std::u16string_view name) {
 }
 
 void EnsureMaskOptionCurves(Mask& mask) {
-  for (std::u16string_view option : kMaskOptionNames) EnsureMaskOptionCurve(mask, option);
+  for (std::u16string_view option : kMaskOptionNames) {
+    const bool known = EnsureMaskOptionCurve(mask, option);
+    QZ_ASSERT(known, "every name of the option list is an option");
+  }
   for (MaskContour& contour : mask.contours) {
     contour.options.try_emplace(u"Enabled", qz::Curve(contour.enabled ? 1.0 : 0.0));
     contour.options.try_emplace(u"Combine", qz::Curve(double(contour.combine)));

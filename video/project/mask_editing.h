@@ -37,11 +37,11 @@ std::optional<MaskContour> MakeMaskContourFromPoints(std::int32_t shape,
 // subtract and intersect are refused on a mask without contours ("Start with
 // Add or Replace before subtracting or intersecting."). The result must pass
 // ValidateMask; on false the mask is unchanged and `error` has the sentence.
-bool AddMaskContour(Mask& mask, MaskContour contour, std::int32_t combine, std::string* error);
+[[nodiscard]] bool AddMaskContour(Mask& mask, MaskContour contour, std::int32_t combine, std::string* error);
 
 // Gives an option (a MaskOptionValue name) an option curve holding its value
 // at time 0, unless it has one. False for a name that is no option.
-bool EnsureMaskOptionCurve(Mask& mask, std::u16string_view name);
+[[nodiscard]] bool EnsureMaskOptionCurve(Mask& mask, std::u16string_view name);
 // The above for "Enabled", "Invert", "Antialias", "Falloff", "Direction",
 // then every contour's "Enabled" and "Combine".
 void EnsureMaskOptionCurves(Mask& mask);

@@ -37,15 +37,15 @@ std::string_view ColorTransferName(std::uint8_t value);
 // Parse a written name or one of its older spellings ("smpte170m",
 // "display-p3", "tv", "arib-std-b67", ...), exactly (case included). False,
 // leaving `field` alone, for a null text or a text in no row.
-bool ParseColorMatrix(const char* text, std::uint8_t* field);
-bool ParseColorPrimaries(const char* text, std::uint8_t* field);
-bool ParseColorRange(const char* text, std::uint8_t* field);
-bool ParseColorTransfer(const char* text, std::uint8_t* field);
+[[nodiscard]] bool ParseColorMatrix(const char* text, std::uint8_t* field);
+[[nodiscard]] bool ParseColorPrimaries(const char* text, std::uint8_t* field);
+[[nodiscard]] bool ParseColorRange(const char* text, std::uint8_t* field);
+[[nodiscard]] bool ParseColorTransfer(const char* text, std::uint8_t* field);
 
 // A sequence's blend space: 1 "gamma", anything else "linear"; parsing takes
 // exactly those two texts.
 std::string_view BlendSpaceName(std::uint8_t value);
-bool ParseBlendSpace(const char* text, std::uint8_t* field);
+[[nodiscard]] bool ParseBlendSpace(const char* text, std::uint8_t* field);
 
 // Adds "interpretation" to the media item object: all seven members, the
 // defaults included; a name outside its table is written "source".

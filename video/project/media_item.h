@@ -368,7 +368,7 @@ qz::platform::Json WriteMediaItemJson(const MediaItem& item, const std::filesyst
 // registered built-in sound lookup) and so touches the file system: run it
 // off the UI thread.
 class Project;
-bool ReadMediaItem(const qz::platform::Json* value, MediaItem* out, Project& project, std::string* error);
+[[nodiscard]] bool ReadMediaItem(const qz::platform::Json* value, MediaItem* out, Project& project, std::string* error);
 
 // The file of a built-in sound by its name; empty when there is none.
 using BundledSoundLookup = std::function<std::filesystem::path(std::string_view soundId)>;

@@ -41,15 +41,15 @@ enum StabilizationModel : std::int32_t {
 // "translation", "similarity", "homography"; any other value "similarity".
 std::string_view MotionModelName(std::int32_t model);
 // Exact lower-case names only; false and `out` unchanged otherwise.
-bool ParseMotionModel(std::string_view name, std::int32_t* out);
+[[nodiscard]] bool ParseMotionModel(std::string_view name, std::int32_t* out);
 
 // 6 bytes a sample: x and y × 16384 as signed 16-bit, then the two bytes.
 std::string EncodeTrackedTargetSamples(const std::vector<TrackedTargetSample>& samples);
-bool DecodeTrackedTargetSamples(std::string_view text, std::vector<TrackedTargetSample>* out);
+[[nodiscard]] bool DecodeTrackedTargetSamples(std::string_view text, std::vector<TrackedTargetSample>* out);
 
 // 9 bytes a sample: x × 64, y × 64, rotation × 1000, scale × 10000 as signed
 // 16-bit, then the flag byte.
 std::string EncodeStabilizationSamples(const std::vector<StabilizationSample>& samples);
-bool DecodeStabilizationSamples(std::string_view text, std::vector<StabilizationSample>* out);
+[[nodiscard]] bool DecodeStabilizationSamples(std::string_view text, std::vector<StabilizationSample>* out);
 
 }  // namespace pn::project

@@ -47,7 +47,7 @@ std::u16string_view MotionPresetName(MotionPresetKind kind);
 std::u16string_view MotionPresetDescription(MotionPresetKind kind);
 // Exact, case-sensitive match against the ids; writes the kind (when `kind`
 // is not null) and returns true on a match.
-bool ParseMotionPresetId(std::string_view id, MotionPresetKind* kind);
+[[nodiscard]] bool ParseMotionPresetId(std::string_view id, MotionPresetKind* kind);
 MotionPresetSettings MotionPresetDefaults(MotionPresetKind kind);
 // True when the preset's accent sound belongs at the clip's tail (the moves
 // that end on their motion), false for the head.

@@ -26,7 +26,7 @@ std::u16string_view VisualizationStyleName(int index);
 std::string_view VisualizationStyleDescription(int index);
 // Exact, case-sensitive match of a style id. Writes the index and returns
 // true on a match; false, writing nothing, otherwise or without an output.
-bool ParseVisualizationStyle(std::string_view id, int* index);
+[[nodiscard]] bool ParseVisualizationStyle(std::string_view id, int* index);
 
 // The 47 parameters of a new Music Visualization effect, in display order.
 std::vector<EffectParameter> MakeVisualizationParameters();

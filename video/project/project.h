@@ -183,52 +183,55 @@ class Project {
   //
   // Makes the bin a child of the new parent. Refuses the root bin, a move
   // under itself, under one of its descendants or under its current parent.
-  bool MoveBin(std::uint64_t binId, std::uint64_t newParentId);
+  [[nodiscard]] bool MoveBin(std::uint64_t binId, std::uint64_t newParentId);
   // Files the media item (the sequence) in that bin and in no other; refused
   // when it is already there.
-  bool MoveMediaToBin(std::uint64_t mediaId, std::uint64_t binId);
-  bool MoveSequenceToBin(std::uint64_t sequenceId, std::uint64_t binId);
+  [[nodiscard]] bool MoveMediaToBin(std::uint64_t mediaId, std::uint64_t binId);
+  [[nodiscard]] bool MoveSequenceToBin(std::uint64_t sequenceId, std::uint64_t binId);
   // Refuses an empty name and the bin's current name (exact UTF-16 units).
-  bool RenameBin(std::uint64_t binId, std::u16string_view name);
+  [[nodiscard]] bool RenameBin(std::uint64_t binId, std::u16string_view name);
   // Moves the children, together and in their present icon order, to just
   // before `beforeId` (0: the end) and makes the bin's order manual.
   // Refused when a moved id is no child or repeats, when `beforeId` is no
   // child or one of the moved ids, and when the order would stay the same.
-  bool ReorderProjectItems(std::uint64_t binId, const std::vector<std::uint64_t>& movedIds, std::uint64_t beforeId);
+  [[nodiscard]] bool ReorderProjectItems(std::uint64_t binId, const std::vector<std::uint64_t>& movedIds,
+                                         std::uint64_t beforeId);
   // The freeform operations first bring the bin's board in step with its
   // children. Item ids name tiles; a repeated id, or one without a tile,
   // refuses the request. Coordinates are clamped to ±kFreeformBound.
   //
   // Shifts the tiles and brings them to the front (the end of the list).
-  bool MoveFreeformItems(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds, std::int32_t dx,
-                         std::int32_t dy);
+  [[nodiscard]] bool MoveFreeformItems(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds, std::int32_t dx,
+                                       std::int32_t dy);
   // Snaps the tiles (empty: all) to the nearest multiples of
   // kFreeformSnapStep, halves away from zero.
-  bool AlignFreeformItemsToGrid(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds);
+  [[nodiscard]] bool AlignFreeformItemsToGrid(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds);
   // Lays the tiles (empty: all, from the origin) out in ceil(sqrt(n))
   // columns of cells from their snapped top-left corner, in board order.
-  bool ResetFreeformItemsToGrid(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds);
+  [[nodiscard]] bool ResetFreeformItemsToGrid(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds);
   // Sizes are FreeformItemSize values; any other value is refused.
-  bool SetFreeformItemSize(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds, std::int32_t size);
+  [[nodiscard]] bool SetFreeformItemSize(std::uint64_t binId, const std::vector<std::uint64_t>& itemIds,
+                                         std::int32_t size);
   // Saves the board under the name (white space trimmed at both ends),
   // replacing a layout of that name in place, and makes it the active one.
-  bool SaveFreeformLayout(std::uint64_t binId, std::u16string_view name);
+  [[nodiscard]] bool SaveFreeformLayout(std::uint64_t binId, std::u16string_view name);
   // Puts the saved places and sizes back for the children still in the bin;
   // children filed since the save keep their tiles, after the restored ones.
-  bool RestoreFreeformLayout(std::uint64_t binId, std::u16string_view name);
+  [[nodiscard]] bool RestoreFreeformLayout(std::uint64_t binId, std::u16string_view name);
   // Removes every saved layout of that name; clears the active name if it
   // was that one.
-  bool DeleteFreeformLayout(std::uint64_t binId, std::u16string_view name);
+  [[nodiscard]] bool DeleteFreeformLayout(std::uint64_t binId, std::u16string_view name);
 
   // --- checks ------------------------------------------------------------------
   // The structural consistency of the whole project: one id space within the
   // counter, exact media index, the bin tree with every item filed once,
   // icon orders and freeform layouts, sequences and their invariants, clip
   // references, nesting, the active sequence. Changes nothing.
-  bool CheckInvariants() const;
+  [[nodiscard]] bool CheckInvariants() const;
   // Nesting acyclic and at most 8 deep; with both ids, the same with one
   // more clip in `parent` showing `child`. Exactly one id given: false.
-  bool CheckSequenceNesting(std::optional<std::uint64_t> parent, std::optional<std::uint64_t> child) const;
+  [[nodiscard]] bool CheckSequenceNesting(std::optional<std::uint64_t> parent,
+                                          std::optional<std::uint64_t> child) const;
   // False when either id is 0 or they are equal; else CheckSequenceNesting.
   bool CanNestSequence(std::uint64_t parent, std::uint64_t child) const;
 
@@ -293,8 +296,9 @@ class Project {
   // subtrees, every clip of the remaining sequences that shows a removed item
   // and the sound of transitions that play a removed item. Refused when the
   // plan is empty or has a blocker.
-  bool RemoveProjectItems(const std::vector<std::uint64_t>& mediaIds, const std::vector<std::uint64_t>& sequenceIds,
-                          const std::vector<std::uint64_t>& binIds);
+  [[nodiscard]] bool RemoveProjectItems(const std::vector<std::uint64_t>& mediaIds,
+                                        const std::vector<std::uint64_t>& sequenceIds,
+                                        const std::vector<std::uint64_t>& binIds);
 
   // --- media item edits and relinking --------------------------------------------
   // Points the item at another file: the replacement describes the new file;
@@ -303,30 +307,32 @@ class Project {
   // copy. Refused for an offline or path-less replacement, one holding a
   // non-finite number, or a path another item has. A new file identity
   // clears the mask tracking of the clips that show the item.
-  bool RelinkMedia(std::uint64_t mediaId, MediaItem replacement);
+  [[nodiscard]] bool RelinkMedia(std::uint64_t mediaId, MediaItem replacement);
   // Refused for an empty name or the same name.
-  bool RenameMedia(std::uint64_t mediaId, std::u16string_view name);
+  [[nodiscard]] bool RenameMedia(std::uint64_t mediaId, std::u16string_view name);
   // Records the picture geometry. An aspect with a part not above 0 becomes
   // 1/1 (also in the caller's variable); "source" field order and alpha
   // become progressive and straight; rotation is taken modulo 360 into
   // 0..359. The frame size is set only while the item's is unknown (and the
   // item has a picture). A field order or alpha mode beyond the named
   // values is refused.
-  bool SetMediaGeometry(std::uint64_t mediaId, qz::Rational& pixelAspect, std::uint8_t fieldOrder,
-                        std::uint8_t alphaMode, std::int32_t rotationDegrees, std::int32_t width, std::int32_t height);
+  [[nodiscard]] bool SetMediaGeometry(std::uint64_t mediaId, qz::Rational& pixelAspect, std::uint8_t fieldOrder,
+                                      std::uint8_t alphaMode, std::int32_t rotationDegrees, std::int32_t width,
+                                      std::int32_t height);
   // Records what a probe found of the file again and brings the item online;
   // a sample rate or channel count not above 0 keeps the item's, a poster
   // frame is fitted to the new length. A negative duration is refused.
-  bool SetMediaIdentity(std::uint64_t mediaId, std::uint64_t identityHigh, std::uint64_t identityLow,
-                        std::uint64_t fileSize, std::int64_t sourceWriteStamp, std::int64_t sourceChangeStamp,
-                        std::int64_t duration, std::int32_t sampleRate, std::int32_t channelCount);
+  [[nodiscard]] bool SetMediaIdentity(std::uint64_t mediaId, std::uint64_t identityHigh, std::uint64_t identityLow,
+                                      std::uint64_t fileSize, std::int64_t sourceWriteStamp,
+                                      std::int64_t sourceChangeStamp, std::int64_t duration, std::int32_t sampleRate,
+                                      std::int32_t channelCount);
   // Colour 0..9 for every listed item; refused for a repeated or unknown id.
-  bool SetMediaLabelColor(const std::vector<std::uint64_t>& mediaIds, std::uint32_t color);
+  [[nodiscard]] bool SetMediaLabelColor(const std::vector<std::uint64_t>& mediaIds, std::uint32_t color);
   // The reason is kept only while offline.
-  bool SetMediaAvailability(std::uint64_t mediaId, bool offline, std::int32_t reason);
+  [[nodiscard]] bool SetMediaAvailability(std::uint64_t mediaId, bool offline, std::int32_t reason);
   // kNoPosterFrame clears it; any other time is limited to 0 .. length - 1.
   // Refused for an item without a picture, or of no length unless clearing.
-  bool SetMediaPosterFrame(std::uint64_t mediaId, std::int64_t time);
+  [[nodiscard]] bool SetMediaPosterFrame(std::uint64_t mediaId, std::int64_t time);
   // === end of sequences, removal and media item edits ===========================
 
  private:

@@ -95,10 +95,12 @@ qz::platform::Json WriteProjectJson(const Project& project);
 // result is false, one sentence goes into `error` and `*project` is left as
 // it was; the version, stamp and counts may already have been written.
 // Every out-parameter except `project` may be null.
-bool ReadProjectDocument(const qz::platform::Json& root, const std::filesystem::path& path, Project* project,
-                         std::string* error = nullptr, std::int32_t* repairedClipCount = nullptr,
-                         std::int32_t* trimmedClipCount = nullptr, std::int32_t* documentVersion = nullptr,
-                         bool* migrated = nullptr, bool* graphicAudioRemoved = nullptr, BuildStamp* stamp = nullptr);
+[[nodiscard]] bool ReadProjectDocument(const qz::platform::Json& root, const std::filesystem::path& path,
+                                       Project* project, std::string* error = nullptr,
+                                       std::int32_t* repairedClipCount = nullptr,
+                                       std::int32_t* trimmedClipCount = nullptr,
+                                       std::int32_t* documentVersion = nullptr, bool* migrated = nullptr,
+                                       bool* graphicAudioRemoved = nullptr, BuildStamp* stamp = nullptr);
 
 // Reads the file at `path` whole (at most kMaxProjectFileBytes), parses it
 // and reads it with ReadProjectDocument; on success the project's disk stamp
@@ -132,8 +134,8 @@ ProjectDocumentReader ProjectDocumentReaderInto(Project* destination);
 // "left", "center", "right", "justify") and vertical alignments
 // (kVerticalAlignWords: "top", "middle", "bottom"). True with the value set
 // when the word is in the table; otherwise false and `out` untouched.
-bool ParseTextAlignment(std::string_view word, std::int32_t* out);
-bool ParseVerticalAlignment(std::string_view word, std::int32_t* out);
+[[nodiscard]] bool ParseTextAlignment(std::string_view word, std::int32_t* out);
+[[nodiscard]] bool ParseVerticalAlignment(std::string_view word, std::int32_t* out);
 
 // --- small entry points for the agent tools ------------------------------------
 struct EffectParameter;

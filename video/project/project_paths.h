@@ -57,7 +57,7 @@ std::filesystem::path JoinStoredRelativePath(const std::filesystem::path& folder
 // `*out`, when `out` is given and `path` is absolute and names an existing
 // regular file (symbolic links followed) whose status reads without error.
 // A relative path is refused rather than looked up in the working folder.
-bool ResolveExistingFile(const std::filesystem::path& path, std::filesystem::path* out);
+[[nodiscard]] bool ResolveExistingFile(const std::filesystem::path& path, std::filesystem::path* out);
 
 // What a media item records of its file: the identity halves are the file
 // system's device (high) and inode (low) numbers, so a file keeps its
@@ -70,6 +70,6 @@ struct MediaFileFacts {
 
 // Touches the file system. The facts of the file at `path` (symbolic links
 // followed); false for anything but a readable regular file.
-bool ReadMediaFileFacts(const std::filesystem::path& path, MediaFileFacts* out);
+[[nodiscard]] bool ReadMediaFileFacts(const std::filesystem::path& path, MediaFileFacts* out);
 
 }  // namespace pn::project

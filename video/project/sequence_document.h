@@ -106,7 +106,7 @@ qz::platform::Json WriteSequenceJson(const Sequence& sequence);
 // marks nested clips whose sound lies on an audio track
 // (MarkNestedAudioOnTrack).
 class Project;
-bool ReadSequence(const qz::platform::Json* value, Sequence* out, Project& project, std::string* error,
-                  bool* legacyTitles);
+[[nodiscard]] bool ReadSequence(const qz::platform::Json* value, Sequence* out, Project& project, std::string* error,
+                                bool* legacyTitles);
 
 }  // namespace pn::project

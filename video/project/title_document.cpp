@@ -260,7 +260,7 @@ bool ReadTitleUnitTreatment(const Json* value, TitleUnitTreatment* out, std::str
   TitleUnitTreatment treatment;
   treatment.colorEnabled = Json::BoolOr(Json::Member(value, k::kColorEnabled), false);
   // A colour that does not read leaves the treatment white.
-  if (const Json* color = Present(value, k::kColor)) ReadColor(color, &treatment.color, nullptr);
+  if (const Json* color = Present(value, k::kColor)) static_cast<void>(ReadColor(color, &treatment.color, nullptr));
   NumberReader number(value);
   treatment.opacity = number(k::kOpacity, 1);
   treatment.scale = number(k::kScale, 1);
@@ -344,7 +344,7 @@ bool ReadTitleUnitMotion(const Json* value, TitleUnitMotion* out, std::string* e
   motion.colorMix = number(k::kColorMix, 0);
   if (!number.AllFinite()) return ReportDocumentError(error, "A title unit motion contains a non-finite number.");
   // A colour that does not read leaves the motion's colour white.
-  if (const Json* color = Present(value, k::kColor)) ReadColor(color, &motion.color, nullptr);
+  if (const Json* color = Present(value, k::kColor)) static_cast<void>(ReadColor(color, &motion.color, nullptr));
   *out = motion;
   return true;
 }
@@ -377,7 +377,7 @@ bool ReadTitleUnitSegment(const Json* value, TitleUnitSegment* out, std::string*
     // A word that names no kind keeps the motion's kind; a value that is not
     // a word reads as "none".
     if (preset->IsString())
-      ParseTitleAnimationKind(Json::StringView(preset), &segment.motion.preset);
+      static_cast<void>(ParseTitleAnimationKind(Json::StringView(preset), &segment.motion.preset));
     else
       segment.motion.preset = kPresetNone;
   }
@@ -441,7 +441,8 @@ bool ReadTitleAnimation(const Json* value, TitleAnimation* out, std::string* err
   if (!value || !value->IsObject()) return ReportDocumentError(error, "Expected a title animation object.");
   TitleAnimation animation;
   animation.enabled = Json::BoolOr(Json::Member(value, k::kEnabled), false);
-  ParseTitleAnimationKind(WordOr(Json::Member(value, k::kPreset), "none"), &animation.preset);
+  // An unknown word keeps "none".
+  static_cast<void>(ParseTitleAnimationKind(WordOr(Json::Member(value, k::kPreset), "none"), &animation.preset));
   animation.unit = ValueOfWord(kTitleUnitWords, WordOr(Json::Member(value, k::kUnit), "character")).value_or(0);
   if (!ReadTitleAnimationTicks(Json::Member(value, k::kEntranceDuration), "entrance duration",
                                &animation.entranceDuration, error) ||

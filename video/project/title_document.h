@@ -224,7 +224,7 @@ inline constexpr std::string_view kLegacyNeonPulseWord = "neonSorvel";
 
 // Exact, case-sensitive: the words of kinds 0..18, then the older spellings
 // above. False, with `kind` untouched, when nothing matches (or no `kind`).
-bool ParseTitleAnimationKind(std::string_view key, std::int32_t* kind);
+[[nodiscard]] bool ParseTitleAnimationKind(std::string_view key, std::int32_t* kind);
 
 // The largest tick magnitude an animation time may hold: 100 days.
 inline constexpr std::int64_t kTitleAnimationTickLimit = 2'194'698'240'000'000'000;
@@ -232,18 +232,19 @@ inline constexpr std::int64_t kTitleAnimationTickLimit = 2'194'698'240'000'000'0
 // ±kTitleAnimationTickLimit, beyond the 64-bit range or not finite fails with
 // "A title animation " + label + " is outside the range a project can hold.".
 // `out` is written only on success.
-bool ReadTitleAnimationTicks(const qz::platform::Json* value, std::string_view label, std::int64_t* out,
-                             std::string* error);
+[[nodiscard]] bool ReadTitleAnimationTicks(const qz::platform::Json* value, std::string_view label, std::int64_t* out,
+                                           std::string* error);
 
-bool ReadTitleText(const qz::platform::Json* value, TitleText* out, std::string* error);
-bool ReadTitleMarquee(const qz::platform::Json* value, TitleMarquee* out, std::string* error);
+[[nodiscard]] bool ReadTitleText(const qz::platform::Json* value, TitleText* out, std::string* error);
+[[nodiscard]] bool ReadTitleMarquee(const qz::platform::Json* value, TitleMarquee* out, std::string* error);
 // Replaces `*out` only when the program read holds at least one group; an
 // empty group list leaves the owner's program as it was.
-bool ReadTitleUnitProgram(const qz::platform::Json* value, std::optional<TitleUnitProgram>* out, std::string* error);
-bool ReadTitleUnitGroup(const qz::platform::Json* value, TitleUnitGroup* out, std::string* error);
-bool ReadTitleUnitSegment(const qz::platform::Json* value, TitleUnitSegment* out, std::string* error);
+[[nodiscard]] bool ReadTitleUnitProgram(const qz::platform::Json* value, std::optional<TitleUnitProgram>* out,
+                                        std::string* error);
+[[nodiscard]] bool ReadTitleUnitGroup(const qz::platform::Json* value, TitleUnitGroup* out, std::string* error);
+[[nodiscard]] bool ReadTitleUnitSegment(const qz::platform::Json* value, TitleUnitSegment* out, std::string* error);
 // Rebuilt from the defaults: its preset is always none after reading (a
 // segment reads its preset beside the motion).
-bool ReadTitleUnitMotion(const qz::platform::Json* value, TitleUnitMotion* out, std::string* error);
+[[nodiscard]] bool ReadTitleUnitMotion(const qz::platform::Json* value, TitleUnitMotion* out, std::string* error);
 
 }  // namespace pn::project

@@ -131,7 +131,7 @@ class Track {
   // durations and source ranges valid, fades consistent, speed parts at
   // least 1, durations as the clip timing gives them, clips in order
   // without overlaps. Transitions are not looked at.
-  bool CheckInvariants(qz::Rational frameRate) const;
+  [[nodiscard]] bool CheckInvariants(qz::Rational frameRate) const;
 
  private:
   explicit Track(std::shared_ptr<Data> data) : data_(std::move(data)) {}

@@ -57,11 +57,12 @@ inline constexpr TrackKind kTitleTrackList = static_cast<TrackKind>(3);
 // Reader: see document_values.h for the shape every reader shares. Notes the
 // track id (clip and transition readers note theirs).
 class Project;
-bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, Project& project, std::string* error);
+[[nodiscard]] bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, Project& project,
+                             std::string* error);
 // Reads the array `member` of a sequence object with ReadTrack and appends
 // each track to `tracks`; the member must be an array ("Sequence tracks must
 // be arrays."). Stops at the first failure (tracks already appended stay).
-bool ReadTrackList(const qz::platform::Json* sequence, std::string_view member, TrackKind listKind,
-                   std::vector<Track>* tracks, Project& project, std::string* error);
+[[nodiscard]] bool ReadTrackList(const qz::platform::Json* sequence, std::string_view member, TrackKind listKind,
+                                 std::vector<Track>* tracks, Project& project, std::string* error);
 
 }  // namespace pn::project

@@ -55,6 +55,6 @@ std::string_view CueAlignKey(std::int32_t align);           // "inherit" outside
 qz::platform::Json WriteTranscriptJson(const Transcript& transcript);
 
 // Reader: see document_values.h for the shape every reader shares.
-bool ReadTranscript(const qz::platform::Json* value, Transcript* out, std::string* error);
+[[nodiscard]] bool ReadTranscript(const qz::platform::Json* value, Transcript* out, std::string* error);
 
 }  // namespace pn::project

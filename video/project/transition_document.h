@@ -110,6 +110,7 @@ qz::platform::Json WriteTransitionJson(const Transition& transition);
 
 // Reader: see document_values.h for the shape every reader shares.
 class Project;
-bool ReadTransition(const qz::platform::Json* value, Transition* out, Project& project, std::string* error);
+[[nodiscard]] bool ReadTransition(const qz::platform::Json* value, Transition* out, Project& project,
+                                  std::string* error);
 
 }  // namespace pn::project

@@ -881,7 +881,7 @@ Project RichProject(const fs::path& folder) {
   const std::uint64_t mediaId = (*project.AddMediaItem(item, 0))->id;
 
   const std::uint64_t childBin = project.AddBin(u"Selects", 0)->id;
-  project.MoveMediaToBin(mediaId, childBin);
+  EXPECT_TRUE(project.MoveMediaToBin(mediaId, childBin));
 
   CaptionStyle style;
   style.name = u"Bold";
