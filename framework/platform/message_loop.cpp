@@ -32,6 +32,8 @@ struct QuitRequest {
   int code = 0;
 };
 thread_local QuitRequest tQuit;
+// Set by SkipNextWait, cleared by the wait it skips.
+thread_local bool tSkipWait = false;
 
 // Snapshots of the window list taken by ticks; a tick may run inside a
 // frame callback of an outer tick (a modal loop), so each depth has its own.
@@ -280,8 +282,14 @@ bool MessageLoop::Turn(int maxWaitMs) {
   return quitRequested();
 }
 
+void MessageLoop::SkipNextWait() { tSkipWait = true; }
+
 void MessageLoop::Wait(int maxWaitMs) {
   if (!display_) return;
+  if (tSkipWait) {
+    tSkipWait = false;
+    return;
+  }
   const std::int64_t now = NowNs();
   std::int64_t wakeAt = std::numeric_limits<std::int64_t>::max();
   if (FrameWanted()) wakeAt = deadline_;

@@ -69,6 +69,10 @@ class MessageLoop {
   // the next frame, event, wake or timer, at most `maxWaitMs` when that is
   // 0 or more. True when the loop was told to quit (QuitCode()).
   bool Turn(int maxWaitMs = -1);
+  // The calling thread's next wait (in whichever loop turns next) returns
+  // at once. A flag rather than a timer: a timer due in the same burst
+  // would be spent before the wait and the loop would sleep anyway.
+  static void SkipNextWait();
   // Turns until told to quit; returns the quit code (-1 when not valid).
   int Run();
   int QuitCode() const { return quitCode_; }

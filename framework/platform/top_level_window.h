@@ -506,11 +506,10 @@ class TopLevelWindow : public Window, public WindowMenus {
   void ReplayPointerButton(int button, bool press, Point screen, std::uint32_t modifiers);
   // Unique among the windows the thread ever had.
   std::uint64_t ThreadSerial() const { return serial_; }
-  // Makes the thread's loop turn once more at once instead of sleeping
-  // until the next event (a modal menu that ended inside a burst of
-  // events). Needs a native window.
-  static constexpr std::uint32_t kLoopWakeTimer = 4;
-  void WakeLoopSoon();
+  // Makes the thread's loop end its current turn without sleeping, so that
+  // a caller looping on its own condition (a modal menu that ended inside
+  // a burst of events) sees the change at once.
+  static void WakeLoopSoon();
 
  protected:
   void PresentContextMenu(Point position, std::vector<MenuItem> items, std::function<void(int)> onChosen, int placement,

@@ -230,9 +230,6 @@ void TopLevelWindow::OnTimer(std::uint32_t id) {
     case kTooltipTimer:
       RunTooltipTimer();
       break;
-    case kLoopWakeTimer:
-      KillTimer(kLoopWakeTimer);
-      break;
     default:
       break;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/message_loop.h"
 #include "platform/top_level_window.h"
 
 namespace qz::ui {
@@ -28,10 +29,7 @@ void TopLevelWindow::SetPopupGeometry(std::int32_t x, std::int32_t y, std::int32
   OnConfigure(width, height, moved);
 }
 
-void TopLevelWindow::WakeLoopSoon() {
-  // A one-shot timer (OnTimer kills it): the loop's wait ends when it is due.
-  if (native_) SetTimer(kLoopWakeTimer, 1);
-}
+void TopLevelWindow::WakeLoopSoon() { MessageLoop::SkipNextWait(); }
 
 void TopLevelWindow::ReplayPointerButton(int button, bool press, Point screen, std::uint32_t modifiers) {
   QZ_ASSERT_THREAD(affinity_);

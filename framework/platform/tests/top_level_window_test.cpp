@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -197,6 +198,57 @@ TEST_F(TopLevelWindowTest, TwoWakesFromAnotherThreadRunTheFrameCallbackOnce) {
   ASSERT_TRUE(PumpUntil(loop, [&] { return wakes > 0; }));
   Pump(loop, 10);
   EXPECT_EQ(wakes, 1);
+}
+
+// Asks for a turn without a wait when pressed, then takes a while, as a
+// menu that ends inside a burst of events does.
+class WakeWhenPressed : public Element {
+ public:
+  bool pressed = false;
+  bool OnPointerDown(const PointerEvent&) override {
+    pressed = true;
+    TopLevelWindow::WakeLoopSoon();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return true;
+  }
+};
+
+// The request must survive what else the burst does (a window timer that
+// fell due meanwhile used to be spent and the loop slept anyway).
+TEST_F(TopLevelWindowTest, ATurnAskedNotToWaitReturnsAfterItsBurst) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  // Not shown and without a renderer: nothing wants a frame, so only the
+  // request can end the wait.
+  auto window = std::make_unique<TopLevelWindow>();
+  WindowOptions options;
+  options.noRenderer = true;
+  options.secondary = true;
+  ASSERT_TRUE(window->Create(u"qz turn test", 64, 48, options));
+  auto content = std::make_shared<WakeWhenPressed>();
+  window->SetContent(content);
+  window->Relayout();
+  Pump(loop, 10);
+  // Should the turn sleep, a wake from another thread ends it (and the
+  // test fails).
+  std::atomic<bool> finished{false};
+  std::atomic<bool> nudged{false};
+  std::thread watchdog([&, wake = window->Wake()] {
+    for (int i = 0; i < 500 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (finished) return;
+    nudged = true;
+    static_cast<void>(wake.Request());
+  });
+  platform::NativeEvent press;
+  press.type = platform::NativeEventType::PointerPress;
+  press.pointer.button = platform::PointerButton::Left;
+  press.pointer.position = {10.0f, 10.0f};
+  PostTo(*window, press);
+  EXPECT_FALSE(loop.Turn(-1));
+  finished = true;
+  watchdog.join();
+  EXPECT_TRUE(content->pressed);
+  EXPECT_FALSE(nudged);
 }
 
 TEST_F(TopLevelWindowTest, WakeRaisedBeforeCreateIsDeliveredAfterIt) {
