@@ -26,16 +26,48 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Programs are share-group objects: compiled once per device and used by the
-// context of every window. Their names die with the device.
+GLuint CompileProgram(const std::string& vertexText, const std::string& fragmentText) {
+  return CompileGlProgram(vertexText.c_str(), fragmentText.c_str());
+}
+
+// Programs are share-group objects: made once per device and used by the
+// context of every window (of any thread, hence the lock). The general
+// programs and the compositor are made at once; a shape's program when a
+// frame first draws that shape, since a software rasteriser's compiler is
+// slow. Their names die with the device.
 struct Programs {
+  std::mutex mutex;
   GLuint main = 0;
   GLuint subpixel = 0;  // 0 when the driver refused it (no subpixel text)
   GLuint layer = 0;
+  // Per program number, plain and subpixel: the name, and whether it was
+  // tried (a program that does not compile is not tried again).
+  std::array<std::array<GLuint, 2>, kProgramCount> names{};
+  std::array<std::array<bool, 2>, kProgramCount> tried{};
+
+  // Needs a current context of the device. 0 only without a general
+  // program for it (subpixel text refused).
+  GLuint Get(std::uint8_t program, bool withSubpixel) {
+    const int variant = withSubpixel ? 1 : 0;
+    const GLuint general = withSubpixel ? subpixel : main;
+    if (program >= kProgramCount || program == kGeneralProgram) return general;
+    std::lock_guard lock(mutex);
+    if (!tried[program][variant]) {
+      tried[program][variant] = true;
+      if (program == kSolidProgram) {
+        names[program][variant] = CompileProgram(MainVertexShader(true), SolidFragmentShader());
+      } else {
+        const int shape = program - 1;
+        names[program][variant] = CompileProgram(
+            MainVertexShader(false), withSubpixel ? SubpixelFragmentShader(shape) : MainFragmentShader(shape));
+      }
+    }
+    return names[program][variant] ? names[program][variant] : general;
+  }
 };
 
-GLuint CompileProgram(const std::string& vertexText, const std::string& fragmentText) {
-  return CompileGlProgram(vertexText.c_str(), fragmentText.c_str());
+constexpr std::size_t AlignUp(std::size_t value, std::size_t alignment) {
+  return (value + alignment - 1) / alignment * alignment;
 }
 
 bool IsRemovalCode(std::uint32_t code) {
@@ -63,13 +95,28 @@ void Premultiply(std::uint8_t* pixels, std::size_t count) {
   }
 }
 
-constexpr std::size_t kStrides[3] = {sizeof(InstanceRecord), sizeof(MatrixRecord), sizeof(ColorMatrix)};
+// The frame's constants as the shaders read them (std140).
+struct FrameConstants {
+  float viewport[4];
+  std::uint32_t pad2;
+  float scale;
+  std::uint32_t pad0, pad1;
+};
+static_assert(sizeof(FrameConstants) == 32);
+
+struct LayerConstants {
+  float opacity;
+  std::uint32_t mode, pad0, pad1;
+};
+static_assert(sizeof(LayerConstants) == 16);
 
 }  // namespace
 
 // ---- Timing windows ------------------------------------------------------
 
 void TimingWindow::Add(double milliseconds) {
+  // Its whole storage at once: later frames add without allocating.
+  if (values_.capacity() < kCapacity) values_.reserve(kCapacity);
   if (values_.size() < kCapacity) {
     values_.push_back(milliseconds);
     return;
@@ -190,8 +237,8 @@ bool GpuBackend::Initialize(unsigned long window, std::uint32_t width, std::uint
 void GpuBackend::Destroy() {
   if (device_ && context_ && MakeContextCurrent()) {
     for (GpuImageSlot& slot : slots_) ReleaseSlot(slot);
-    GLuint buffers[] = {buffers_[0].buffer, buffers_[1].buffer, buffers_[2].buffer, frameUniforms_, layerUniforms_};
-    glDeleteBuffers(5, buffers);
+    GLuint buffers[] = {uploadBuffer_, indexBuffer_};
+    glDeleteBuffers(2, buffers);
     GLuint textures[] = {whiteTexel_, offscreenTexture_, layerTexture_, backdropTexture_};
     glDeleteTextures(4, textures);
     GLuint framebuffers[] = {offscreenFramebuffer_, layerFramebuffer_, backdropFramebuffer_};
@@ -218,8 +265,11 @@ void GpuBackend::Destroy() {
   slots_.clear();
   freeSlots_.clear();
   slotOfKey_.clear();
-  buffers_ = {};
-  vertexArray_ = sampler_ = pointSampler_ = frameUniforms_ = layerUniforms_ = whiteTexel_ = 0;
+  programNames_ = {};
+  uploadBuffer_ = indexBuffer_ = 0;
+  uploadMemory_ = nullptr;
+  uploadCapacity_ = indexCapacity_ = 0;
+  vertexArray_ = sampler_ = pointSampler_ = whiteTexel_ = 0;
   offscreenFramebuffer_ = offscreenTexture_ = 0;
   layerFramebuffer_ = layerTexture_ = backdropFramebuffer_ = backdropTexture_ = 0;
   layerWidth_ = layerHeight_ = 0;
@@ -229,9 +279,9 @@ void GpuBackend::Destroy() {
 bool GpuBackend::CreatePipeline() {
   programs_ = device_->SharedObject("qz.gpu.backend.programs", [] {
     auto programs = std::make_shared<Programs>();
-    programs->main = CompileProgram(kMainVertexShader, kMainFragmentShader);
+    programs->main = CompileProgram(MainVertexShader(false), MainFragmentShader(kAnyShape));
     if (!programs->main) return std::shared_ptr<void>();
-    programs->subpixel = CompileProgram(kMainVertexShader, kSubpixelFragmentShader);
+    programs->subpixel = CompileProgram(MainVertexShader(false), SubpixelFragmentShader(kAnyShape));
     programs->layer = CompileProgram(kLayerVertexShader, kLayerFragmentShader);
     if (!programs->layer) return std::shared_ptr<void>();
     return std::shared_ptr<void>(programs);
@@ -248,8 +298,11 @@ bool GpuBackend::CreatePipeline() {
   glCreateSamplers(1, &pointSampler_);
   glSamplerParameteri(pointSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glSamplerParameteri(pointSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glCreateBuffers(1, &frameUniforms_);
-  glNamedBufferData(frameUniforms_, 32, nullptr, GL_DYNAMIC_DRAW);
+  GLint alignment = 0;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+  uniformAlignment_ = alignment > 0 ? static_cast<std::size_t>(alignment) : 256;
+  glGetIntegerv(GL_SHADER_STORAGE_BUFFER_OFFSET_ALIGNMENT, &alignment);
+  storageAlignment_ = alignment > 0 ? static_cast<std::size_t>(alignment) : 256;
   glCreateTextures(GL_TEXTURE_2D, 1, &whiteTexel_);
   glTextureStorage2D(whiteTexel_, 1, GL_RGBA8, 1, 1);
   const std::uint32_t white = 0xffffffffu;
@@ -562,31 +615,117 @@ void GpuBackend::AbandonFrame(DisplayList* list) {
   if (list == &list_) inFrame_ = false;
 }
 
-bool GpuBackend::UploadStructuredBuffer(int which, const void* data, std::size_t count, std::size_t stride) {
-  if (count == 0) return true;
-  if (failNextUpload_) {
-    failNextUpload_ = false;
-    return false;
-  }
-  StructuredBuffer& target = buffers_[which];
-  if (count > target.capacity) {
-    std::size_t capacity = std::max<std::size_t>(256, target.capacity);
-    while (capacity < count) capacity *= 2;
+bool GpuBackend::EnsureUploadCapacity(std::size_t bytes, std::size_t instances) {
+  if (bytes > uploadCapacity_) {
+    std::size_t capacity = std::max<std::size_t>(65536, uploadCapacity_);
+    while (capacity < bytes) capacity *= 2;
+    constexpr GLbitfield kFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
     GLuint buffer = 0;
     glCreateBuffers(1, &buffer);
-    glNamedBufferData(buffer, static_cast<GLsizeiptr>(capacity * stride), nullptr, GL_STREAM_DRAW);
+    glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(capacity), nullptr, kFlags);
+    void* memory = CheckGl() ? glMapNamedBufferRange(buffer, 0, static_cast<GLsizeiptr>(capacity), kFlags) : nullptr;
+    if (!memory || !CheckGl()) {
+      glDeleteBuffers(1, &buffer);
+      return false;
+    }
+    if (uploadBuffer_) glDeleteBuffers(1, &uploadBuffer_);
+    uploadBuffer_ = buffer;
+    uploadMemory_ = static_cast<std::uint8_t*>(memory);
+    uploadCapacity_ = capacity;
+  }
+  if (instances > indexCapacity_) {
+    std::size_t capacity = std::max<std::size_t>(1024, indexCapacity_);
+    while (capacity < instances) capacity *= 2;
+    // Instance i is vertices 4i to 4i + 3: the triangles (0, 1, 2) and
+    // (2, 1, 3) of its corners, as a strip of them would be drawn.
+    constexpr std::uint32_t kCorners[6] = {0, 1, 2, 2, 1, 3};
+    std::vector<std::uint32_t> indices(capacity * 6);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      indices[i] = static_cast<std::uint32_t>(i / 6 * 4) + kCorners[i % 6];
+    }
+    GLuint buffer = 0;
+    glCreateBuffers(1, &buffer);
+    glNamedBufferStorage(buffer, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(), 0);
     if (!CheckGl()) {
       glDeleteBuffers(1, &buffer);
       return false;
     }
-    if (target.buffer) glDeleteBuffers(1, &target.buffer);
-    target.buffer = buffer;
-    target.capacity = capacity;
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    indexBuffer_ = buffer;
+    indexCapacity_ = capacity;
+    glVertexArrayElementBuffer(vertexArray_, indexBuffer_);
   }
-  // Orphan and rewrite, so the frame in flight keeps its own copy.
-  glInvalidateBufferData(target.buffer);
-  glNamedBufferSubData(target.buffer, 0, static_cast<GLsizeiptr>(count * stride), data);
-  return CheckGl();
+  return true;
+}
+
+void GpuBackend::ComputeBounds(float scale) {
+  const auto& instances = builder_.Instances();
+  const PixelBox surface{0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)};
+  bounds_.resize(instances.size());
+  for (std::size_t i = 0; i < instances.size(); ++i) {
+    bounds_[i] = InstanceBounds(instances[i], builder_.Matrices(), scale, surface);
+  }
+}
+
+bool GpuBackend::UploadFrame(float scale) {
+  if (failNextUpload_) {
+    failNextUpload_ = false;
+    return false;
+  }
+  const auto& instances = builder_.Instances();
+  const auto& matrices = builder_.Matrices();
+  const auto& colorMatrices = builder_.ColorMatrices();
+  const std::size_t layers = list_.Layers().size();
+  // Every table has at least one element: a buffer range is never empty.
+  UploadLayout layout;
+  layout.frame = 0;
+  layout.layerStride = AlignUp(sizeof(LayerConstants), uniformAlignment_);
+  layout.layers = AlignUp(sizeof(FrameConstants), uniformAlignment_);
+  layout.instances = AlignUp(layout.layers + layers * layout.layerStride, storageAlignment_);
+  layout.instancesSize = std::max<std::size_t>(1, instances.size()) * sizeof(InstanceRecord);
+  layout.matrices = AlignUp(layout.instances + layout.instancesSize, storageAlignment_);
+  layout.matricesSize = std::max<std::size_t>(1, matrices.size()) * sizeof(MatrixRecord);
+  layout.colorMatrices = AlignUp(layout.matrices + layout.matricesSize, storageAlignment_);
+  layout.colorMatricesSize = std::max<std::size_t>(1, colorMatrices.size()) * sizeof(ColorMatrix);
+  const std::size_t total = layout.colorMatrices + layout.colorMatricesSize;
+  if (!EnsureUploadCapacity(total, std::max<std::size_t>(1, instances.size()))) return false;
+  layout_ = layout;
+  std::uint8_t* memory = uploadMemory_;
+
+  const FrameConstants frame = {
+      {2.0f / static_cast<float>(width_), 2.0f / static_cast<float>(height_), -1.0f, -1.0f}, 0, scale, 0, 0};
+  std::memcpy(memory + layout.frame, &frame, sizeof frame);
+  for (std::size_t i = 0; i < layers; ++i) {
+    const LayerRange& layer = list_.Layers()[i];
+    const LayerConstants constants = {layer.opacity, layer.blendMode, 0, 0};
+    std::memcpy(memory + layout.layers + i * layout.layerStride, &constants, sizeof constants);
+  }
+  auto* planned = reinterpret_cast<InstanceRecord*>(memory + layout.instances);
+  plan_.Build(builder_, bounds_, nullptr, subpixelEnabled_, shapePrograms_, planned);
+  if (plan_.InstanceCount() == 0) planned[0] = InstanceRecord{};
+  if (matrices.empty()) {
+    std::memset(memory + layout.matrices, 0, sizeof(MatrixRecord));
+  } else {
+    std::memcpy(memory + layout.matrices, matrices.data(), matrices.size() * sizeof(MatrixRecord));
+  }
+  if (colorMatrices.empty()) {
+    std::memset(memory + layout.colorMatrices, 0, sizeof(ColorMatrix));
+  } else {
+    std::memcpy(memory + layout.colorMatrices, colorMatrices.data(), colorMatrices.size() * sizeof(ColorMatrix));
+  }
+  return true;
+}
+
+unsigned int GpuBackend::ProgramName(std::uint8_t program, bool subpixel) {
+  if (program >= kProgramCount) program = kGeneralProgram;
+  unsigned int& name = programNames_[program][subpixel ? 1 : 0];
+  if (!name) name = static_cast<Programs*>(programs_.get())->Get(program, subpixel);
+  return name;
+}
+
+void GpuBackend::SetScissor(const PixelBox& box) {
+  // GL rows count from the bottom.
+  glScissor(box.left, static_cast<GLint>(height_) - box.bottom, box.right - box.left, box.bottom - box.top);
 }
 
 bool GpuBackend::EnsureLayerResources(bool withBackdrop) {
@@ -611,10 +750,6 @@ bool GpuBackend::EnsureLayerResources(bool withBackdrop) {
     layerWidth_ = width_;
     layerHeight_ = height_;
   }
-  if (!layerUniforms_) {
-    glCreateBuffers(1, &layerUniforms_);
-    glNamedBufferData(layerUniforms_, 16, nullptr, GL_DYNAMIC_DRAW);
-  }
   if (withBackdrop && !backdropTexture_) {
     GLuint texture = 0, framebuffer = 0;
     glCreateTextures(GL_TEXTURE_2D, 1, &texture);
@@ -632,42 +767,160 @@ bool GpuBackend::EnsureLayerResources(bool withBackdrop) {
   return CheckGl();
 }
 
-void GpuBackend::CompositeLayer(const LayerRange& layer, float scale) {
+void GpuBackend::CompositeLayer(std::size_t layerIndex, float scale) {
+  const LayerRange& layer = list_.Layers()[layerIndex];
+  const PixelBox surface{0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)};
   const auto clampTo = [](double v, std::uint32_t limit) {
-    return static_cast<GLint>(std::clamp(v, 0.0, static_cast<double>(limit)));
+    return static_cast<std::int32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
   };
-  const GLint left = clampTo(std::floor(layer.area.x * scale), width_);
-  const GLint top = clampTo(std::floor(layer.area.y * scale), height_);
-  const GLint right = clampTo(std::ceil((layer.area.x + layer.area.width) * scale), width_);
-  const GLint bottom = clampTo(std::ceil((layer.area.y + layer.area.height) * scale), height_);
+  const PixelBox area =
+      PixelBox{clampTo(std::floor(layer.area.x * scale), width_), clampTo(std::floor(layer.area.y * scale), height_),
+               clampTo(std::ceil((layer.area.x + layer.area.width) * scale), width_),
+               clampTo(std::ceil((layer.area.y + layer.area.height) * scale), height_)}
+          .Intersection(passBox_)
+          .Intersection(surface);
   BindBackBuffer();
-  if (left >= right || top >= bottom) return;
-  // GL rows count from the bottom: the one place the back end flips.
-  const GLint glBottom = static_cast<GLint>(height_) - bottom;
-  const GLint glTop = static_cast<GLint>(height_) - top;
+  if (area.Empty()) {
+    SetScissor(passBox_);
+    return;
+  }
+  // The scissor limits the backdrop copy, the composite and nothing else:
+  // the pass's own box comes back afterwards.
+  SetScissor(area);
   if (layer.blendMode != 0 && backdropFramebuffer_) {
-    glBlitNamedFramebuffer(offscreenFramebuffer_, backdropFramebuffer_, left, glBottom, right, glTop, left, glBottom,
-                           right, glTop, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // GL rows count from the bottom.
+    const GLint glBottom = static_cast<GLint>(height_) - area.bottom;
+    const GLint glTop = static_cast<GLint>(height_) - area.top;
+    glBlitNamedFramebuffer(offscreenFramebuffer_, backdropFramebuffer_, area.left, glBottom, area.right, glTop,
+                           area.left, glBottom, area.right, glTop, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   const auto* programs = static_cast<Programs*>(programs_.get());
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(left, glBottom, right - left, bottom - top);
   glUseProgram(programs->layer);
-  const struct {
-    float opacity;
-    std::uint32_t mode, pad0, pad1;
-  } constants = {layer.opacity, layer.blendMode, 0, 0};
-  glNamedBufferSubData(layerUniforms_, 0, sizeof(constants), &constants);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 1, layerUniforms_);
+  glBindBufferRange(GL_UNIFORM_BUFFER, 1, uploadBuffer_,
+                    static_cast<GLintptr>(layout_.layers + layerIndex * layout_.layerStride), sizeof(LayerConstants));
   glBindTextureUnit(0, layerTexture_);
   glBindSampler(0, pointSampler_);
   glBindTextureUnit(1, backdropTexture_ ? backdropTexture_ : whiteTexel_);
   glBindSampler(1, pointSampler_);
+  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindTextureUnit(0, 0);
   glBindTextureUnit(1, 0);
+  SetScissor(passBox_);
+}
+
+void GpuBackend::DrawPass(const std::array<float, 4>& clearColor, float scale) {
+  passBox_ = PixelBox{0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)};
+  BindBackBuffer();
+  glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+  glEnable(GL_SCISSOR_TEST);
+  SetScissor(passBox_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  const auto& items = plan_.Items();
+  const auto& layers = list_.Layers();
+  if (!items.empty()) {
+    glBindVertexArray(vertexArray_);
+    const GLuint atlas =
+        coverage_ && coverageInitialized_ && coverage_->AtlasTexture() ? coverage_->AtlasTexture() : whiteTexel_;
+    const auto bindFrame = [&] {
+      glBindBufferRange(GL_UNIFORM_BUFFER, 0, uploadBuffer_, static_cast<GLintptr>(layout_.frame),
+                        sizeof(FrameConstants));
+      glBindBufferRange(GL_SHADER_STORAGE_BUFFER, 0, uploadBuffer_, static_cast<GLintptr>(layout_.instances),
+                        static_cast<GLsizeiptr>(layout_.instancesSize));
+      glBindBufferRange(GL_SHADER_STORAGE_BUFFER, 1, uploadBuffer_, static_cast<GLintptr>(layout_.matrices),
+                        static_cast<GLsizeiptr>(layout_.matricesSize));
+      glBindBufferRange(GL_SHADER_STORAGE_BUFFER, 4, uploadBuffer_, static_cast<GLintptr>(layout_.colorMatrices),
+                        static_cast<GLsizeiptr>(layout_.colorMatricesSize));
+      glBindTextureUnit(2, atlas);
+      glBindSampler(2, sampler_);
+      glBindSampler(3, sampler_);
+      glBindTextureUnit(3, whiteTexel_);
+    };
+    bindFrame();
+    // What is bound: a program (0 none), the blending (0 off, 1 over, 2
+    // subpixel) and an image slot (-1 the white texel).
+    GLuint boundProgram = 0;
+    int boundBlend = -1;
+    std::int32_t boundTexture = -1;
+    std::int32_t currentLayer = 0;
+    for (const DrawItem& item : items) {
+      if (item.layer != currentLayer) {
+        if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
+          CompositeLayer(static_cast<std::size_t>(currentLayer) - 1, scale);
+          bindFrame();
+          boundProgram = 0;
+          boundBlend = -1;
+          boundTexture = -1;
+        }
+        currentLayer = item.layer;
+        if (currentLayer != 0) {
+          glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
+          const float transparent[4] = {0, 0, 0, 0};
+          glClearBufferfv(GL_COLOR, 0, transparent);
+        }
+      }
+      const GLuint program = ProgramName(item.program, item.subpixel != 0);
+      if (program != boundProgram) {
+        glUseProgram(program);
+        boundProgram = program;
+      }
+      const int blend = item.program == kSolidProgram ? 0 : (item.subpixel ? 2 : 1);
+      if (blend != boundBlend) {
+        if (blend == 0) {
+          glDisable(GL_BLEND);
+        } else {
+          glEnable(GL_BLEND);
+          if (blend == 2) {
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_COLOR, GL_ONE, GL_ONE_MINUS_SRC1_ALPHA);
+          } else {
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          }
+        }
+        boundBlend = blend;
+      }
+      if (item.texture != boundTexture) {
+        GLuint image = whiteTexel_;
+        if (item.texture >= 0 && static_cast<std::size_t>(item.texture) < slots_.size() &&
+            slots_[static_cast<std::size_t>(item.texture)].texture) {
+          GpuImageSlot& slot = slots_[static_cast<std::size_t>(item.texture)];
+          if (slot.registered) slot.registered->WaitReady();
+          image = slot.texture;
+        }
+        glBindTextureUnit(3, image);
+        boundTexture = item.texture;
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(item.first) * 6 * sizeof(GLuint)));
+    }
+    if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
+      CompositeLayer(static_cast<std::size_t>(currentLayer) - 1, scale);
+    }
+    for (GLuint unit = 0; unit < 4; ++unit) glBindTextureUnit(unit, 0);
+    for (GLuint binding : {0u, 1u, 4u}) glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, 0);
+    glBindVertexArray(0);
+  }
+  glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
+}
+
+bool GpuBackend::Present() {
+  if (!surface_) {
+    glFlush();
+    return true;
+  }
+  auto display = static_cast<EGLDisplay>(device_->NativeDevice());
+  if (appliedSyncInterval_ != syncInterval_) {
+    eglSwapInterval(display, static_cast<EGLint>(syncInterval_));
+    appliedSyncInterval_ = syncInterval_;
+  }
+  return eglSwapBuffers(display, static_cast<EGLSurface>(surface_)) == EGL_TRUE;
 }
 
 bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) {
@@ -711,116 +964,18 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
     const bool backdrop = std::any_of(layers.begin(), layers.end(), [](const LayerRange& l) { return l.blendMode; });
     if (!EnsureLayerResources(backdrop)) return failFrame();
   }
+
+  ComputeBounds(scale);
+
   const auto uploadStart = Clock::now();
-  const auto& instances = builder_.Instances();
-  const auto& matrices = builder_.Matrices();
-  const auto& colorMatrices = builder_.ColorMatrices();
-  static const std::array<std::uint8_t, 80> kZeroElement{};
-  const auto dataOr = [](const void* data, std::size_t count) { return count ? data : kZeroElement.data(); };
-  const bool uploaded = UploadStructuredBuffer(0, dataOr(instances.data(), instances.size()),
-                                               std::max<std::size_t>(1, instances.size()), kStrides[0]) &&
-                        UploadStructuredBuffer(1, dataOr(matrices.data(), matrices.size()),
-                                               std::max<std::size_t>(1, matrices.size()), kStrides[1]) &&
-                        UploadStructuredBuffer(2, dataOr(colorMatrices.data(), colorMatrices.size()),
-                                               std::max<std::size_t>(1, colorMatrices.size()), kStrides[2]);
+  const bool uploaded = UploadFrame(scale);
   uploadTimes_.Add(MillisecondsSince(uploadStart));
   // A frame that cannot be drawn is never shown as if it were: nothing is
   // cleared, presented or captured.
   if (!uploaded) return failFrame();
 
-  BindBackBuffer();
-  glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glDisable(GL_CULL_FACE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-  glClear(GL_COLOR_BUFFER_BIT);
-
-  const auto& ranges = builder_.Ranges();
-  const auto* programs = static_cast<Programs*>(programs_.get());
-  if (!ranges.empty() && !instances.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vertexArray_);
-    const GLuint atlas = coverageReady && coverage_->AtlasTexture() ? coverage_->AtlasTexture() : whiteTexel_;
-    bool subpixel = false;
-    const auto bindMain = [&] {
-      glUseProgram(subpixel ? programs->subpixel : programs->main);
-      glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUniforms_);
-      glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffers_[0].buffer);
-      glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, buffers_[1].buffer);
-      glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 4, buffers_[2].buffer);
-      glBindTextureUnit(2, atlas);
-      glBindSampler(2, sampler_);
-      glBindSampler(3, sampler_);
-    };
-    subpixel = false;
-    bindMain();
-    glBindTextureUnit(3, whiteTexel_);
-    std::int32_t currentLayer = 0;
-    std::int32_t boundTexture = -1;
-    for (const DrawRange& range : ranges) {
-      if (range.instanceCount <= 0) continue;
-      if (range.layer != currentLayer) {
-        if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
-          CompositeLayer(layers[static_cast<std::size_t>(currentLayer) - 1], scale);
-          subpixel = false;
-          bindMain();
-          glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-          glBindTextureUnit(3, whiteTexel_);
-          boundTexture = -1;
-        }
-        currentLayer = range.layer;
-        if (currentLayer != 0) {
-          glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
-          const float transparent[4] = {0, 0, 0, 0};
-          glClearBufferfv(GL_COLOR, 0, transparent);
-        }
-      }
-      const struct {
-        float viewport[4];
-        std::uint32_t firstInstance;
-        float scale;
-        std::uint32_t pad0, pad1;
-      } frame = {{2.0f / static_cast<float>(width_), 2.0f / static_cast<float>(height_), -1.0f, -1.0f},
-                 static_cast<std::uint32_t>(range.firstInstance),
-                 scale,
-                 0,
-                 0};
-      glNamedBufferSubData(frameUniforms_, 0, sizeof(frame), &frame);
-      if (range.texture != boundTexture) {
-        GLuint image = whiteTexel_;
-        if (range.texture >= 0 && static_cast<std::size_t>(range.texture) < slots_.size() &&
-            slots_[static_cast<std::size_t>(range.texture)].texture) {
-          GpuImageSlot& slot = slots_[static_cast<std::size_t>(range.texture)];
-          if (slot.registered) slot.registered->WaitReady();
-          image = slot.texture;
-        }
-        glBindTextureUnit(3, image);
-        boundTexture = range.texture;
-      }
-      const bool wantSubpixel = range.subpixel && subpixelEnabled_;
-      if (wantSubpixel != subpixel) {
-        subpixel = wantSubpixel;
-        glUseProgram(subpixel ? programs->subpixel : programs->main);
-        if (subpixel) {
-          glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC1_COLOR, GL_ONE, GL_ONE_MINUS_SRC1_ALPHA);
-        } else {
-          glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        }
-      }
-      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, range.instanceCount);
-    }
-    if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
-      CompositeLayer(layers[static_cast<std::size_t>(currentLayer) - 1], scale);
-    }
-    for (GLuint unit = 0; unit < 4; ++unit) glBindTextureUnit(unit, 0);
-    for (GLuint binding : {0u, 1u, 4u}) glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, 0);
-    glBindVertexArray(0);
-    glDisable(GL_BLEND);
-  }
+  DrawPass(clearColor, scale);
+  lastDrawCount_ = static_cast<std::uint32_t>(plan_.Items().size());
   if (!CheckGl()) {
     HandleDeviceError(ContextResetStatus());
     return failFrame();
@@ -832,17 +987,7 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   drawTimes_.Add(MillisecondsSince(drawStart));
 
   const auto presentStart = Clock::now();
-  bool presented = true;
-  if (surface_) {
-    auto display = static_cast<EGLDisplay>(device_->NativeDevice());
-    if (appliedSyncInterval_ != syncInterval_) {
-      eglSwapInterval(display, static_cast<EGLint>(syncInterval_));
-      appliedSyncInterval_ = syncInterval_;
-    }
-    presented = eglSwapBuffers(display, static_cast<EGLSurface>(surface_)) == EGL_TRUE;
-  } else {
-    glFlush();
-  }
+  const bool presented = Present();
   frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
   lastPresentMs_ = MillisecondsSince(presentStart);

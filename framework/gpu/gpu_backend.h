@@ -1,10 +1,15 @@
 #pragma once
 // The GPU back end of one window: it owns the window's drawing surface (an
 // EGL window surface, or an offscreen target when there is no window), the
-// one instanced-quad pipeline that draws every display list, the table of
-// image textures and the glyph and icon coverage provider. The paint
-// context opens a frame (BeginFrame), paints into the returned display list
-// and hands it back (RenderFrame), which draws it and presents.
+// instanced-quad pipeline that draws every display list (a program per
+// instance shape, gpu_shaders.h), the table of image textures and the glyph
+// and icon coverage provider. The paint context opens a frame (BeginFrame),
+// paints into the returned display list and hands it back (RenderFrame),
+// which draws it and presents.
+//
+// Each frame's instances, matrices and constants go up once, into one
+// persistently mapped buffer, and are drawn in as few draws as painting
+// order allows (draw_plan.h).
 //
 // It is the Renderer's RenderBackend; InstallGpuBackend makes the Renderer
 // create one for each window.
@@ -20,6 +25,8 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "gpu/draw_plan.h"
+#include "gpu/pixel_region.h"
 #include "gpu_device/graphics_device.h"
 #include "ui/render/coverage_provider.h"
 #include "ui/render/display_list.h"
@@ -168,6 +175,8 @@ class GpuBackend final : public RenderBackend {
   std::uint32_t LastDroppedInstances() const { return lastDropped_; }
   std::uint64_t DroppedInstanceSum() const { return droppedSum_; }
   std::uint64_t DroppedDrawSum() const { return droppedDrawSum_; }
+  // Instanced draws of the last frame.
+  std::uint32_t LastDrawCount() const { return lastDrawCount_; }
   double LastPresentMs() const override { return lastPresentMs_; }
   RenderBackendStatistics Statistics() const override;
   TimingSummary BuildTimings() const override { return buildTimes_.Summary(); }
@@ -182,6 +191,9 @@ class GpuBackend final : public RenderBackend {
   // Test hook: the next structured-buffer upload fails as if the GPU ran
   // out of memory.
   void FailNextBufferUploadForTesting() { failNextUpload_ = true; }
+  // Test hook: draw every instance with the general program and blending,
+  // the reference the shape programs must match pixel for pixel.
+  void SetShapeProgramsForTesting(bool on) { shapePrograms_ = on; }
 
  private:
   GpuBackend() = default;
@@ -194,9 +206,22 @@ class GpuBackend final : public RenderBackend {
   [[nodiscard]] std::int32_t AllocateImageSlot(const void* key, GpuImageSlot slot);
   void Housekeeping();
   void FlushImageUploads();
-  [[nodiscard]] bool UploadStructuredBuffer(int which, const void* data, std::size_t count, std::size_t stride);
+  // The device-pixel bounds of the frame's instances.
+  void ComputeBounds(float scale);
+  // Room for `bytes` in the upload buffer and the instance index buffer for
+  // `instances`; false when the GPU refuses.
+  [[nodiscard]] bool EnsureUploadCapacity(std::size_t bytes, std::size_t instances);
+  // Plans the frame and writes what it draws into the upload buffer.
+  [[nodiscard]] bool UploadFrame(float scale);
+  // Draws the planned frame.
+  void DrawPass(const std::array<float, 4>& clearColor, float scale);
+  // The GL program of a program number, compiled on first use; the
+  // general program when that one cannot be had.
+  unsigned int ProgramName(std::uint8_t program, bool subpixel);
+  void SetScissor(const PixelBox& box);
+  [[nodiscard]] bool Present();
   [[nodiscard]] bool EnsureLayerResources(bool withBackdrop);
-  void CompositeLayer(const LayerRange& layer, float scale);
+  void CompositeLayer(std::size_t layerIndex, float scale);
   [[nodiscard]] bool CheckGl();
   // The reset status of the current context; 0 when the context cannot tell.
   std::uint32_t ContextResetStatus() const;
@@ -214,17 +239,29 @@ class GpuBackend final : public RenderBackend {
   unsigned int offscreenTexture_ = 0;
 
   std::shared_ptr<void> programs_;  // compiled once per device
+  // The program names this back end has looked up (0: not yet).
+  std::array<std::array<unsigned int, 2>, kProgramCount> programNames_{};
   unsigned int vertexArray_ = 0;
   unsigned int sampler_ = 0;
   unsigned int pointSampler_ = 0;
-  unsigned int frameUniforms_ = 0;
-  unsigned int layerUniforms_ = 0;
   unsigned int whiteTexel_ = 0;
-  struct StructuredBuffer {
-    unsigned int buffer = 0;
-    std::size_t capacity = 0;  // elements
-  };
-  std::array<StructuredBuffer, 3> buffers_{};  // instances, matrices, colour matrices
+  // The persistently mapped upload buffer: each frame's constants, layer
+  // constants, instances, matrices and colour matrices, written in place
+  // (the previous frame is finished before the next one is handed out).
+  unsigned int uploadBuffer_ = 0;
+  std::uint8_t* uploadMemory_ = nullptr;
+  std::size_t uploadCapacity_ = 0;
+  // Where this frame's parts lie in it.
+  struct UploadLayout {
+    std::size_t frame = 0, layers = 0, layerStride = 0, instances = 0, instancesSize = 0, matrices = 0,
+                matricesSize = 0, colorMatrices = 0, colorMatricesSize = 0;
+  } layout_;
+  std::size_t uniformAlignment_ = 256;
+  std::size_t storageAlignment_ = 256;
+  // The index buffer that cuts every instance's four vertices into two
+  // triangles, for `indexCapacity_` instances.
+  unsigned int indexBuffer_ = 0;
+  std::size_t indexCapacity_ = 0;
 
   // Layer compositing.
   unsigned int layerFramebuffer_ = 0;
@@ -251,6 +288,11 @@ class GpuBackend final : public RenderBackend {
 
   DisplayList list_;
   InstanceBuilder builder_;
+  DrawPlan plan_;
+  std::vector<PixelBox> bounds_;
+  PixelBox passBox_;  // the pass being drawn
+  bool shapePrograms_ = true;
+  std::uint32_t lastDrawCount_ = 0;
   bool inFrame_ = false;
   void* frameFence_ = nullptr;  // GLsync of the last presented frame
   std::uint64_t frameCounter_ = 0;

@@ -5,18 +5,24 @@ namespace qz::ui::render {
 namespace {
 
 #define QZ_SHADER_HEADER                                                                               \
-  "#version 450 core\n"                                                                                \
   "struct Instance { vec4 geometry; vec4 clipRect; vec4 secondary; uint color; uint shape; float a;\n" \
   "  float b; uint matrixIndex; uint colorMatrix; uint clipMatrix; uint reserved; };\n"                \
   "layout(std430, binding = 0) readonly buffer Instances { Instance instances[]; };\n"                 \
   "struct Mat { float m[6]; float pad0; float pad1; };\n"                                              \
   "layout(std430, binding = 1) readonly buffer Matrices { Mat matrices[]; };\n"                        \
-  "layout(std140, binding = 0) uniform Frame { vec4 viewport; uint firstInstance; float scale;\n"      \
+  "layout(std140, binding = 0) uniform Frame { vec4 viewport; uint pad2; float scale;\n"               \
   "  uint pad0; uint pad1; };\n"
 
-}  // namespace
-
-const std::string kMainVertexShader = std::string(QZ_SHADER_HEADER) + R"(
+// The vertex stage of every program. Instances are drawn as indexed
+// triangles, four vertices each (the corners of a strip, cut into the two
+// triangles a strip makes, in its order), not as instances of one quad: a
+// software rasteriser shades vertices in wide batches but runs its whole
+// vertex pipeline once per instance. A draw starts at any instance by its
+// first index alone, without a uniform to change between draws.
+// QZ_CLAMP_TO_CLIP (solid rectangles, axis-aligned) stops the quad at the
+// clip instead of testing each pixel: the clip's edges are snapped to whole
+// pixels first, which keeps exactly the pixel centres the test would keep.
+const char* const kMainVertexBody = R"(
 flat out vec4 vColor;
 out vec2 vLocal;
 flat out vec2 vHalf;
@@ -31,8 +37,8 @@ vec2 Apply(uint index, vec2 p) {
 }
 
 void main() {
-  Instance inst = instances[uint(gl_InstanceID) + firstInstance];
-  int vid = gl_VertexID;
+  Instance inst = instances[uint(gl_VertexID) >> 2];
+  int vid = gl_VertexID & 3;
   vec2 corner = vec2(float(vid & 1), float((vid >> 1) & 1));
   vec2 s = corner * 2.0 - 1.0;
   float e = 1.0 / max(scale, 0.000001);
@@ -69,6 +75,10 @@ void main() {
   }
   vec2 layout_ = Apply(inst.matrixIndex, q);
   vec2 dev = layout_ * scale;
+#ifdef QZ_CLAMP_TO_CLIP
+  vec4 clipPixels = ceil(inst.clipRect * scale - 0.5);
+  dev = clamp(dev, clipPixels.xy, max(clipPixels.xy, clipPixels.zw));
+#endif
   gl_Position = vec4(dev.x * viewport.x - 1.0, -(dev.y * viewport.y - 1.0), 0.0, 1.0);
   vRotated = inst.clipMatrix != 0u ? Apply(inst.clipMatrix, layout_) : vec2(0.0);
   uint c = inst.color;
@@ -206,11 +216,11 @@ bool Clipped() {
 }
 )";
 
-const std::string kMainFragmentShader = std::string("#version 450 core\n") + kFragmentCommon + R"(
+const char* const kMainFragmentBody = R"(
 layout(location = 0) out vec4 outColor;
 void main() {
   if (Clipped()) discard;
-  int code = int(floor(vParams.z + 0.5));
+  int code = QZ_SHAPE_CODE;
   float k;
   vec4 imageColor;
   if (code == 4 && vParams.x > 0.25) {
@@ -229,12 +239,12 @@ void main() {
 }
 )";
 
-const std::string kSubpixelFragmentShader = std::string("#version 450 core\n") + kFragmentCommon + R"(
+const char* const kSubpixelFragmentBody = R"(
 layout(location = 0, index = 0) out vec4 outColor;
 layout(location = 0, index = 1) out vec4 outBlend;
 void main() {
   if (Clipped()) discard;
-  int code = int(floor(vParams.z + 0.5));
+  int code = QZ_SHAPE_CODE;
   if (code == 4 && vParams.x > 0.25) {
     float step = dFdx(vUv.x) / 3.0;
     float luminance = dot(vColor.rgb, vec3(0.299, 0.587, 0.114));
@@ -260,6 +270,39 @@ void main() {
   outBlend = vec4(vColor.a * k);
 }
 )";
+
+// Opaque solid rectangles: what the general program computes for them
+// (coverage 1, premultiplied colour) without its work, drawn with blending
+// off, which gives the same bytes as blending an opaque colour over.
+const char* const kSolidFragmentBody = R"(
+flat in vec4 vColor;
+layout(location = 0) out vec4 outColor;
+void main() { outColor = vec4(vColor.rgb * vColor.a, vColor.a); }
+)";
+
+// The shape code a program draws: a constant folds every other shape's
+// branch away; the general program reads it per instance.
+std::string ShapeDefine(int shape) {
+  return shape == kAnyShape ? std::string("#define QZ_SHAPE_CODE int(floor(vParams.z + 0.5))\n")
+                            : "#define QZ_SHAPE_CODE " + std::to_string(shape) + "\n";
+}
+
+}  // namespace
+
+std::string MainVertexShader(bool clampToClip) {
+  return std::string("#version 450 core\n") + (clampToClip ? "#define QZ_CLAMP_TO_CLIP\n" : "") + QZ_SHADER_HEADER +
+         kMainVertexBody;
+}
+
+std::string MainFragmentShader(int shape) {
+  return "#version 450 core\n" + ShapeDefine(shape) + kFragmentCommon + kMainFragmentBody;
+}
+
+std::string SubpixelFragmentShader(int shape) {
+  return "#version 450 core\n" + ShapeDefine(shape) + kFragmentCommon + kSubpixelFragmentBody;
+}
+
+std::string SolidFragmentShader() { return std::string("#version 450 core\n") + kSolidFragmentBody; }
 
 const std::string kLayerVertexShader = R"(#version 450 core
 void main() {
