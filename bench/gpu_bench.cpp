@@ -103,9 +103,11 @@ std::unique_ptr<GpuBackend> MakeBackend(benchmark::State& state, bool withCovera
   return backend;
 }
 
-// One frame, waited for to the end. False when the back end refused it.
+// One frame drawn whole (as if every pixel had changed), waited for to the
+// end. False when the back end refused it.
 template <typename Paint>
 bool Frame(GpuBackend& backend, Paint paint) {
+  backend.InvalidateContent();
   DisplayList* list = backend.BeginFrame();
   if (!list) return false;
   paint(*list);

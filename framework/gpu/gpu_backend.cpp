@@ -66,6 +66,10 @@ struct Programs {
   }
 };
 
+// Which swap with damage the display offers.
+constexpr int kSwapWithDamageKhr = 1;
+constexpr int kSwapWithDamageExt = 2;
+
 constexpr std::size_t AlignUp(std::size_t value, std::size_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
 }
@@ -115,8 +119,6 @@ static_assert(sizeof(LayerConstants) == 16);
 // ---- Timing windows ------------------------------------------------------
 
 void TimingWindow::Add(double milliseconds) {
-  // Its whole storage at once: later frames add without allocating.
-  if (values_.capacity() < kCapacity) values_.reserve(kCapacity);
   if (values_.size() < kCapacity) {
     values_.push_back(milliseconds);
     return;
@@ -224,6 +226,33 @@ bool GpuBackend::Initialize(unsigned long window, std::shared_ptr<qz::ui::Graphi
     Destroy();
     return false;
   }
+  if (surface_) {
+    // How much of the back buffer a frame can keep: its age, when the
+    // surface tells it; else a surface that keeps its content across swaps
+    // when the configuration allows it.
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    const auto has = [extensions](const char* name) {
+      if (!extensions) return false;
+      const std::size_t length = std::strlen(name);
+      for (const char* p = extensions; (p = std::strstr(p, name)) != nullptr; p += length) {
+        if ((p == extensions || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+      }
+      return false;
+    };
+    partialUpdate_ = has("EGL_KHR_partial_update");
+    bufferAgeQuery_ = partialUpdate_ || has("EGL_EXT_buffer_age");
+    swapWithDamage_ = has("EGL_KHR_swap_buffers_with_damage")   ? kSwapWithDamageKhr
+                      : has("EGL_EXT_swap_buffers_with_damage") ? kSwapWithDamageExt
+                                                                : 0;
+    EGLint surfaceType = 0;
+    if (!bufferAgeQuery_ &&
+        eglGetConfigAttrib(display, static_cast<EGLConfig>(device_->NativeConfig()), EGL_SURFACE_TYPE, &surfaceType) ==
+            EGL_TRUE &&
+        (surfaceType & EGL_SWAP_BEHAVIOR_PRESERVED_BIT) != 0) {
+      preservedSwaps_ = eglSurfaceAttrib(display, static_cast<EGLSurface>(surface_), EGL_SWAP_BEHAVIOR,
+                                         EGL_BUFFER_PRESERVED) == EGL_TRUE;
+    }
+  }
   if (coverage_ && !coverageInitialized_) coverageInitialized_ = coverage_->Initialize(*device_);
   subpixelEnabled_ =
       static_cast<Programs*>(programs_.get())->subpixel != 0 && SystemWantsClearType(device_->NativeXDisplay());
@@ -270,6 +299,8 @@ void GpuBackend::Destroy() {
   uploadMemory_ = nullptr;
   uploadCapacity_ = indexCapacity_ = 0;
   vertexArray_ = sampler_ = pointSampler_ = whiteTexel_ = 0;
+  damage_.Invalidate();
+  backBufferValid_ = false;
   offscreenFramebuffer_ = offscreenTexture_ = 0;
   layerFramebuffer_ = layerTexture_ = backdropFramebuffer_ = backdropTexture_ = 0;
   layerWidth_ = layerHeight_ = 0;
@@ -325,6 +356,9 @@ bool GpuBackend::CreateOffscreenTarget() {
   if (offscreenTexture_) glDeleteTextures(1, &offscreenTexture_);
   offscreenFramebuffer_ = framebuffer;
   offscreenTexture_ = texture;
+  // A new target holds nothing yet.
+  backBufferValid_ = false;
+  damage_.Invalidate();
   return true;
 }
 
@@ -369,6 +403,7 @@ bool GpuBackend::Resize(std::uint32_t width, std::uint32_t height) {
     height_ = oldHeight;
     return false;
   }
+  damage_.Invalidate();
   return true;
 }
 
@@ -494,6 +529,7 @@ std::int32_t GpuBackend::UploadImage(const void* key, const void* pixels, std::i
         slot.updatable = 1;
       }
       slot.version = version;
+      slot.contentStamp = ++contentStamps_;
       return static_cast<std::int32_t>(found->second);
     }
     ReleaseImage(key);
@@ -503,6 +539,7 @@ std::int32_t GpuBackend::UploadImage(const void* key, const void* pixels, std::i
   GpuImageSlot slot;
   slot.texture = name;
   slot.version = version;
+  slot.contentStamp = ++contentStamps_;
   slot.width = width;
   slot.height = height;
   slot.inUse = 1;
@@ -553,6 +590,7 @@ std::int32_t GpuBackend::RegisterTexture(const void* key, std::shared_ptr<qz::ui
   slot.texture = texture->texture;
   slot.registered = std::move(texture);
   slot.version = version;
+  slot.contentStamp = ++contentStamps_;
   slot.width = width;
   slot.height = height;
   slot.inUse = 1;
@@ -658,16 +696,55 @@ bool GpuBackend::EnsureUploadCapacity(std::size_t bytes, std::size_t instances) 
   return true;
 }
 
-void GpuBackend::ComputeBounds(float scale) {
+void GpuBackend::TakeSnapshot(const std::array<float, 4>& clearColor, float scale) {
+  FrameSnapshot& snapshot = snapshot_;
   const auto& instances = builder_.Instances();
+  snapshot.instances.assign(instances.begin(), instances.end());
+  snapshot.matrices.assign(builder_.Matrices().begin(), builder_.Matrices().end());
+  snapshot.colorMatrices.assign(builder_.ColorMatrices().begin(), builder_.ColorMatrices().end());
+  snapshot.layers.assign(list_.Layers().begin(), list_.Layers().end());
+  snapshot.clearColor = clearColor;
+  snapshot.scale = scale;
+  snapshot.width = width_;
+  snapshot.height = height_;
+  snapshot.atlasGeneration = coverage_ && coverageInitialized_ ? coverage_->AtlasGeneration() : 0;
+  snapshot.subpixel = subpixelEnabled_;
+  snapshot.keys.assign(instances.size(), InstanceDrawKey{});
+  for (const DrawRange& range : builder_.Ranges()) {
+    if (range.instanceCount <= 0 || range.firstInstance < 0) continue;
+    InstanceDrawKey key;
+    key.texture = range.texture;
+    key.subpixel = range.subpixel && subpixelEnabled_ ? 1 : 0;
+    key.layer = range.layer;
+    if (range.texture >= 0 && static_cast<std::size_t>(range.texture) < slots_.size()) {
+      const GpuImageSlot& slot = slots_[static_cast<std::size_t>(range.texture)];
+      // What another context draws into a registered texture is not seen
+      // here: it counts as new in every frame.
+      key.content = slot.registered ? ++contentStamps_ : slot.contentStamp;
+    }
+    const std::size_t first = static_cast<std::size_t>(range.firstInstance);
+    const std::size_t end = std::min(instances.size(), first + static_cast<std::size_t>(range.instanceCount));
+    for (std::size_t i = first; i < end; ++i) snapshot.keys[i] = key;
+  }
   const PixelBox surface{0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)};
-  bounds_.resize(instances.size());
+  snapshot.bounds.resize(instances.size());
   for (std::size_t i = 0; i < instances.size(); ++i) {
-    bounds_[i] = InstanceBounds(instances[i], builder_.Matrices(), scale, surface);
+    snapshot.bounds[i] = InstanceBounds(instances[i], snapshot.matrices, scale, surface);
   }
 }
 
-bool GpuBackend::UploadFrame(float scale) {
+int GpuBackend::BackBufferAge() {
+  if (!surface_ || preservedSwaps_) return backBufferValid_ ? 1 : 0;
+  if (!bufferAgeQuery_) return 0;
+  EGLint age = 0;
+  if (eglQuerySurface(static_cast<EGLDisplay>(device_->NativeDevice()), static_cast<EGLSurface>(surface_),
+                      EGL_BUFFER_AGE_EXT, &age) != EGL_TRUE) {
+    return 0;
+  }
+  return age;
+}
+
+bool GpuBackend::UploadFrame(const PixelRegion* region, float scale) {
   if (failNextUpload_) {
     failNextUpload_ = false;
     return false;
@@ -701,7 +778,7 @@ bool GpuBackend::UploadFrame(float scale) {
     std::memcpy(memory + layout.layers + i * layout.layerStride, &constants, sizeof constants);
   }
   auto* planned = reinterpret_cast<InstanceRecord*>(memory + layout.instances);
-  plan_.Build(builder_, bounds_, nullptr, subpixelEnabled_, shapePrograms_, planned);
+  plan_.Build(builder_, snapshot_.bounds, region, subpixelEnabled_, shapePrograms_, planned);
   if (plan_.InstanceCount() == 0) planned[0] = InstanceRecord{};
   if (matrices.empty()) {
     std::memset(memory + layout.matrices, 0, sizeof(MatrixRecord));
@@ -810,8 +887,8 @@ void GpuBackend::CompositeLayer(std::size_t layerIndex, float scale) {
   SetScissor(passBox_);
 }
 
-void GpuBackend::DrawPass(const std::array<float, 4>& clearColor, float scale) {
-  passBox_ = PixelBox{0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)};
+void GpuBackend::DrawPass(const PixelBox* box, const std::array<float, 4>& clearColor, float scale) {
+  passBox_ = box ? *box : PixelBox{0, 0, static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)};
   BindBackBuffer();
   glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
   glEnable(GL_SCISSOR_TEST);
@@ -910,17 +987,45 @@ void GpuBackend::DrawPass(const std::array<float, 4>& clearColor, float scale) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-bool GpuBackend::Present() {
+bool GpuBackend::Present(bool partial) {
   if (!surface_) {
     glFlush();
     return true;
   }
   auto display = static_cast<EGLDisplay>(device_->NativeDevice());
+  auto surface = static_cast<EGLSurface>(surface_);
   if (appliedSyncInterval_ != syncInterval_) {
     eglSwapInterval(display, static_cast<EGLint>(syncInterval_));
     appliedSyncInterval_ = syncInterval_;
   }
-  return eglSwapBuffers(display, static_cast<EGLSurface>(surface_)) == EGL_TRUE;
+  if (partial && swapWithDamage_ != 0 && !lastRegion_.Empty()) {
+    // EGL rectangles: x, y from the bottom, width, height.
+    std::array<EGLint, 4 * PixelRegion::kMaxBoxes> rects{};
+    EGLint count = 0;
+    for (const PixelBox& box : lastRegion_) {
+      rects[4 * count + 0] = box.left;
+      rects[4 * count + 1] = static_cast<EGLint>(height_) - box.bottom;
+      rects[4 * count + 2] = box.right - box.left;
+      rects[4 * count + 3] = box.bottom - box.top;
+      ++count;
+    }
+    if (swapWithDamage_ == kSwapWithDamageKhr) {
+      return eglSwapBuffersWithDamageKHR(display, surface, rects.data(), count) == EGL_TRUE;
+    }
+    return eglSwapBuffersWithDamageEXT(display, surface, rects.data(), count) == EGL_TRUE;
+  }
+  return eglSwapBuffers(display, surface) == EGL_TRUE;
+}
+
+bool GpuBackend::FillBackBufferForTesting(const std::array<float, 4>& color) {
+  QZ_ASSERT_THREAD(thread_);
+  if (!IsReady() || !MakeContextCurrent()) return false;
+  BindBackBuffer();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(color[0], color[1], color[2], color[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  return CheckGl();
 }
 
 bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) {
@@ -935,6 +1040,9 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   inFrame_ = false;
   const auto failFrame = [&] {
     ++failedFrames_;
+    // What the back buffer holds is not known any more.
+    damage_.Invalidate();
+    backBufferValid_ = false;
     return false;
   };
   if (!IsReady() || !MakeContextCurrent()) return failFrame();
@@ -965,17 +1073,40 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
     if (!EnsureLayerResources(backdrop)) return failFrame();
   }
 
-  ComputeBounds(scale);
+  // Only what changed is drawn when the back buffer holds a frame the
+  // damage history reaches back to; a capture is always of a whole frame.
+  TakeSnapshot(clearColor, scale);
+  damage_.Compare(snapshot_);
+  const int age = BackBufferAge();
+  const bool partial = !captureWanted && damage_.RegionForAge(age, lastRegion_);
+  if (!partial) lastRegion_.Clear();
+  if (partial && partialUpdate_ && !lastRegion_.Empty()) {
+    std::array<EGLint, 4 * PixelRegion::kMaxBoxes> rects{};
+    EGLint count = 0;
+    for (const PixelBox& box : lastRegion_) {
+      rects[4 * count + 0] = box.left;
+      rects[4 * count + 1] = static_cast<EGLint>(height_) - box.bottom;
+      rects[4 * count + 2] = box.right - box.left;
+      rects[4 * count + 3] = box.bottom - box.top;
+      ++count;
+    }
+    eglSetDamageRegionKHR(static_cast<EGLDisplay>(device_->NativeDevice()), static_cast<EGLSurface>(surface_),
+                         rects.data(), count);
+  }
 
   const auto uploadStart = Clock::now();
-  const bool uploaded = UploadFrame(scale);
+  const bool uploaded = UploadFrame(partial ? &lastRegion_ : nullptr, scale);
   uploadTimes_.Add(MillisecondsSince(uploadStart));
   // A frame that cannot be drawn is never shown as if it were: nothing is
   // cleared, presented or captured.
   if (!uploaded) return failFrame();
 
-  DrawPass(clearColor, scale);
-  lastDrawCount_ = static_cast<std::uint32_t>(plan_.Items().size());
+  if (partial) {
+    for (const PixelBox& box : lastRegion_) DrawPass(&box, clearColor, scale);
+  } else {
+    DrawPass(nullptr, clearColor, scale);
+  }
+  lastDrawCount_ = static_cast<std::uint32_t>(plan_.Items().size() * (partial ? lastRegion_.Count() : 1));
   if (!CheckGl()) {
     HandleDeviceError(ContextResetStatus());
     return failFrame();
@@ -987,7 +1118,7 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   drawTimes_.Add(MillisecondsSince(drawStart));
 
   const auto presentStart = Clock::now();
-  const bool presented = Present();
+  const bool presented = Present(partial);
   frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();
   lastPresentMs_ = MillisecondsSince(presentStart);
@@ -1001,6 +1132,10 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   }
   if (lastPresentMs_ > 4.0) ++slowPresents_;
   ++presentedFrames_;
+  if (partial) ++partialFrames_;
+  lastDrawnPixels_ = partial ? static_cast<std::uint64_t>(lastRegion_.Area()) : std::uint64_t{width_} * height_;
+  damage_.Commit(snapshot_);
+  backBufferValid_ = true;
   return true;
 }
 

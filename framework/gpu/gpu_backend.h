@@ -7,6 +7,11 @@
 // paints into the returned display list and hands it back (RenderFrame),
 // which draws it and presents.
 //
+// A frame is drawn only where it differs from the one before
+// (frame_damage.h) when the surface's back buffer still holds an earlier
+// frame: its buffer age says which (EGL_EXT_buffer_age), or the surface
+// keeps its content across swaps (EGL_BUFFER_PRESERVED), or it is the
+// offscreen target; otherwise, and for captures, the whole frame is drawn.
 // Each frame's instances, matrices and constants go up once, into one
 // persistently mapped buffer, and are drawn in as few draws as painting
 // order allows (draw_plan.h).
@@ -26,7 +31,7 @@
 
 #include "foundation/check.h"
 #include "gpu/draw_plan.h"
-#include "gpu/pixel_region.h"
+#include "gpu/frame_damage.h"
 #include "gpu_device/graphics_device.h"
 #include "ui/render/coverage_provider.h"
 #include "ui/render/display_list.h"
@@ -68,6 +73,9 @@ struct GpuImageSlot {
   unsigned int texture = 0;  // GL name; owned unless registered
   std::shared_ptr<qz::ui::GraphicsTexture> registered;
   std::uint64_t version = 0;
+  // Raised whenever the pixels may change (new slot, new version), so that
+  // a frame that draws the slot again knows whether it drew the same.
+  std::uint64_t contentStamp = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::uint8_t inUse = 0;
@@ -138,8 +146,13 @@ class GpuBackend final : public RenderBackend {
   // presented, nothing captured) when anything on the way failed.
   [[nodiscard]] bool RenderFrame(DisplayList* list, const std::array<float, 4>& clearColor, float scale) override;
 
+  // The next frame is drawn whole: what the surface shows may not be the
+  // last frame any more (an exposed window).
+  void InvalidateContent() override { damage_.Invalidate(); }
+
   // ---- Capture and read-back (B, G, R, A rows, top row first). A capture
-  // belongs to the frame that asked for it: the next frame drops it.
+  // belongs to the frame that asked for it: the next frame drops it, and
+  // the frame that takes one is drawn whole.
   void RequestCapture() override { captureRequested_ = true; }
   [[nodiscard]] bool TakeCapture(std::vector<std::uint8_t>* pixels, std::uint32_t* width,
                                  std::uint32_t* height) override;
@@ -175,6 +188,12 @@ class GpuBackend final : public RenderBackend {
   std::uint32_t LastDroppedInstances() const { return lastDropped_; }
   std::uint64_t DroppedInstanceSum() const { return droppedSum_; }
   std::uint64_t DroppedDrawSum() const { return droppedDrawSum_; }
+  // Frames drawn only where they changed, and the pixels the last frame
+  // drew (the sum of its damaged boxes, or the whole target).
+  std::uint64_t PartialFrameCount() const { return partialFrames_; }
+  std::uint64_t LastDrawnPixels() const { return lastDrawnPixels_; }
+  // The damage of the last frame (empty when it was drawn whole).
+  const PixelRegion& LastDamage() const { return lastRegion_; }
   // Instanced draws of the last frame.
   std::uint32_t LastDrawCount() const { return lastDrawCount_; }
   double LastPresentMs() const override { return lastPresentMs_; }
@@ -194,6 +213,10 @@ class GpuBackend final : public RenderBackend {
   // Test hook: draw every instance with the general program and blending,
   // the reference the shape programs must match pixel for pixel.
   void SetShapeProgramsForTesting(bool on) { shapePrograms_ = on; }
+  // Test hook: fills the whole back buffer with one premultiplied colour
+  // without telling the damage tracking, so that a test sees which pixels
+  // the next frame draws.
+  [[nodiscard]] bool FillBackBufferForTesting(const std::array<float, 4>& color);
 
  private:
   GpuBackend() = default;
@@ -206,20 +229,23 @@ class GpuBackend final : public RenderBackend {
   [[nodiscard]] std::int32_t AllocateImageSlot(const void* key, GpuImageSlot slot);
   void Housekeeping();
   void FlushImageUploads();
-  // The device-pixel bounds of the frame's instances.
-  void ComputeBounds(float scale);
+  // The snapshot of the frame just built, for the damage comparison.
+  void TakeSnapshot(const std::array<float, 4>& clearColor, float scale);
+  // How many presents ago the back buffer was drawn (1: the last frame), 0
+  // when that is unknown.
+  int BackBufferAge();
   // Room for `bytes` in the upload buffer and the instance index buffer for
   // `instances`; false when the GPU refuses.
   [[nodiscard]] bool EnsureUploadCapacity(std::size_t bytes, std::size_t instances);
   // Plans the frame and writes what it draws into the upload buffer.
-  [[nodiscard]] bool UploadFrame(float scale);
-  // Draws the planned frame.
-  void DrawPass(const std::array<float, 4>& clearColor, float scale);
+  [[nodiscard]] bool UploadFrame(const PixelRegion* region, float scale);
+  // Draws the planned frame, limited to `box` when given.
+  void DrawPass(const PixelBox* box, const std::array<float, 4>& clearColor, float scale);
   // The GL program of a program number, compiled on first use; the
   // general program when that one cannot be had.
   unsigned int ProgramName(std::uint8_t program, bool subpixel);
   void SetScissor(const PixelBox& box);
-  [[nodiscard]] bool Present();
+  [[nodiscard]] bool Present(bool partial);
   [[nodiscard]] bool EnsureLayerResources(bool withBackdrop);
   void CompositeLayer(std::size_t layerIndex, float scale);
   [[nodiscard]] bool CheckGl();
@@ -289,10 +315,25 @@ class GpuBackend final : public RenderBackend {
   DisplayList list_;
   InstanceBuilder builder_;
   DrawPlan plan_;
-  std::vector<PixelBox> bounds_;
+  FrameSnapshot snapshot_;
+  FrameDamage damage_;
+  PixelRegion lastRegion_;
   PixelBox passBox_;  // the pass being drawn
   bool shapePrograms_ = true;
+  // Window surfaces: the back buffer's age can be asked, or the surface
+  // keeps its content across swaps; damage can go with the swap, or be set
+  // before drawing.
+  bool bufferAgeQuery_ = false;
+  bool preservedSwaps_ = false;
+  int swapWithDamage_ = 0;  // 0 none, else which extension
+  bool partialUpdate_ = false;
+  // The back buffer holds the last presented frame (offscreen target and
+  // preserved swaps).
+  bool backBufferValid_ = false;
+  std::uint64_t partialFrames_ = 0;
+  std::uint64_t lastDrawnPixels_ = 0;
   std::uint32_t lastDrawCount_ = 0;
+  std::uint64_t contentStamps_ = 0;
   bool inFrame_ = false;
   void* frameFence_ = nullptr;  // GLsync of the last presented frame
   std::uint64_t frameCounter_ = 0;

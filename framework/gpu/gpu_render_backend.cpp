@@ -56,6 +56,8 @@ RenderBackendStatistics GpuBackend::Statistics() const {
   // dropped by the instance builder.
   statistics.commandsDeferred = 0;
   statistics.commandsUnsupported = droppedSum_;
+  statistics.framesPartial = partialFrames_;
+  statistics.pixelsDrawnLastFrame = lastDrawnPixels_;
   return statistics;
 }
 

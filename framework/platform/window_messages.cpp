@@ -66,7 +66,8 @@ void TopLevelWindow::HandleEvent(const platform::NativeEvent& event) {
       break;
     }
     case NativeEventType::Exposed:
-      // The desktop lost the content: paint at the next frame.
+      // The desktop lost the content: paint the whole frame at the next one.
+      if (rendererAttached_) renderer.InvalidateContent();
       repaintPending_ = true;
       break;
     case NativeEventType::Mapped:

@@ -75,6 +75,7 @@ class ShapeProgramsTest : public testing::TestWithParam<float> {
   }
 
   std::vector<std::uint8_t> Draw() {
+    backend->InvalidateContent();
     DisplayList* list = backend->BeginFrame();
     EXPECT_NE(list, nullptr);
     if (!list) return {};

@@ -50,6 +50,10 @@ struct RenderBackendStatistics {
   std::uint64_t commandsDeferred = 0;
   // Commands the back end could not turn into GPU work.
   std::uint64_t commandsUnsupported = 0;
+  // Frames drawn only where they differ from the frame before, and the
+  // pixels the last frame drew (the whole target for a full frame).
+  std::uint64_t framesPartial = 0;
+  std::uint64_t pixelsDrawnLastFrame = 0;
 };
 
 struct VideoMemoryStatus {
@@ -78,6 +82,10 @@ class RenderBackend {
   virtual void SetSyncInterval(std::uint32_t interval) = 0;
   // Drops the glyph and icon coverage (after a DPI change).
   virtual void ResetCoverageAtlas() = 0;
+  // What the surface shows may not be the last frame any more (an exposed
+  // window): the next frame is drawn whole. A back end that always draws
+  // whole frames has nothing to do.
+  virtual void InvalidateContent() {}
 
   // ---- Frames. BeginFrame gives the cleared list to paint into, or null
   // (not ready, a frame already open, the previous frame still busy).

@@ -458,6 +458,9 @@ class Renderer {
   // With `check` the back end re-reads the system's subpixel text setting;
   // true when it changed.
   bool RefreshTextSmoothing(bool check);
+  // What the window shows may not be the last frame any more (it was
+  // exposed): the next frame is drawn whole.
+  void InvalidateContent();
 
   // ---- The device's exclusive-use gate. AcquireDevice (once per frame)
   // takes it for the frame; AcquireDeviceTimed is for other work of the UI
@@ -487,6 +490,10 @@ class Renderer {
   std::uint64_t GpuFramesRefused() const;
   std::uint64_t GpuCommandsDeferred() const;
   std::uint64_t GpuCommandsUnsupported() const;
+  // Frames the back end drew only where they changed, and the pixels the
+  // last frame drew.
+  std::uint64_t GpuFramesPartial() const;
+  std::uint64_t GpuPixelsDrawnLastFrame() const;
   std::uint64_t GpuRecoveries() const { return recoveries_; }
   std::uint64_t DeviceBusyFrames() const { return deviceBusyFrames_; }
   std::uint64_t SubmissionWaits() const { return submissionWaits_; }

@@ -147,6 +147,10 @@ bool Renderer::MarkDeviceLost() {
   return true;
 }
 
+void Renderer::InvalidateContent() {
+  if (render::RenderBackend* backend = LiveBackend()) backend->InvalidateContent();
+}
+
 bool Renderer::RefreshTextSmoothing(bool check) {
   if (!check) return false;
   render::RenderBackend* backend = LiveBackend();
@@ -433,6 +437,10 @@ std::uint64_t Renderer::GpuFramesDropped() const { return backendLive_ ? backend
 std::uint64_t Renderer::GpuFramesRefused() const { return backendLive_ ? backend_->Statistics().framesRefused : 0; }
 std::uint64_t Renderer::GpuCommandsDeferred() const {
   return backendLive_ ? backend_->Statistics().commandsDeferred : 0;
+}
+std::uint64_t Renderer::GpuFramesPartial() const { return backendLive_ ? backend_->Statistics().framesPartial : 0; }
+std::uint64_t Renderer::GpuPixelsDrawnLastFrame() const {
+  return backendLive_ ? backend_->Statistics().pixelsDrawnLastFrame : 0;
 }
 std::uint64_t Renderer::GpuCommandsUnsupported() const {
   return backendLive_ ? backend_->Statistics().commandsUnsupported : 0;
