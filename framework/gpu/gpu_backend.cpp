@@ -119,6 +119,8 @@ static_assert(sizeof(LayerConstants) == 16);
 // ---- Timing windows ------------------------------------------------------
 
 void TimingWindow::Add(double milliseconds) {
+  // Its whole storage at once: later frames add without allocating.
+  if (values_.capacity() < kCapacity) values_.reserve(kCapacity);
   if (values_.size() < kCapacity) {
     values_.push_back(milliseconds);
     return;
@@ -1091,7 +1093,7 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
       ++count;
     }
     eglSetDamageRegionKHR(static_cast<EGLDisplay>(device_->NativeDevice()), static_cast<EGLSurface>(surface_),
-                         rects.data(), count);
+                          rects.data(), count);
   }
 
   const auto uploadStart = Clock::now();

@@ -14,6 +14,7 @@
 #include "platform/loop_waker.h"
 #include "platform/native_display.h"
 #include "platform/top_level_window.h"
+#include "platform/window_snapshot.h"
 #include "ui/motion.h"
 
 namespace qz::ui {
@@ -34,15 +35,6 @@ struct QuitRequest {
 thread_local QuitRequest tQuit;
 // Set by SkipNextWait, cleared by the wait it skips.
 thread_local bool tSkipWait = false;
-
-// Snapshots of the window list taken by ticks; a tick may run inside a
-// frame callback of an outer tick (a modal loop), so each depth has its own.
-struct TickSnapshot {
-  TopLevelWindow* window;
-  std::uint64_t serial;
-};
-thread_local std::vector<std::vector<TickSnapshot>> tSnapshots;
-thread_local std::size_t tTickDepth = 0;
 
 }  // namespace
 
@@ -81,25 +73,17 @@ void TickThreadWindows(double frameSeconds, double motionSeconds) {
   // Tooltip upkeep: one tooltip per thread, none without the focus.
   TopLevelWindow::UpdateTooltips();
 
-  if (tSnapshots.size() <= tTickDepth) tSnapshots.resize(tTickDepth + 1);
-  std::vector<TickSnapshot>& snapshot = tSnapshots[tTickDepth];
-  snapshot.clear();
-  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) snapshot.push_back({window, window->serial_});
-  ++tTickDepth;
-  const auto live = [](const TickSnapshot& entry) {
-    return TopLevelWindow::IsLive(entry.window) && entry.window->serial_ == entry.serial;
-  };
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    const TickSnapshot entry = snapshot[i];
-    if (live(entry) && entry.window->HasFrameCallback()) entry.window->RunFrameCallback(frameSeconds);
+  // A frame callback may destroy windows or run a nested loop (a modal
+  // menu) that ticks again.
+  const ThreadWindowSnapshot snapshot;
+  for (const ThreadWindowSnapshot::Entry& entry : snapshot) {
+    if (entry.Live() && entry.window->HasFrameCallback()) entry.window->RunFrameCallback(frameSeconds);
   }
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    const TickSnapshot entry = snapshot[i];
-    if (!live(entry)) continue;
+  for (const ThreadWindowSnapshot::Entry& entry : snapshot) {
+    if (!entry.Live()) continue;
     TopLevelWindow* window = entry.window;
     if (window->repaintPending_ && window->native_ && window->mapped_) window->Paint();
   }
-  --tTickDepth;
 }
 
 // ---- The loop
@@ -171,13 +155,9 @@ void MessageLoop::Deliver(const platform::NativeEvent& event) {
     const bool settings = event.type == platform::NativeEventType::SettingsChanged;
     const bool displays = event.type == platform::NativeEventType::DisplaysChanged;
     if (!settings && !displays) return;
-    std::vector<TopLevelWindow*> windows = TopLevelWindow::ThreadWindows();
-    std::vector<std::uint64_t> serials;
-    for (TopLevelWindow* window : windows) serials.push_back(window->serial_);
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-      if (TopLevelWindow::IsLive(windows[i]) && windows[i]->serial_ == serials[i]) {
-        windows[i]->HandleRootChange(settings, displays);
-      }
+    const ThreadWindowSnapshot windows;
+    for (const ThreadWindowSnapshot::Entry& entry : windows) {
+      if (entry.Live()) entry.window->HandleRootChange(settings, displays);
     }
     return;
   }
@@ -199,10 +179,9 @@ bool MessageLoop::DispatchOne() {
   }
   // A wake: every window whose wake is pending takes it.
   if (platform::ThreadLoopWaker()->Drain()) {
-    std::vector<TickSnapshot> windows;
-    for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) windows.push_back({window, window->serial_});
-    for (const TickSnapshot& entry : windows) {
-      if (TopLevelWindow::IsLive(entry.window) && entry.window->serial_ == entry.serial) entry.window->OnWake();
+    const ThreadWindowSnapshot windows;
+    for (const ThreadWindowSnapshot::Entry& entry : windows) {
+      if (entry.Live()) entry.window->OnWake();
     }
     return true;
   }

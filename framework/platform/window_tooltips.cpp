@@ -16,6 +16,7 @@
 #include "platform/popup_placement.h"
 #include "platform/popup_tooltip.h"
 #include "platform/top_level_window.h"
+#include "platform/window_snapshot.h"
 
 namespace qz::ui {
 
@@ -46,21 +47,6 @@ std::int64_t TooltipNowNs() {
   }
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-struct WindowEntry {
-  TopLevelWindow* window;
-  std::uint64_t serial;
-};
-
-std::vector<WindowEntry> SnapshotWindows() {
-  std::vector<WindowEntry> entries;
-  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) entries.push_back({window, window->ThreadSerial()});
-  return entries;
-}
-
-bool StillLive(const WindowEntry& entry) {
-  return TopLevelWindow::IsLive(entry.window) && entry.window->ThreadSerial() == entry.serial;
 }
 
 }  // namespace
@@ -192,29 +178,31 @@ void TopLevelWindow::HideKeyboardTooltip() {
 void TopLevelWindow::TooltipCleanup() { HideTooltip(); }
 
 void TopLevelWindow::HideOtherTooltips(const TopLevelWindow* keep) {
-  for (const WindowEntry& entry : SnapshotWindows()) {
-    if (entry.window == keep || !StillLive(entry)) continue;
+  const ThreadWindowSnapshot windows;
+  for (const ThreadWindowSnapshot::Entry& entry : windows) {
+    if (entry.window == keep || !entry.Live()) continue;
     if (entry.window->tooltipVisible_ || entry.window->tooltipTimerPending_) entry.window->HideTooltip();
   }
 }
 
 void TopLevelWindow::UpdateTooltips() {
-  const std::vector<WindowEntry> windows = SnapshotWindows();
-  for (const WindowEntry& entry : windows) {
-    if (!StillLive(entry)) continue;
+  // Every tick: the snapshot allocates nothing.
+  const ThreadWindowSnapshot windows;
+  for (const ThreadWindowSnapshot::Entry& entry : windows) {
+    if (!entry.Live()) continue;
     TopLevelWindow* window = entry.window;
     const bool hasTooltip = window->tooltipVisible_ || window->tooltipTimerPending_ || window->ownedTooltip_;
     if (hasTooltip && !window->CanShowTooltip()) window->HideTooltip();
   }
   // One tooltip per thread: the most recently shown one stays.
   TopLevelWindow* newest = nullptr;
-  for (const WindowEntry& entry : windows) {
-    if (!StillLive(entry) || !entry.window->tooltipVisible_) continue;
+  for (const ThreadWindowSnapshot::Entry& entry : windows) {
+    if (!entry.Live() || !entry.window->tooltipVisible_) continue;
     if (!newest || entry.window->tooltipActivationStamp_ > newest->tooltipActivationStamp_) newest = entry.window;
   }
   if (!newest) return;
-  for (const WindowEntry& entry : windows) {
-    if (StillLive(entry) && entry.window != newest && entry.window->tooltipVisible_) entry.window->HideTooltip();
+  for (const ThreadWindowSnapshot::Entry& entry : windows) {
+    if (entry.Live() && entry.window != newest && entry.window->tooltipVisible_) entry.window->HideTooltip();
   }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "platform/top_level_window.h"
+#include "platform/window_snapshot.h"
 #include "ui/element.h"
 
 namespace qz::ui {
@@ -168,6 +169,27 @@ TEST(TopLevelWindowStructureTest, WindowDestroyedDuringAChangeNotificationIsNotR
 #if QZ_CHECKS
 // A window belongs to the thread that made it: its entry points stop the
 // program when another thread calls them.
+TEST(TopLevelWindowStructureTest, ASnapshotOfTheWindowsTellsGoneWindowsFromNewOnes) {
+  auto first = std::make_unique<TopLevelWindow>();
+  auto second = std::make_unique<TopLevelWindow>();
+  const ThreadWindowSnapshot snapshot;
+  ASSERT_GE(snapshot.size(), 2u);
+  const ThreadWindowSnapshot::Entry& last = snapshot[snapshot.size() - 1];
+  EXPECT_EQ(last.window, second.get());
+  EXPECT_EQ(snapshot[snapshot.size() - 2].window, first.get());
+  {
+    // A nested snapshot has storage of its own.
+    second.reset();
+    const ThreadWindowSnapshot inner;
+    EXPECT_EQ(inner.size(), snapshot.size() - 1);
+  }
+  EXPECT_FALSE(last.Live());
+  // A window made now, even at the same address, is not the one seen.
+  auto third = std::make_unique<TopLevelWindow>();
+  EXPECT_FALSE(last.Live());
+  EXPECT_TRUE(snapshot[snapshot.size() - 2].Live());
+}
+
 TEST(TopLevelWindowStructureDeathTest, AnotherThreadMayNotUseTheWindow) {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
