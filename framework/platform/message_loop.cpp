@@ -84,6 +84,11 @@ void TickThreadWindows(double frameSeconds, double motionSeconds) {
     TopLevelWindow* window = entry.window;
     if (window->repaintPending_ && window->native_ && window->mapped_) window->Paint();
   }
+  // After the layouts of this tick (painting lays out first), hover follows
+  // what now lies under each window's pointer.
+  for (const ThreadWindowSnapshot::Entry& entry : snapshot) {
+    if (entry.Live() && entry.window->hoverStale_) entry.window->RefreshHover();
+  }
 }
 
 // ---- The loop

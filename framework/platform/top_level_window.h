@@ -298,6 +298,13 @@ class TopLevelWindow : public Window, public WindowMenus {
   void RoutePointer(const PointerInput& input);
   // The pointer left the client area: hover and the tooltip end.
   void RoutePointerLeave();
+  // The element under a pointer that did not move: the layout changed under
+  // it (a resize, a scroll, a relayout), and the desktop sends no motion
+  // then. Hover, tooltip and cursor follow as if the pointer had moved
+  // there. Runs in the tick after a layout; may destroy the window.
+  void RefreshHover();
+  // A layout ran since the last RefreshHover.
+  bool HoverStale() const { return hoverStale_; }
   // Another window (`newCaptureWindow`, null: one that is not the
   // program's) took the pointer: the captured element and a running drag
   // are cancelled; a popup menu closes unless the window is its own popup.
@@ -586,6 +593,9 @@ class TopLevelWindow : public Window, public WindowMenus {
   void RequestClientGeometry(const PixelRect& rect);
   // Records the normal bounds after a move or resize.
   void NoteNormalBounds();
+  // Makes `target` (null: nothing) the hovered element at `mapped` and
+  // updates the tooltip; false when a handler destroyed the window.
+  [[nodiscard]] bool HoverAt(const std::shared_ptr<Element>& target, Point mapped, PointerEvent& event);
   void PressPointer(const std::shared_ptr<Element>& target, PointerEvent& event, std::int32_t button,
                     bool focusOnPress);
   void ReleasePointer(const std::shared_ptr<Element>& target, PointerEvent& event, std::int32_t button);
@@ -661,6 +671,7 @@ class TopLevelWindow : public Window, public WindowMenus {
 
   // ---- Tree.
   bool layoutGuard_ = false;
+  bool hoverStale_ = false;
   std::shared_ptr<Element> content_;
   std::shared_ptr<AccessibilityLifetime> lifetime_;
 

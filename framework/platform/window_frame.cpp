@@ -84,6 +84,9 @@ void TopLevelWindow::Relayout() {
   root->Measure(SizeConstraints{0.0f, width, 0.0f, height});
   if (Root() == root) root->Arrange(Rect{0.0f, 0.0f, width, height});
   layoutGuard_ = false;
+  // Elements may have moved under a still pointer: the next tick finds the
+  // one under it again.
+  hoverStale_ = true;
 }
 
 void TopLevelWindow::RelayoutAllWindows() {

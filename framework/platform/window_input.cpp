@@ -251,31 +251,7 @@ void TopLevelWindow::RoutePointer(const PointerInput& input) {
       SetTestMetric("test_pointer_target_width", bounds.width);
       SetTestMetric("test_pointer_target_height", bounds.height);
     }
-    if (target.get() != hoveredElement) {
-      if (const std::shared_ptr<Element> old = Lock(hoveredElement)) {
-        hoveredElement = nullptr;
-        old->OnPointerLeave();
-        old->SetHovered(false);
-        if (gone()) return;
-      }
-      hoveredElement = nullptr;
-      // The old element's handlers may have changed the tree.
-      if (target && ContainsElement(target.get())) {
-        hoveredElement = target.get();
-        target->SetHovered(true);
-        event.localPosition = target->ToLocal(mapped);
-        target->OnPointerHover(event);
-        if (gone()) return;
-      }
-    }
-    const TooltipResult tooltip = TooltipAt(Root().get(), hoveredElement, mapped);
-    if (gone()) return;
-    if (tooltip.text.empty()) {
-      HideTooltip();
-    } else {
-      ScheduleTooltip(tooltip.text, mapped, false, tooltip.placement);
-    }
-    if (gone()) return;
+    if (!HoverAt(target, mapped, event)) return;
   }
 
   if (dragSession.IsActive()) {
@@ -383,6 +359,56 @@ void TopLevelWindow::RoutePointer(const PointerInput& input) {
   Element* over = captureElement;
   if (!over && current) over = current->HitTest(mapped);
   if (gone()) return;
+  ShowCursorKind(largePointer ? kCursorHidden : ResolveCursorKind(over, mapped, event.modifiers));
+}
+
+bool TopLevelWindow::HoverAt(const std::shared_ptr<Element>& target, Point mapped, PointerEvent& event) {
+  const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
+  const auto gone = [&] { return lifetime->window != this; };
+  if (target.get() != hoveredElement) {
+    if (const std::shared_ptr<Element> old = Lock(hoveredElement)) {
+      hoveredElement = nullptr;
+      old->OnPointerLeave();
+      old->SetHovered(false);
+      if (gone()) return false;
+    }
+    hoveredElement = nullptr;
+    // The old element's handlers may have changed the tree.
+    if (target && ContainsElement(target.get())) {
+      hoveredElement = target.get();
+      target->SetHovered(true);
+      event.localPosition = target->ToLocal(mapped);
+      target->OnPointerHover(event);
+      if (gone()) return false;
+    }
+  }
+  const TooltipResult tooltip = TooltipAt(Root().get(), hoveredElement, mapped);
+  if (gone()) return false;
+  if (tooltip.text.empty()) {
+    HideTooltip();
+  } else {
+    ScheduleTooltip(tooltip.text, mapped, false, tooltip.placement);
+  }
+  return !gone();
+}
+
+void TopLevelWindow::RefreshHover() {
+  QZ_ASSERT_THREAD(affinity_);
+  hoverStale_ = false;
+  // A held pointer keeps its element; a drag follows the pointer alone.
+  if (!pointerInside || captureElement || dragSession.IsActive()) return;
+  const std::shared_ptr<Element> root = Root();
+  if (!root) return;
+  const std::shared_ptr<AccessibilityLifetime> lifetime = lifetime_;
+  PointerEvent event;
+  event.modifiers = CurrentModifiers();
+  const Point mapped = MapPointToContent(pointerPosition);
+  event.windowPosition = mapped;
+  const std::shared_ptr<Element> target = Lock(root->HitTest(mapped));
+  if (lifetime->window != this) return;
+  if (target.get() != hoveredElement && !HoverAt(target, mapped, event)) return;
+  Element* over = Root() ? Root()->HitTest(mapped) : nullptr;
+  if (lifetime->window != this) return;
   ShowCursorKind(largePointer ? kCursorHidden : ResolveCursorKind(over, mapped, event.modifiers));
 }
 

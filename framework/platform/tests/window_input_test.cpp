@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,64 @@ TEST_F(WindowInputTest, ShowsTheCursorOfTheElementUnderThePointer) {
   left_->cursor = 0;
   Route(Action::Move, 20, 50);
   EXPECT_EQ(window_->ShownCursorKind(), kCursorArrow) << "nobody has a preference";
+}
+
+TEST_F(WindowInputTest, HoverAndCursorFollowTheLayoutUnderAStillPointer) {
+  left_->cursor = kCursorTextBeam;
+  right_->cursor = kCursorHand;
+  Route(Action::Move, 20, 50);
+  ASSERT_EQ(window_->hoveredElement, left_.get());
+  EXPECT_EQ(window_->ShownCursorKind(), kCursorTextBeam);
+  log_->clear();
+
+  // A relayout: the halves change places under the pointer.
+  left_->SetAnchors(Half(true));
+  right_->SetAnchors(Half(false));
+  window_->Relayout();
+  EXPECT_TRUE(window_->HoverStale());
+  TickThreadWindows(0.0);
+  EXPECT_FALSE(window_->HoverStale());
+  EXPECT_EQ(window_->hoveredElement, right_.get());
+  EXPECT_TRUE(right_->hovered);
+  EXPECT_FALSE(left_->hovered);
+  EXPECT_TRUE(Logged("left:leave"));
+  EXPECT_TRUE(Logged("right:hover"));
+  EXPECT_EQ(window_->ShownCursorKind(), kCursorHand);
+
+  // A resize: the window grows to 400 DIPs and the left half (now the
+  // anchored right one, from 200) moves away from x 150.
+  Route(Action::Move, 150, 50);
+  ASSERT_EQ(window_->hoveredElement, left_.get());
+  platform::NullWindow* native = ThreadNull().Find(window_->Native());
+  ASSERT_NE(native, nullptr);
+  const std::optional<PixelRect> rect = native->ClientRect();
+  ASSERT_TRUE(rect.has_value());
+  native->Configure(PixelRect{rect->x, rect->y, static_cast<std::int32_t>(400 * scale_), rect->height});
+  MessageLoop loop;
+  ASSERT_TRUE(PumpUntil(loop, [&] { return window_->ClientWidth() == static_cast<int>(400 * scale_); }));
+  TickThreadWindows(0.0);
+  EXPECT_EQ(window_->hoveredElement, right_.get());
+  EXPECT_EQ(window_->ShownCursorKind(), kCursorHand);
+}
+
+TEST_F(WindowInputTest, ALayoutLeavesHoverAloneWhileThePointerIsOutsideOrHeld) {
+  Route(Action::Move, 20, 50);
+  window_->RoutePointerLeave();
+  ASSERT_EQ(window_->hoveredElement, nullptr);
+  window_->Relayout();
+  TickThreadWindows(0.0);
+  EXPECT_EQ(window_->hoveredElement, nullptr) << "the pointer is not in the window";
+
+  // A press holds the pointer: the held element stays hovered.
+  Route(Action::Move, 20, 50);
+  Route(Action::LeftDown, 20, 50);
+  ASSERT_EQ(window_->captureElement, left_.get());
+  left_->SetAnchors(Half(true));
+  right_->SetAnchors(Half(false));
+  window_->Relayout();
+  TickThreadWindows(0.0);
+  EXPECT_EQ(window_->hoveredElement, left_.get());
+  Route(Action::LeftUp, 20, 50);
 }
 
 TEST_F(WindowInputTest, APointBelongsToTheTopmostWindowUnderIt) {
