@@ -16,6 +16,7 @@
 #include "platform/top_level_window.h"
 #include "platform/window_keys.h"
 #include "platform/window_menus.h"
+#include "ui/cursor.h"
 #include "ui/input_events.h"
 
 namespace qz::ui {
@@ -787,7 +788,7 @@ int TrackedMenuSession::Run() {
     // The root menu sees every press, also outside the program. Without
     // the grabs (another program holds one) the menus still work with the
     // input of the program's own windows.
-    grabbedPointer_ = root.Native()->GrabPointer();
+    grabbedPointer_ = root.Native()->GrabPointer(kCursorArrow);
     grabbedKeyboard_ = root.Native()->GrabKeyboard();
   }
   previous_ = tActiveSession;

@@ -101,8 +101,10 @@ class NativeWindow {
   // pointer (`button` 1 left).
   virtual void BeginMoveDrag(Point screen, int button) = 0;
   // Every pointer or key event goes to this window until the display
-  // releases the grab. False when the grab was refused.
-  [[nodiscard]] virtual bool GrabPointer() = 0;
+  // releases the grab. While the pointer grab lasts the pointer shows
+  // `cursorKind` (ui/cursor.h) wherever it is, also outside the program's
+  // windows. False when the grab was refused.
+  [[nodiscard]] virtual bool GrabPointer(int cursorKind) = 0;
   [[nodiscard]] virtual bool GrabKeyboard() = 0;
 
   // ---- Input method. The input method serves the window while `active`

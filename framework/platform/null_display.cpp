@@ -61,6 +61,13 @@ void NullWindow::Activate() { Focus(); }
 
 void NullWindow::RequestClose() { Post(NativeEventType::CloseRequested); }
 
+bool NullWindow::GrabPointer(int cursorKind) {
+  grabCursorKind_ = cursorKind;
+  return display_.Capabilities().grabsInput;
+}
+
+bool NullWindow::GrabKeyboard() { return display_.Capabilities().grabsInput; }
+
 void NullWindow::MoveResize(const ui::PixelRect& rect) {
   Configure({rect.x, rect.y, std::max(rect.width, 1), std::max(rect.height, 1)});
 }
@@ -171,6 +178,7 @@ NullWindow* NullDisplay::Find(const NativeWindow* window) const {
 
 void NullDisplay::RestoreDefaults() {
   dpi_ = 0.0f;
+  capabilities_ = {};
   monitors_ = DefaultMonitors();
   workArea_.reset();
   queue_.clear();

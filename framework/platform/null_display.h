@@ -54,8 +54,8 @@ class NullWindow final : public NativeWindow {
   [[nodiscard]] bool SetFullScreen(bool on) override;
   void SetCursor(int kind, float /*scale*/) override { cursorKind_ = kind; }
   void BeginMoveDrag(Point /*screen*/, int /*button*/) override { ++moveDrags_; }
-  [[nodiscard]] bool GrabPointer() override { return false; }
-  [[nodiscard]] bool GrabKeyboard() override { return false; }
+  [[nodiscard]] bool GrabPointer(int cursorKind) override;
+  [[nodiscard]] bool GrabKeyboard() override;
   [[nodiscard]] bool SetInputMethodActive(bool /*active*/, bool /*windowFocused*/) override { return false; }
   void SetInputMethodSpot(Point /*spot*/) override {}
 
@@ -68,6 +68,8 @@ class NullWindow final : public NativeWindow {
   int CursorKind() const { return cursorKind_; }
   const std::optional<ui::PixelRect>& PlacementHint() const { return placementHint_; }
   int MoveDrags() const { return moveDrags_; }
+  // The cursor of the last pointer grab (-1: none asked for yet).
+  int GrabCursorKind() const { return grabCursorKind_; }
   int AttentionRequests() const { return attentionRequests_; }
   // The pointer PointerPosition answers (client pixels; none: off the
   // window's screen).
@@ -90,6 +92,7 @@ class NullWindow final : public NativeWindow {
   bool maximized_ = false;
   bool fullScreen_ = false;
   int cursorKind_ = 0;
+  int grabCursorKind_ = -1;
   int moveDrags_ = 0;
   int attentionRequests_ = 0;
 };
@@ -121,7 +124,7 @@ class NullDisplay final : public NativeDisplay {
   NullDisplay& operator=(const NullDisplay&) = delete;
 
   // ---- NativeDisplay.
-  DisplayCapabilities Capabilities() const override { return {}; }
+  DisplayCapabilities Capabilities() const override { return capabilities_; }
   std::unique_ptr<NativeWindow> CreateWindow(const NativeWindowSpec& spec) override;
   float Dpi() override { return dpi_; }
   std::vector<MonitorInfo> Monitors() override;
@@ -143,6 +146,9 @@ class NullDisplay final : public NativeDisplay {
   // ---- The desktop's side, for tests. Each setting stays until changed
   // or RestoreDefaults.
   void SetDpi(float dpi) { dpi_ = dpi; }
+  // Grants windows' grabs (off: they are refused, as by a desktop where
+  // another program holds one).
+  void SetGrabsInput(bool grants) { capabilities_.grabsInput = grants; }
   // An empty list brings back the default monitor.
   void SetMonitors(std::vector<NullMonitor> monitors);
   void SetDesktopWorkArea(std::optional<ui::PixelRect> area) { workArea_ = area; }
@@ -165,6 +171,7 @@ class NullDisplay final : public NativeDisplay {
   void Forget(NullWindow& window);
 
   float dpi_ = 0.0f;
+  DisplayCapabilities capabilities_;
   std::vector<NullMonitor> monitors_;
   std::optional<ui::PixelRect> workArea_;
   std::deque<NativeEvent> queue_;

@@ -28,6 +28,7 @@
 #include "platform/window_statistics.h"
 #include "text/text_layout.h"
 #include "ui/context_menu.h"
+#include "ui/cursor.h"
 #include "ui/element.h"
 #include "ui/motion.h"
 #include "ui/render/renderer.h"
@@ -120,6 +121,23 @@ TEST_F(WindowMenusTest, ContextMenuDismissedByEscapeOrAPressOutside) {
     EXPECT_EQ(events, std::vector<std::string>{"dismissed"}) << c.name;
     EXPECT_EQ(replays, c.replays) << c.name;
   }
+}
+
+TEST_F(WindowMenusTest, TheMenusPointerGrabShowsTheArrow) {
+  ThreadNull().SetGrabsInput(true);
+  auto window = MakeWindow();
+  ASSERT_TRUE(window);
+  int grabCursor = -2;
+  SessionScript script({Shown(0), Do([&](TrackedMenuSession& s) {
+                          const platform::NullWindow* popup = ThreadNull().Find(s.LevelWindow(0)->Native());
+                          ASSERT_NE(popup, nullptr);
+                          grabCursor = popup->GrabCursorKind();
+                        }),
+                        Press(kVkEscape)});
+  window->ShowContextMenu(
+      Point{10.0f, 10.0f}, {Entry(1, u"One")}, [](int) {}, 0, Rect{}, [] {});
+  // Outside the menu the pointer shows the arrow, not the desktop's cross.
+  EXPECT_EQ(grabCursor, kCursorArrow);
 }
 
 // Counts the presses and releases that reach it.

@@ -199,14 +199,17 @@ void X11Window::BeginMoveDrag(Point screen, int button) {
   XFlush(x11.display);
 }
 
-bool X11Window::GrabPointer() {
+bool X11Window::GrabPointer(int cursorKind) {
   // Core events in screen coordinates, not owner events: windows that take
-  // XInput2 pointer events would get none during a core grab.
+  // XInput2 pointer events would get none during a core grab. Without a
+  // cursor of its own the grab would show the root window's (X's cross)
+  // wherever the pointer is outside this window.
   Display* display = display_.Connection().display;
+  const Cursor cursor = LoadCursorForKind(cursorKind, 1.0f);
   const bool grabbed =
       XGrabPointer(display, window_, False,
                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
-                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+                   GrabModeAsync, GrabModeAsync, None, cursor, CurrentTime) == GrabSuccess;
   XFlush(display);
   return grabbed;
 }

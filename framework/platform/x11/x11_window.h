@@ -51,7 +51,7 @@ class X11Window final : public NativeWindow {
   [[nodiscard]] bool SetFullScreen(bool on) override;
   void SetCursor(int kind, float scale) override;
   void BeginMoveDrag(Point screen, int button) override;
-  [[nodiscard]] bool GrabPointer() override;
+  [[nodiscard]] bool GrabPointer(int cursorKind) override;
   [[nodiscard]] bool GrabKeyboard() override;
   [[nodiscard]] bool SetInputMethodActive(bool active, bool windowFocused) override;
   void SetInputMethodSpot(Point spot) override;
