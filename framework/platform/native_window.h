@@ -11,8 +11,10 @@
 // TopLevelWindow; destroying it destroys the native window.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pixel_rect.h"
 #include "ui/geometry.h"
@@ -31,6 +33,14 @@ enum class NativeWindowKind : std::uint8_t {
 };
 
 class NativeWindow;
+
+// One picture of a window's icon: rows top to bottom, each word 0xAARRGGBB
+// with straight (not premultiplied) alpha.
+struct WindowIconImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint32_t> pixels;
+};
 
 struct NativeWindowSpec {
   std::u16string title;
@@ -71,6 +81,9 @@ class NativeWindow {
   // (CloseRequested).
   virtual void RequestClose() = 0;
   virtual void SetTitle(std::u16string_view title) = 0;
+  // The icon the desktop shows for the window (its frame, the task
+  // switcher), at several sizes; the desktop picks the one it needs.
+  virtual void SetIcon(std::span<const WindowIconImage> images) = 0;
 
   // ---- Geometry in pixels (the client area; positions in screen pixels).
   virtual void MoveResize(const ui::PixelRect& rect) = 0;

@@ -44,6 +44,7 @@ class NullWindow final : public NativeWindow {
   void DemandAttention() override { ++attentionRequests_; }
   void RequestClose() override;
   void SetTitle(std::u16string_view title) override { title_ = std::u16string(title); }
+  void SetIcon(std::span<const WindowIconImage> images) override { icon_.assign(images.begin(), images.end()); }
   void MoveResize(const ui::PixelRect& rect) override;
   void Resize(std::int32_t width, std::int32_t height) override;
   void SetPlacementHint(const ui::PixelRect& rect) override { placementHint_ = rect; }
@@ -65,6 +66,7 @@ class NullWindow final : public NativeWindow {
   bool Maximized() const { return maximized_; }
   bool FullScreen() const { return fullScreen_; }
   const std::u16string& Title() const { return title_; }
+  const std::vector<WindowIconImage>& Icon() const { return icon_; }
   int CursorKind() const { return cursorKind_; }
   const std::optional<ui::PixelRect>& PlacementHint() const { return placementHint_; }
   int MoveDrags() const { return moveDrags_; }
@@ -86,6 +88,7 @@ class NullWindow final : public NativeWindow {
   std::uint64_t id_;
   ui::PixelRect rect_;
   std::u16string title_;
+  std::vector<WindowIconImage> icon_;
   std::optional<ui::PixelRect> placementHint_;
   std::optional<Point> pointer_;
   bool mapped_ = false;

@@ -13,6 +13,7 @@
 #include "platform/menu_bar.h"
 #include "platform/native_display.h"
 #include "platform/window_graphics.h"
+#include "platform/window_icon.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
 
@@ -129,6 +130,9 @@ bool TopLevelWindow::Create(std::u16string_view title, int width, int height, co
   }
   native_ = display->CreateWindow(spec);
   if (!native_) return false;
+  // Normal windows carry the application's icon; popups and frameless
+  // windows have no frame or task switcher entry to show it in.
+  if (!popup_ && !frameless_) native_->SetIcon(ApplicationIconImages());
   mapped_ = false;
   screenX_ = spec.rect.x;
   screenY_ = spec.rect.y;

@@ -77,6 +77,7 @@ X11Thread* ThreadX11() {
       {&a.wmDeleteWindow, "WM_DELETE_WINDOW"},
       {&a.wmState, "WM_STATE"},
       {&a.netWmName, "_NET_WM_NAME"},
+      {&a.netWmIcon, "_NET_WM_ICON"},
       {&a.utf8String, "UTF8_STRING"},
       {&a.netWmPid, "_NET_WM_PID"},
       {&a.netWmWindowType, "_NET_WM_WINDOW_TYPE"},

@@ -21,6 +21,7 @@ struct X11Atoms {
   Atom wmDeleteWindow = 0;
   Atom wmState = 0;
   Atom netWmName = 0;
+  Atom netWmIcon = 0;
   Atom utf8String = 0;
   Atom netWmPid = 0;
   Atom netWmWindowType = 0;

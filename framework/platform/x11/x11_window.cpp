@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/utf.h"
 #include "platform/x11/x11_backend.h"
@@ -128,6 +129,27 @@ void X11Window::SetTitle(std::u16string_view title) {
                   static_cast<int>(utf8.size()));
   XChangeProperty(x11.display, window_, XA_WM_NAME, x11.atoms.utf8String, 8, PropModeReplace, bytes,
                   static_cast<int>(utf8.size()));
+  XFlush(x11.display);
+}
+
+void X11Window::SetIcon(std::span<const WindowIconImage> images) {
+  X11Thread& x11 = display_.Connection();
+  // _NET_WM_ICON: width, height and the ARGB words of each picture in turn;
+  // Xlib passes 32-bit property items as longs.
+  std::vector<long> data;
+  for (const WindowIconImage& image : images) {
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count) continue;
+    data.push_back(image.width);
+    data.push_back(image.height);
+    for (const std::uint32_t word : image.pixels) data.push_back(static_cast<long>(word));
+  }
+  if (data.empty()) {
+    XDeleteProperty(x11.display, window_, x11.atoms.netWmIcon);
+  } else {
+    XChangeProperty(x11.display, window_, x11.atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  }
   XFlush(x11.display);
 }
 

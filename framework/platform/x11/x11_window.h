@@ -41,6 +41,7 @@ class X11Window final : public NativeWindow {
   void DemandAttention() override;
   void RequestClose() override;
   void SetTitle(std::u16string_view title) override;
+  void SetIcon(std::span<const WindowIconImage> images) override;
   void MoveResize(const ui::PixelRect& rect) override;
   void Resize(std::int32_t width, std::int32_t height) override;
   void SetPlacementHint(const ui::PixelRect& rect) override;

@@ -15,6 +15,7 @@
 #include "platform/message_loop.h"
 #include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
+#include "platform/window_icon.h"
 #include "platform/window_statistics.h"
 #include "platform/x11/tests/x11_test_support.h"
 #include "platform/x11/x11_backend.h"
@@ -132,6 +133,38 @@ TEST_F(WindowShowTest, TheTitleReachesTheServer) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), count), "Titel \xc3\xa9") << property;
     XFree(data);
   }
+}
+
+TEST_F(WindowShowTest, TheIconReachesTheServerAtEverySize) {
+  std::unique_ptr<TopLevelWindow> window = MakeWindow();
+  ASSERT_TRUE(window);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display_, XWindowOf(*window), XInternAtom(display_, "_NET_WM_ICON", False), 0, 1L << 20,
+                               False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(format, 32);
+  EXPECT_EQ(after, 0u);
+  // Width, height and the pixels of each size in turn (longs on the client).
+  const auto* words = reinterpret_cast<const long*>(data);
+  std::vector<long> sides;
+  for (unsigned long at = 0; at + 2 <= count;) {
+    sides.push_back(words[at]);
+    EXPECT_EQ(words[at + 1], words[at]);
+    const unsigned long pixels = static_cast<unsigned long>(words[at] * words[at + 1]);
+    if (at + 2 + pixels == count) {
+      // The largest picture: its middle is the mark's near white, opaque.
+      const long side = words[at];
+      EXPECT_EQ(static_cast<std::uint32_t>(words[at + 2 + side / 2 * side + side / 2]), 0xFFF3F5FBu);
+    }
+    at += 2 + pixels;
+  }
+  XFree(data);
+  const std::vector<long> expected(std::begin(kWindowIconSizes), std::end(kWindowIconSizes));
+  EXPECT_EQ(sides, expected);
 }
 
 }  // namespace
