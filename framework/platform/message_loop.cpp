@@ -5,16 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "foundation/app_folders.h"
 #include "platform/loop_waker.h"
 #include "platform/native_display.h"
 #include "platform/top_level_window.h"
 #include "platform/window_snapshot.h"
+#include "platform/window_statistics.h"
 #include "ui/motion.h"
 
 namespace qz::ui {
@@ -66,6 +69,20 @@ double FrameStepSeconds(double elapsedSeconds) {
   return std::min(elapsedSeconds, 0.1);
 }
 
+void SlowDispatchMetricName(std::u16string_view windowClass, int number, std::string& out) {
+  out.assign("message_pump_slow_dispatch_");
+  for (std::size_t i = 0; i < windowClass.size() && i < 127; ++i) {
+    const char16_t c = windowClass[i];
+    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    out.push_back(plain ? static_cast<char>(c) : '_');
+  }
+  out.push_back('_');
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, ec == std::errc() ? end : digits);
+  out.append("_max_ms");
+}
+
 // ---- Ticks
 
 void TickThreadWindows(double frameSeconds, double motionSeconds) {
@@ -105,6 +122,7 @@ void TopLevelWindow::QuitMessageLoop(int code) {
 
 MessageLoop::MessageLoop() {
   MarkUiThread();
+  testMode_ = UiTestMode();
   display_ = platform::ThreadNativeDisplay();
   valid_ = display_ != nullptr;
   timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
@@ -176,43 +194,84 @@ void MessageLoop::Deliver(const platform::NativeEvent& event) {
 
 bool MessageLoop::DispatchOne() {
   if (!display_) return false;
-  // The display's records first: they carry input and structure changes.
-  platform::NativeEvent event;
-  if (display_->NextEvent(event)) {
-    Deliver(event);
-    return true;
-  }
-  // A wake: every window whose wake is pending takes it.
-  if (platform::ThreadLoopWaker()->Drain()) {
-    const ThreadWindowSnapshot windows;
-    for (const ThreadWindowSnapshot::Entry& entry : windows) {
-      if (entry.Live()) entry.window->OnWake();
+  const std::int64_t peekStart = testMode_ ? NowNs() : 0;
+  Pending next = Peek();
+  if (testMode_) RecordLoopMetric("message_pump_peek_max_ms", NowNs() - peekStart);
+  if (next.kind == Pending::Kind::None) return false;
+  const std::int64_t dispatchStart = testMode_ ? NowNs() : 0;
+  int number = 0;
+  bool forWindow = true;
+  switch (next.kind) {
+    case Pending::Kind::Record:
+      number = static_cast<int>(event_.type);
+      forWindow = event_.window != nullptr;
+      Deliver(event_);
+      break;
+    case Pending::Kind::Wake: {
+      // Every window whose wake is pending takes it.
+      number = kWakeDispatchNumber;
+      const ThreadWindowSnapshot windows;
+      for (const ThreadWindowSnapshot::Entry& entry : windows) {
+        if (entry.Live()) entry.window->OnWake();
+      }
+      break;
     }
-    return true;
+    case Pending::Kind::Timer: {
+      number = kTimerDispatchNumber;
+      TopLevelWindow::WindowTimer& timer = next.owner->timers_[next.timer];
+      // Periodic until killed, like the desktop's window timers; a late
+      // timer fires once, not once per missed interval.
+      timer.dueNs = std::max(timer.dueNs + timer.intervalNs, next.now + 1);
+      next.owner->OnTimer(timer.id);
+      break;
+    }
+    case Pending::Kind::None:
+      break;
+  }
+  if (testMode_) NoteDispatch(NowNs() - dispatchStart, forWindow, number);
+  return true;
+}
+
+MessageLoop::Pending MessageLoop::Peek() {
+  Pending next;
+  // The display's records first: they carry input and structure changes.
+  // The record is reused (its text keeps its storage) but starts empty.
+  event_ = platform::NativeEvent{};
+  if (display_->NextEvent(event_)) {
+    next.kind = Pending::Kind::Record;
+    return next;
+  }
+  if (platform::ThreadLoopWaker()->Drain()) {
+    next.kind = Pending::Kind::Wake;
+    return next;
   }
   // The earliest due window timer.
-  const std::int64_t now = NowNs();
-  TopLevelWindow* owner = nullptr;
-  std::size_t index = 0;
+  next.now = NowNs();
   std::int64_t due = std::numeric_limits<std::int64_t>::max();
   for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
     for (std::size_t i = 0; i < window->timers_.size(); ++i) {
-      if (window->timers_[i].dueNs <= now && window->timers_[i].dueNs < due) {
+      if (window->timers_[i].dueNs <= next.now && window->timers_[i].dueNs < due) {
         due = window->timers_[i].dueNs;
-        owner = window;
-        index = i;
+        next.kind = Pending::Kind::Timer;
+        next.owner = window;
+        next.timer = i;
       }
     }
   }
-  if (owner) {
-    TopLevelWindow::WindowTimer& timer = owner->timers_[index];
-    // Periodic until killed, like the desktop's window timers; a late timer
-    // fires once, not once per missed interval.
-    timer.dueNs = std::max(timer.dueNs + timer.intervalNs, now + 1);
-    owner->OnTimer(timer.id);
-    return true;
-  }
-  return false;
+  return next;
+}
+
+void MessageLoop::RecordLoopMetric(std::string_view name, std::int64_t nanoseconds) {
+  const double milliseconds = std::max<double>(0.0, static_cast<double>(nanoseconds) / 1e6);
+  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) window->SetTestMetricMax(name, milliseconds);
+}
+
+void MessageLoop::NoteDispatch(std::int64_t nanoseconds, bool forWindow, int number) {
+  RecordLoopMetric("message_pump_dispatch_max_ms", nanoseconds);
+  if (nanoseconds <= kSlowDispatchNs) return;
+  SlowDispatchMetricName(forWindow ? std::u16string_view(DefaultAppDescriptor().windowClass) : std::u16string_view(),
+                         number, slowName_);
+  RecordLoopMetric(slowName_, nanoseconds);
 }
 
 void MessageLoop::RunFrame(std::int64_t now) {
@@ -220,12 +279,14 @@ void MessageLoop::RunFrame(std::int64_t now) {
   lastFrame_ = now;
   FrameDriver* driver = tFrameDriver;
   const double frameStep = driver ? driver->NextStep() : FrameStepSeconds(elapsed);
+  const std::int64_t advanceStart = testMode_ ? NowNs() : 0;
   double motionStep = frameStep;
   if (!driver && ActiveMotionCount() > 0 && !motionWasActive_) {
     // An animation that just started must not jump by the idle interval.
     motionStep = std::min(static_cast<double>(FramePeriodNanoseconds(EvaluateFrameRate())) / 1e9, frameStep);
   }
   TickThreadWindows(frameStep, motionStep);
+  if (testMode_) RecordLoopMetric("message_pump_advance_max_ms", NowNs() - advanceStart);
   ++framesRun_;
   motionWasActive_ = ActiveMotionCount() > 0;
   if (driver && tFrameDriver == driver && !driver->Continue()) SetFrameDriver(nullptr);
@@ -262,28 +323,32 @@ bool MessageLoop::Turn(int maxWaitMs) {
   const std::int64_t now = NowNs();
   if (now >= deadline_ && FrameWanted()) RunFrame(now);
   if (quitRequested()) return true;
-  Wait(maxWaitMs);
+  const bool forFrame = Wait(maxWaitMs);
+  // How late the loop woke for its frame (an early wake by input is not
+  // late at all).
+  if (testMode_ && forFrame) RecordLoopMetric("message_pump_wake_lateness_max_ms", NowNs() - deadline_);
   return quitRequested();
 }
 
 void MessageLoop::SkipNextWait() { tSkipWait = true; }
 
-void MessageLoop::Wait(int maxWaitMs) {
-  if (!display_) return;
+bool MessageLoop::Wait(int maxWaitMs) {
+  if (!display_) return false;
   if (tSkipWait) {
     tSkipWait = false;
-    return;
+    return false;
   }
   const std::int64_t now = NowNs();
   std::int64_t wakeAt = std::numeric_limits<std::int64_t>::max();
-  if (FrameWanted()) wakeAt = deadline_;
+  const bool frameWanted = FrameWanted();
+  if (frameWanted) wakeAt = deadline_;
   for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
     for (const TopLevelWindow::WindowTimer& timer : window->timers_) wakeAt = std::min(wakeAt, timer.dueNs);
   }
-  if (wakeAt <= now) return;
+  if (wakeAt <= now) return false;
   // Records the display already read would not wake poll.
   display_->Flush();
-  if (display_->HasQueuedEvents()) return;
+  if (display_->HasQueuedEvents()) return false;
 
   const bool timed = wakeAt != std::numeric_limits<std::int64_t>::max();
   int timeoutMs = -1;
@@ -317,6 +382,7 @@ void MessageLoop::Wait(int maxWaitMs) {
     itimerspec off{};
     timerfd_settime(timerFd_, 0, &off, nullptr);
   }
+  return frameWanted && wakeAt == deadline_;
 }
 
 }  // namespace qz::ui

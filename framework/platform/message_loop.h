@@ -12,14 +12,20 @@
 // window timer arrives, and draws nothing.
 //
 // UI thread only; one loop per thread.
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/native_event.h"
 
 namespace qz::platform {
 class NativeDisplay;
-struct NativeEvent;
 }  // namespace qz::platform
 
 namespace qz::ui {
+
+class TopLevelWindow;
 
 // Drives frames at its own time step instead of the clock (a choreography
 // being recorded). While one is installed, frames follow each other without
@@ -54,6 +60,23 @@ std::int64_t NextFrameDeadline(std::int64_t now, std::int64_t deadline, std::int
 // The frame step for `elapsed` seconds: clamped to 0..0.1.
 double FrameStepSeconds(double elapsedSeconds);
 
+// ---- The loop's UI test metrics (test mode only, milliseconds, the
+// largest value kept on every window of the thread):
+// "message_pump_peek_max_ms" (finding the next thing to dispatch),
+// "message_pump_dispatch_max_ms" (dispatching it),
+// "message_pump_advance_max_ms" (the frame's motion step and tick) and
+// "message_pump_wake_lateness_max_ms" (how long after the frame's deadline
+// the wait ended). A dispatch longer than 8 ms also sets
+// SlowDispatchMetricName's metric.
+inline constexpr std::int64_t kSlowDispatchNs = 8'000'000;
+// What a dispatch was, beside a display record's type (NativeEventType).
+inline constexpr int kWakeDispatchNumber = 1000;
+inline constexpr int kTimerDispatchNumber = 1001;
+// "message_pump_slow_dispatch_" + the window class (the first 127
+// characters, each outside a-z, A-Z and 0-9 made "_"; empty for what
+// concerns no window) + "_" + `number` + "_max_ms", into `out` (reused).
+void SlowDispatchMetricName(std::u16string_view windowClass, int number, std::string& out);
+
 class MessageLoop {
  public:
   // Reads the start state (clock, input counters, motions) and opens the
@@ -83,16 +106,33 @@ class MessageLoop {
   double EvaluateFrameRate();
 
  private:
+  // What the loop dispatches next: a display record (in event_), the wake
+  // or a due window timer.
+  struct Pending {
+    enum class Kind : std::uint8_t { None, Record, Wake, Timer };
+    Kind kind = Kind::None;
+    TopLevelWindow* owner = nullptr;
+    std::size_t timer = 0;
+    std::int64_t now = 0;
+  };
   bool DispatchOne();
+  Pending Peek();
   // Hands a record to the window it names, or a desktop change to every
   // window.
   void Deliver(const platform::NativeEvent& event);
   void RunFrame(std::int64_t now);
-  void Wait(int maxWaitMs);
+  // True when the wait was for the next frame's deadline.
+  bool Wait(int maxWaitMs);
   bool FrameWanted() const;
+  // UI test mode: the loop metrics.
+  void RecordLoopMetric(std::string_view name, std::int64_t nanoseconds);
+  void NoteDispatch(std::int64_t nanoseconds, bool forWindow, int number);
 
   platform::NativeDisplay* display_ = nullptr;
   bool valid_ = false;
+  bool testMode_ = false;  // read once, when the loop starts
+  platform::NativeEvent event_;
+  std::string slowName_;
   int timerFd_ = -1;
   std::int64_t deadline_ = 0;
   std::int64_t lastFrame_ = 0;

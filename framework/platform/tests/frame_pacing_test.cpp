@@ -35,6 +35,25 @@ TEST(FramePacingTest, ThreadFrameRateFollowsCallbacksInputAndDisplays) {
   }
 }
 
+TEST(FramePacingTest, TheSlowDispatchMetricNamesTheWindowClassAndWhatWasDispatched) {
+  struct Case {
+    std::u16string windowClass;
+    int number;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {u"QZ.Window", 16, "message_pump_slow_dispatch_QZ_Window_16_max_ms"},
+      {u"", kWakeDispatchNumber, "message_pump_slow_dispatch__1000_max_ms"},
+      {u"a b\u00e9-9", 3, "message_pump_slow_dispatch_a_b__9_3_max_ms"},
+      {std::u16string(200, u'x'), 1, "message_pump_slow_dispatch_" + std::string(127, 'x') + "_1_max_ms"},
+  };
+  std::string name = "reused";
+  for (const Case& c : cases) {
+    SlowDispatchMetricName(c.windowClass, c.number, name);
+    EXPECT_EQ(name, c.expected);
+  }
+}
+
 TEST(FramePacingTest, LateFrameMovesToTheNextBoundaryOfItsGrid) {
   const std::int64_t period = FramePeriodNanoseconds(60.0);
   ASSERT_EQ(period, 16'666'666);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/app_folders.h"
@@ -192,6 +194,38 @@ TEST_F(WindowTestMessagesTest, StatisticsResetAndFile) {
   EXPECT_EQ(Request(loop, *window, TestMessage::Statistics, 7), 0);
 }
 
+TEST_F(WindowTestMessagesTest, TheLoopsTimesAreInTheStatisticsFile) {
+  MessageLoop loop;
+  ASSERT_TRUE(loop.Valid());
+  std::shared_ptr<PaintedProbe> probe;
+  auto window = MakeWindow(loop, &probe);
+  ASSERT_TRUE(window);
+  // A dispatch of more than 8 ms: the test command sleeps 10.
+  window->testCommandCallback = [](std::int64_t, std::int64_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  ASSERT_EQ(Request(loop, *window, TestMessage::TestCommand, 1, 2), 1);
+  // Frames one after another: the loop waits for their deadlines.
+  int frames = 0;
+  window->SetFrameCallback([&frames](double) { ++frames; });
+  ASSERT_TRUE(PumpUntil(loop, [&] { return frames >= 3; }));
+  window->SetFrameCallback(nullptr);
+  ASSERT_EQ(Request(loop, *window, TestMessage::Statistics, 9), 1);
+  const std::string text = ReadFile(artifacts_.path() / "metrics_9.json");
+  platform::Json json;
+  ASSERT_TRUE(platform::Json::Parse(text, &json)) << text;
+  const platform::Json* app = platform::Json::Member(&json, "app");
+  std::string slow;
+  SlowDispatchMetricName(DefaultAppDescriptor().windowClass, static_cast<int>(platform::NativeEventType::TestMessage),
+                         slow);
+  for (const char* key :
+       {"message_pump_peek_max_ms", "message_pump_advance_max_ms", "message_pump_wake_lateness_max_ms"}) {
+    EXPECT_GE(platform::Json::DoubleOr(platform::Json::Member(app, key), -1.0), 0.0) << key;
+  }
+  EXPECT_GE(platform::Json::DoubleOr(platform::Json::Member(app, "message_pump_dispatch_max_ms"), -1.0), 10.0);
+  EXPECT_GE(platform::Json::DoubleOr(platform::Json::Member(app, slow), -1.0), 10.0) << slow;
+}
+
 TEST_F(WindowTestMessagesTest, InjectedPointerKeysAndWheelReachTheElement) {
   MessageLoop loop;
   ASSERT_TRUE(loop.Valid());
@@ -287,6 +321,9 @@ TEST_F(WindowTestMessagesTest, EveryMessageIsIgnoredOutsideUiTestMode) {
   std::ofstream(artifacts_.path() / "drag_paths.txt") << "/tmp/a\n";
   int commands = 0;
   window->testCommandCallback = [&commands](std::int64_t, std::int64_t) { ++commands; };
+  // What the loop measured while the mode was on goes: the messages below
+  // must add nothing.
+  window->ResetStatistics();
   SetUiTestMode(false);
   const std::uint64_t refused = RefusedInjectionCount();
   const float scale = window->DpiScale();
