@@ -83,6 +83,9 @@ void main() {
   vRotated = inst.clipMatrix != 0u ? Apply(inst.clipMatrix, layout_) : vec2(0.0);
   uint c = inst.color;
   vColor = vec4(float((c >> 16) & 255u), float((c >> 8) & 255u), float(c & 255u), float((c >> 24) & 255u)) / 255.0;
+#ifdef QZ_CLAMP_TO_CLIP
+  vColor = vec4(vColor.rgb * vColor.a, vColor.a);
+#endif
   vClip = inst.clipRect * scale;
 }
 )";
@@ -273,11 +276,15 @@ void main() {
 
 // Opaque solid rectangles: what the general program computes for them
 // (coverage 1, premultiplied colour) without its work, drawn with blending
-// off, which gives the same bytes as blending an opaque colour over.
+// off, which gives the same bytes as blending an opaque colour over. The
+// colour is premultiplied in the vertex stage and copied here unchanged:
+// Mesa's llvmpipe runs such shaders on window surfaces through a shortcut
+// (its linear rasteriser) that read a product of the varying's channels
+// wrongly (alpha taken from red).
 const char* const kSolidFragmentBody = R"(
 flat in vec4 vColor;
 layout(location = 0) out vec4 outColor;
-void main() { outColor = vec4(vColor.rgb * vColor.a, vColor.a); }
+void main() { outColor = vColor; }
 )";
 
 // The shape code a program draws: a constant folds every other shape's

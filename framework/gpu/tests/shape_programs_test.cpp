@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "gpu/gpu_backend.h"
 #include "gpu/gpu_text_coverage.h"
 #include "testing/test_support.h"
+// Xlib last: its macros clash with other headers.
+#include <X11/Xlib.h>
 
 namespace qz::ui::render {
 namespace {
@@ -58,20 +61,46 @@ void PaintScene(DisplayList& list, std::int32_t image) {
   list.AddLayer({{50, 4, 20, 20}, 3, 1.0f, secondLayerCommand, secondLayerCommand + 1});
 }
 
-class ShapeProgramsTest : public testing::TestWithParam<float> {
+// The scale, and whether the target is an X window's surface (whose
+// format takes other paths in a software rasteriser than the offscreen
+// target's) or the offscreen target.
+struct Target {
+  float scale;
+  bool window;
+};
+
+class ShapeProgramsTest : public testing::TestWithParam<Target> {
  protected:
   void SetUp() override {
+    const Target target = GetParam();
+    width_ = static_cast<std::uint32_t>(96 * target.scale) + 1;
+    height_ = static_cast<std::uint32_t>(64 * target.scale) + 1;
+    unsigned long surface = 0;
+    if (target.window) {
+      display_ = XOpenDisplay(nullptr);
+      ASSERT_NE(display_, nullptr) << "no X server: the test run provides one (xvfb-run)";
+      window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, width_, height_, 0, 0, 0);
+      XMapWindow(display_, window_);
+      XSync(display_, False);
+      surface = window_;
+    } else {
+      noDisplay_.emplace("DISPLAY", nullptr);  // surfaceless
+    }
     device = qz::ui::GraphicsDevice::Create(true, false, 0);
     ASSERT_NE(device, nullptr) << "no EGL device: the test run provides one (Mesa llvmpipe)";
     backend = GpuBackend::Create();
-    const float scale = GetParam();
-    ASSERT_TRUE(backend->Initialize(0, device, static_cast<std::uint32_t>(96 * scale) + 1,
-                                    static_cast<std::uint32_t>(64 * scale) + 1));
+    ASSERT_TRUE(backend->Initialize(surface, device, width_, height_));
     backend->SetCoverageProvider(std::make_unique<GpuTextCoverage>());
     std::vector<std::uint8_t> pixels(8 * 6 * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37);
     image = backend->UploadImage(&pixels, pixels.data(), 8, 6, 1, false, false);
     ASSERT_GE(image, 0);
+  }
+  void TearDown() override {
+    backend.reset();
+    device.reset();
+    if (window_) XDestroyWindow(display_, window_);
+    if (display_) XCloseDisplay(display_);
   }
 
   std::vector<std::uint8_t> Draw() {
@@ -80,14 +109,18 @@ class ShapeProgramsTest : public testing::TestWithParam<float> {
     EXPECT_NE(list, nullptr);
     if (!list) return {};
     PaintScene(*list, image);
-    EXPECT_TRUE(backend->RenderFrame(list, {0, 0, 0, 0}, GetParam()));
+    EXPECT_TRUE(backend->RenderFrame(list, {0, 0, 0, 1}, GetParam().scale));
     std::vector<std::uint8_t> pixels;
     std::uint32_t width = 0, height = 0;
     EXPECT_TRUE(backend->ReadBack(&pixels, &width, &height));
     return pixels;
   }
 
-  test::ScopedEnv noDisplay_{"DISPLAY", nullptr};  // surfaceless
+  std::optional<test::ScopedEnv> noDisplay_;
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
   std::shared_ptr<qz::ui::GraphicsDevice> device;
   std::unique_ptr<GpuBackend> backend;
   std::int32_t image = -1;
@@ -109,7 +142,9 @@ TEST_P(ShapeProgramsTest, DrawTheSamePixelsAsTheGeneralProgram) {
   EXPECT_GT(drawn, shaped.size() / 4 / 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ShapeProgramsTest, testing::Values(1.0f, 1.5f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(ScalesAndTargets, ShapeProgramsTest,
+                         testing::Values(Target{1.0f, false}, Target{1.5f, false}, Target{2.0f, false},
+                                         Target{1.0f, true}, Target{1.5f, true}, Target{2.0f, true}));
 
 }  // namespace
 }  // namespace qz::ui::render
