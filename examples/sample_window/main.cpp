@@ -20,7 +20,6 @@
 #include "platform/x11/x11_backend.h"
 #include "sample_content.h"
 #include "text/text_layout.h"
-#include "ui/element.h"
 #include "ui/text_measurer.h"
 
 namespace {
@@ -61,31 +60,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qz_sample_window: the window could not be created (is DISPLAY set?)\n");
     return 1;
   }
-  const std::shared_ptr<qz::ui::Element> content = qz::sample::BuildSampleContent();
-  window.SetContent(content);
-  // The menu bar: File > Quit, View > Show footer (checked while shown).
-  // The footer strip has a context menu of its own (sample_content.cpp).
-  enum Command : std::int32_t { kQuit = 1, kShowFooter = 2 };
-  {
-    qz::ui::MenuItem quit(kQuit, u"&Quit\tCtrl+Q", {}, false);
-    qz::ui::MenuItem footer(kShowFooter, u"Show &footer", {}, true);
-    window.SetMenuBar({qz::ui::MenuSpec{u"&File", {quit}}, qz::ui::MenuSpec{u"&View", {footer}}},
-                      [&window, content](std::int32_t id) {
-                        if (id == kQuit) {
-                          window.Close();
-                        } else if (id == kShowFooter) {
-                          if (const std::shared_ptr<qz::ui::Element> strip = content->FindByAutomationId(u"footer")) {
-                            strip->SetVisible(!strip->visible);
-                            window.SetMenuChecked(kShowFooter, strip->visible);
-                          }
-                        }
-                      });
-  }
-  window.keyHook = [&window](const qz::ui::KeyEvent& event, bool down) {
-    if (!down || event.virtualKey != 'Q' || event.modifiers != qz::ui::kModCtrl) return false;
-    window.RouteMenuCommand(kQuit);
-    return true;
-  };
+  qz::sample::SetUpSampleWindow(window);
   if (exitAfterFrames > 0) {
     window.SetFrameCallback([&window, exitAfterFrames](double) {
       if (window.PresentedFrameCount() >= static_cast<std::uint64_t>(exitAfterFrames)) {

@@ -229,4 +229,31 @@ std::shared_ptr<Element> BuildSampleContent() {
   return root;
 }
 
+void SetUpSampleWindow(ui::TopLevelWindow& window) {
+  const std::shared_ptr<Element> content = BuildSampleContent();
+  window.SetContent(content);
+  // The menu bar: File > Quit, View > Show footer (checked while shown).
+  // The footer strip has a context menu of its own.
+  enum Command : std::int32_t { kQuit = 1, kShowFooter = 2 };
+  ui::MenuItem quit(kQuit, u"&Quit\tCtrl+Q", {}, false);
+  ui::MenuItem footer(kShowFooter, u"Show &footer", {}, true);
+  ui::TopLevelWindow* target = &window;
+  window.SetMenuBar({ui::MenuSpec{u"&File", {quit}}, ui::MenuSpec{u"&View", {footer}}},
+                    [target, content](std::int32_t id) {
+                      if (id == kQuit) {
+                        target->Close();
+                      } else if (id == kShowFooter) {
+                        if (const std::shared_ptr<Element> strip = content->FindByAutomationId(u"footer")) {
+                          strip->SetVisible(!strip->visible);
+                          target->SetMenuChecked(kShowFooter, strip->visible);
+                        }
+                      }
+                    });
+  window.keyHook = [target](const ui::KeyEvent& event, bool down) {
+    if (!down || event.virtualKey != 'Q' || event.modifiers != ui::kModCtrl) return false;
+    target->RouteMenuCommand(kQuit);
+    return true;
+  };
+}
+
 }  // namespace qz::sample
