@@ -5,12 +5,15 @@
 // with blending off. An instance joins an earlier draw of its kind when
 // nothing drawn since then overlaps it (its bounds say so), which keeps
 // the painting order wherever it matters and turns a list that alternates
-// between kinds of shape into few draws. Instances outside the region
-// being drawn are left out, so a partial frame neither uploads nor shades
-// them.
+// between kinds of shape into few draws. A large opaque rounded rectangle
+// becomes a solid interior and its rounded program drawn only in the bands
+// around it (scissored): inside, its coverage is exactly 1 anyway.
+// Instances outside the region being drawn are left out, so a partial
+// frame neither uploads nor shades them.
 //
 // Owned by the back end, UI thread only; storage is kept from frame to
 // frame.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +40,21 @@ constexpr std::uint8_t ShapeProgram(std::uint32_t shape) {
 // keeps it axis-aligned and without a turned clip.
 bool IsSolidRectangle(const InstanceRecord& instance, const std::vector<MatrixRecord>& matrices);
 
+// A rounded rectangle cut for drawing: the rectangle inside it where its
+// coverage is 1 (a solid instance, its edges on whole device pixels) and
+// the four bands of `bounds` around that, where the rounded program runs.
+struct RoundedSplit {
+  InstanceRecord interior;
+  PixelBox inside;
+  std::array<PixelBox, 4> bands;
+};
+// False unless `instance` is a filled, opaque rounded rectangle under a
+// translation (no turned clip) whose inside is at least 16 device pixels
+// each way and which covers at least 32 each way. `bounds` is its
+// InstanceBounds.
+bool SplitRoundedRect(const InstanceRecord& instance, const std::vector<MatrixRecord>& matrices, float scale,
+                      const PixelBox& bounds, RoundedSplit& out);
+
 struct DrawItem {
   std::uint8_t program = kGeneralProgram;
   std::uint8_t subpixel = 0;  // the dual-source text program and blending
@@ -45,9 +63,14 @@ struct DrawItem {
   std::uint32_t first = 0;  // into the plan's instances
   std::uint32_t count = 0;
   PixelBox bounds;  // of its instances
+  // A rounded rectangle drawn only within these boxes (each once, with a
+  // scissor); none: drawn whole. Such a draw is never joined.
+  std::uint8_t bandCount = 0;
+  std::array<PixelBox, 4> bands{};
 
   bool SameKind(const DrawItem& other) const {
-    return program == other.program && subpixel == other.subpixel && texture == other.texture && layer == other.layer;
+    return program == other.program && subpixel == other.subpixel && texture == other.texture && layer == other.layer &&
+           bandCount == 0 && other.bandCount == 0;
   }
 };
 
@@ -59,10 +82,11 @@ class DrawPlan {
   // Plans `builder`'s ranges. With `region`, instances whose bounds (one
   // per instance) miss it are left out. `shapePrograms` false draws every
   // instance with the general program (the reference the shape programs
-  // are tested against). The instances to draw are written to `out`, which
-  // has room for all of the builder's.
+  // are tested against). `scale` is device pixels per layout unit. The
+  // instances to draw are written to `out`, which has room for twice the
+  // builder's (each may add an interior).
   void Build(const InstanceBuilder& builder, const std::vector<PixelBox>& bounds, const PixelRegion* region,
-             bool subpixelEnabled, bool shapePrograms, InstanceRecord* out);
+             float scale, bool subpixelEnabled, bool shapePrograms, InstanceRecord* out);
 
   const std::vector<DrawItem>& Items() const { return items_; }
   std::uint32_t InstanceCount() const { return instanceCount_; }
@@ -70,8 +94,14 @@ class DrawPlan {
  private:
   std::vector<DrawItem> items_;
   std::uint32_t instanceCount_ = 0;
+  // Appends `wanted` to the last draw of its kind that nothing since
+  // overlaps (within kLookBack), or as a new draw; `index` is the instance
+  // (at or above the builder's count: an interior of interiors_).
+  void Place(DrawItem wanted, const PixelBox& box, std::uint32_t index);
+
   // Per instance kept, in painting order: its instance and its draw.
   std::vector<std::uint32_t> kept_;
+  std::vector<InstanceRecord> interiors_;
   std::vector<std::uint32_t> itemOf_;
   std::vector<std::uint32_t> cursor_;
 };

@@ -761,13 +761,14 @@ bool GpuBackend::UploadFrame(const PixelRegion* region, float scale) {
   layout.layerStride = AlignUp(sizeof(LayerConstants), uniformAlignment_);
   layout.layers = AlignUp(sizeof(FrameConstants), uniformAlignment_);
   layout.instances = AlignUp(layout.layers + layers * layout.layerStride, storageAlignment_);
-  layout.instancesSize = std::max<std::size_t>(1, instances.size()) * sizeof(InstanceRecord);
+  // Room for an interior per instance (large rounded rectangles).
+  layout.instancesSize = std::max<std::size_t>(1, 2 * instances.size()) * sizeof(InstanceRecord);
   layout.matrices = AlignUp(layout.instances + layout.instancesSize, storageAlignment_);
   layout.matricesSize = std::max<std::size_t>(1, matrices.size()) * sizeof(MatrixRecord);
   layout.colorMatrices = AlignUp(layout.matrices + layout.matricesSize, storageAlignment_);
   layout.colorMatricesSize = std::max<std::size_t>(1, colorMatrices.size()) * sizeof(ColorMatrix);
   const std::size_t total = layout.colorMatrices + layout.colorMatricesSize;
-  if (!EnsureUploadCapacity(total, std::max<std::size_t>(1, instances.size()))) return false;
+  if (!EnsureUploadCapacity(total, std::max<std::size_t>(1, 2 * instances.size()))) return false;
   layout_ = layout;
   std::uint8_t* memory = uploadMemory_;
 
@@ -780,7 +781,7 @@ bool GpuBackend::UploadFrame(const PixelRegion* region, float scale) {
     std::memcpy(memory + layout.layers + i * layout.layerStride, &constants, sizeof constants);
   }
   auto* planned = reinterpret_cast<InstanceRecord*>(memory + layout.instances);
-  plan_.Build(builder_, snapshot_.bounds, region, subpixelEnabled_, shapePrograms_, planned);
+  plan_.Build(builder_, snapshot_.bounds, region, scale, subpixelEnabled_, shapePrograms_, planned);
   if (plan_.InstanceCount() == 0) planned[0] = InstanceRecord{};
   if (matrices.empty()) {
     std::memset(memory + layout.matrices, 0, sizeof(MatrixRecord));
@@ -975,8 +976,18 @@ void GpuBackend::DrawPass(const PixelBox* box, const std::array<float, 4>& clear
         glBindTextureUnit(3, image);
         boundTexture = item.texture;
       }
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count * 6), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(item.first) * 6 * sizeof(GLuint)));
+      const auto* indices = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(item.first) * 6 * sizeof(GLuint));
+      if (item.bandCount == 0) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count * 6), GL_UNSIGNED_INT, indices);
+        continue;
+      }
+      for (std::uint8_t b = 0; b < item.bandCount; ++b) {
+        const PixelBox band = item.bands[b].Intersection(passBox_);
+        if (band.Empty()) continue;
+        SetScissor(band);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.count * 6), GL_UNSIGNED_INT, indices);
+      }
+      SetScissor(passBox_);
     }
     if (currentLayer != 0 && static_cast<std::size_t>(currentLayer) <= layers.size()) {
       CompositeLayer(static_cast<std::size_t>(currentLayer) - 1, scale);

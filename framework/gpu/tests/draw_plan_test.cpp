@@ -24,8 +24,8 @@ class DrawPlanTest : public testing::Test {
     for (const InstanceRecord& instance : builder.Instances()) {
       bounds.push_back(InstanceBounds(instance, builder.Matrices(), 1.0f, surface));
     }
-    out.assign(builder.Instances().size() + 1, InstanceRecord{});
-    plan.Build(builder, bounds, region, false, shapePrograms, out.data());
+    out.assign(2 * builder.Instances().size() + 1, InstanceRecord{});
+    plan.Build(builder, bounds, region, 1.0f, false, shapePrograms, out.data());
   }
   // The colours of the planned instances, in drawing order.
   std::vector<std::uint32_t> Colors() const {
@@ -134,12 +134,12 @@ TEST_F(DrawPlanTest, ShapesThatDoNotOverlapShareOneDrawPerKind) {
 TEST_F(DrawPlanTest, OverlappingShapesKeepTheirPaintingOrder) {
   Plan([](DisplayList& l) {
     l.AddFillRect({0, 0, 50, 50}, 0xFF000001u);
-    l.AddRoundedRect({10, 10, 30, 30}, 4.0f, 0xFF000002u);  // over the first
+    l.AddRoundedRect({10, 10, 30, 30}, 4.0f, 0xF0000002u);  // translucent, over the first
     l.AddFillRect({20, 20, 10, 10}, 0xFF000003u);           // over both: may not join the first
     l.AddFillRect({100, 100, 10, 10}, 0xFF000004u);         // apart: joins the draw before it
   });
   ASSERT_EQ(plan.Items().size(), 3u);
-  EXPECT_EQ(Colors(), (std::vector<std::uint32_t>{0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u}));
+  EXPECT_EQ(Colors(), (std::vector<std::uint32_t>{0xFF000001u, 0xF0000002u, 0xFF000003u, 0xFF000004u}));
 }
 
 TEST_F(DrawPlanTest, InstancesOutsideTheRegionAreLeftOut) {
@@ -149,10 +149,41 @@ TEST_F(DrawPlanTest, InstancesOutsideTheRegionAreLeftOut) {
       [](DisplayList& l) {
         l.AddFillRect({0, 0, 10, 10}, 0xFF000001u);
         l.AddFillRect({100, 100, 10, 10}, 0xFF000002u);
-        l.AddRoundedRect({20, 20, 40, 40}, 4.0f, 0xFF000003u);  // reaches into the region
+        l.AddRoundedRect({20, 20, 40, 40}, 4.0f, 0xF0000003u);  // reaches into the region
       },
       &region);
-  EXPECT_EQ(Colors(), (std::vector<std::uint32_t>{0xFF000001u, 0xFF000003u}));
+  EXPECT_EQ(Colors(), (std::vector<std::uint32_t>{0xFF000001u, 0xF0000003u}));
+}
+
+TEST_F(DrawPlanTest, ALargeOpaqueRoundedRectangleIsASolidInsideAndRoundedBands) {
+  Plan([](DisplayList& l) {
+    l.AddRoundedRect({10, 10, 100, 60}, 8.0f, 0xFF304050u);
+    l.AddRoundedRect({150, 10, 20, 20}, 4.0f, 0xFF304050u);   // too small
+    l.AddRoundedRect({10, 100, 100, 60}, 8.0f, 0xC0304050u);  // translucent
+  });
+  ASSERT_EQ(plan.Items().size(), 3u);
+  const DrawItem& inside = plan.Items()[0];
+  EXPECT_EQ(inside.program, kSolidProgram);
+  EXPECT_EQ(inside.count, 1u);
+  // 1.5 pixels in from the sides, radius and 1.5 from the top and bottom.
+  EXPECT_EQ(inside.bounds, (PixelBox{12, 20, 108, 60}));
+  EXPECT_EQ(out[0].shape, static_cast<std::uint32_t>(InstanceShape::Rect));
+  EXPECT_EQ(out[0].color, 0xFF304050u);
+  const DrawItem& rounded = plan.Items()[1];
+  EXPECT_EQ(rounded.program, ShapeProgram(1));
+  EXPECT_EQ(rounded.count, 1u);
+  ASSERT_EQ(rounded.bandCount, 4u);
+  // The bands and the inside cover the instance's bounds exactly.
+  std::int64_t area = inside.bounds.Area();
+  for (const PixelBox& band : rounded.bands) {
+    EXPECT_FALSE(band.Intersects(inside.bounds));
+    area += band.Area();
+  }
+  EXPECT_EQ(area, rounded.bounds.Area());
+  EXPECT_EQ(plan.Items()[2].program, ShapeProgram(1));
+  EXPECT_EQ(plan.Items()[2].count, 2u) << "the small and the translucent one drawn whole, joined";
+  EXPECT_EQ(plan.Items()[2].bandCount, 0u);
+  EXPECT_EQ(plan.InstanceCount(), 4u);
 }
 
 TEST_F(DrawPlanTest, LayersAreNeverJoinedAcross) {

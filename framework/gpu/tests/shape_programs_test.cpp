@@ -44,6 +44,13 @@ void PaintScene(DisplayList& list, std::int32_t image) {
   list.AddFillRect({0, 0, 10, 6}, 0xFFFF8080u);
   list.PopClip();
   list.PopTransform();
+  // Large opaque rounded rectangles (a solid inside, rounded bands), one
+  // with something over it, one clipped.
+  list.AddRoundedRect({48, 20, 44, 36}, 6.5f, 0xFF556677u);
+  list.AddFillRect({58, 30, 9, 9}, 0x80FF4020u);
+  list.PushClip({2, 26, 36.5f, 36}, false);
+  list.AddRoundedRect({0, 24, 46, 40}, 7.0f, 0xFF224466u);
+  list.PopClip();
   list.AddTextRun({4, 24, 60, 14}, 0xFFFFFFFFu, u"Shape 42", 11.0f, 0, 0);
   list.AddTextRun({40, 30, 50, 14}, 0xFF101010u, u"mono", 10.0f, 1, 0);
   list.AddIcon({74, 40, 16, 16}, 0xFFFFFFFFu, kIcon);
