@@ -70,13 +70,18 @@ class ToggledBox : public Element {
 };
 
 // Shows a secondary window (its end does not end the loop) with `content`
-// and turns the loop until its first frame is presented.
+// (the sample window's content, menu bar and keys when null) and turns the
+// loop until its first frame is presented.
 std::unique_ptr<TopLevelWindow> ShowWindow(MessageLoop& loop, int width, int height, std::shared_ptr<Element> content) {
   auto window = std::make_unique<TopLevelWindow>();
   qz::ui::WindowOptions options;
   options.secondary = true;
   if (!window->Create(u"qz window bench", width, height, options)) return nullptr;
-  if (content) window->SetContent(std::move(content));
+  if (content) {
+    window->SetContent(std::move(content));
+  } else {
+    qz::sample::SetUpSampleWindow(*window);
+  }
   window->ShowAndActivate();
   for (int i = 0; i < 2000 && !(window->IsVisible() && window->PresentedFrameCount() > 0 &&
                                 window->ClientWidth() == width && window->ClientHeight() == height);
@@ -87,7 +92,8 @@ std::unique_ptr<TopLevelWindow> ShowWindow(MessageLoop& loop, int width, int hei
   return window;
 }
 
-// The first card of the sample content's row, laid out in `window`.
+// The first card of the sample content's row, laid out in `window`, in
+// window coordinates.
 Element* FirstCard(TopLevelWindow& window) {
   Element* root = window.ContentElement().get();
   if (!root || root->children.size() < 2 || root->children[1]->children.empty()) return nullptr;
@@ -124,7 +130,9 @@ void MeasureFrames(benchmark::State& state, TopLevelWindow& window, Change chang
 
 void BM_ClearAndPresent(benchmark::State& state) {
   MessageLoop loop;
-  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), nullptr);
+  // Nothing but the background.
+  auto window =
+      ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), std::make_shared<Element>());
   if (!window) return state.SkipWithError("no window (is DISPLAY set?)");
   MeasureFrames(state, *window, [&] {
     window->renderer.InvalidateContent();
@@ -134,8 +142,7 @@ void BM_ClearAndPresent(benchmark::State& state) {
 
 void BM_SampleScene(benchmark::State& state) {
   MessageLoop loop;
-  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                           qz::sample::BuildSampleContent());
+  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), nullptr);
   if (!window) return state.SkipWithError("no window (is DISPLAY set?)");
   MeasureFrames(state, *window, [&] {
     window->renderer.InvalidateContent();
@@ -145,8 +152,7 @@ void BM_SampleScene(benchmark::State& state) {
 
 void BM_HoverChange(benchmark::State& state) {
   MessageLoop loop;
-  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                           qz::sample::BuildSampleContent());
+  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), nullptr);
   if (!window) return state.SkipWithError("no window (is DISPLAY set?)");
   const Element* card = FirstCard(*window);
   if (!card) return state.SkipWithError("no card");
@@ -170,7 +176,7 @@ void BM_DamagedAreaClearAndPresent(benchmark::State& state) {
   // the pixel its smooth edge and the damage add around it).
   qz::Rect area;
   {
-    auto sample = ShowWindow(loop, width, height, qz::sample::BuildSampleContent());
+    auto sample = ShowWindow(loop, width, height, nullptr);
     const Element* card = sample ? FirstCard(*sample) : nullptr;
     if (!card) return state.SkipWithError("no window (is DISPLAY set?)");
     area = {card->bounds.x - 1, card->bounds.y - 1, card->bounds.width + 2, card->bounds.height + 2};
@@ -206,8 +212,7 @@ void RunLoop(benchmark::State& state, MessageLoop& loop, TopLevelWindow& window,
 
 void BM_Animation(benchmark::State& state) {
   MessageLoop loop;
-  auto content = qz::sample::BuildSampleContent();
-  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content);
+  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), nullptr);
   Element* card = window ? FirstCard(*window) : nullptr;
   if (!card) return state.SkipWithError("no window (is DISPLAY set?)");
   const bool whole = state.range(2) != 0;
@@ -229,8 +234,7 @@ void BM_Animation(benchmark::State& state) {
 
 void BM_Idle(benchmark::State& state) {
   MessageLoop loop;
-  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                           qz::sample::BuildSampleContent());
+  auto window = ShowWindow(loop, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), nullptr);
   if (!window) return state.SkipWithError("no window (is DISPLAY set?)");
   for (int i = 0; i < 10; ++i) loop.Turn(20);
   for (auto _ : state) {
