@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/message_loop.h"
@@ -82,6 +83,8 @@ std::string ReferenceName(const ReferenceCase& c) {
   return "sample_" + std::to_string(c.width) + "x" + std::to_string(c.height) + "_" +
          std::to_string(static_cast<int>(c.scale * 100.0f + 0.5f));
 }
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << ReferenceName(c); }
 
 class SampleWindowReferenceTest : public testing::TestWithParam<ReferenceCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "gpu/gpu_backend.h"
@@ -75,6 +76,10 @@ struct Target {
   float scale;
   bool window;
 };
+
+void PrintTo(const Target& target, std::ostream* out) {
+  *out << (target.window ? "window" : "offscreen") << " at scale " << target.scale;
+}
 
 class ShapeProgramsTest : public testing::TestWithParam<Target> {
  protected:
