@@ -66,6 +66,21 @@ struct Programs {
   }
 };
 
+// A region as EGL rectangles (x, y from the bottom, width, height); their
+// count.
+using EglRects = std::array<EGLint, 4 * PixelRegion::kMaxBoxes>;
+EGLint ToEglRects(const PixelRegion& region, std::uint32_t height, EglRects& rects) {
+  EGLint count = 0;
+  for (const PixelBox& box : region) {
+    rects[4 * count + 0] = box.left;
+    rects[4 * count + 1] = static_cast<EGLint>(height) - box.bottom;
+    rects[4 * count + 2] = box.right - box.left;
+    rects[4 * count + 3] = box.bottom - box.top;
+    ++count;
+  }
+  return count;
+}
+
 // Which swap with damage the display offers.
 constexpr int kSwapWithDamageKhr = 1;
 constexpr int kSwapWithDamageExt = 2;
@@ -1012,16 +1027,8 @@ bool GpuBackend::Present(bool partial) {
     appliedSyncInterval_ = syncInterval_;
   }
   if (partial && swapWithDamage_ != 0 && !lastRegion_.Empty()) {
-    // EGL rectangles: x, y from the bottom, width, height.
-    std::array<EGLint, 4 * PixelRegion::kMaxBoxes> rects{};
-    EGLint count = 0;
-    for (const PixelBox& box : lastRegion_) {
-      rects[4 * count + 0] = box.left;
-      rects[4 * count + 1] = static_cast<EGLint>(height_) - box.bottom;
-      rects[4 * count + 2] = box.right - box.left;
-      rects[4 * count + 3] = box.bottom - box.top;
-      ++count;
-    }
+    EglRects rects;
+    const EGLint count = ToEglRects(lastRegion_, height_, rects);
     if (swapWithDamage_ == kSwapWithDamageKhr) {
       return eglSwapBuffersWithDamageKHR(display, surface, rects.data(), count) == EGL_TRUE;
     }
@@ -1094,15 +1101,8 @@ bool GpuBackend::RenderFrame(DisplayList* list, const std::array<float, 4>& clea
   const bool partial = !captureWanted && damage_.RegionForAge(age, lastRegion_);
   if (!partial) lastRegion_.Clear();
   if (partial && partialUpdate_ && !lastRegion_.Empty()) {
-    std::array<EGLint, 4 * PixelRegion::kMaxBoxes> rects{};
-    EGLint count = 0;
-    for (const PixelBox& box : lastRegion_) {
-      rects[4 * count + 0] = box.left;
-      rects[4 * count + 1] = static_cast<EGLint>(height_) - box.bottom;
-      rects[4 * count + 2] = box.right - box.left;
-      rects[4 * count + 3] = box.bottom - box.top;
-      ++count;
-    }
+    EglRects rects;
+    const EGLint count = ToEglRects(lastRegion_, height_, rects);
     eglSetDamageRegionKHR(static_cast<EGLDisplay>(device_->NativeDevice()), static_cast<EGLSurface>(surface_),
                           rects.data(), count);
   }

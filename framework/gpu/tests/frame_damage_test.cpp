@@ -6,31 +6,19 @@
 #include <limits>
 #include <vector>
 
+#include "gpu/tests/instance_test_support.h"
+
 namespace qz::ui::render {
 namespace {
 
 const PixelBox kSurface{0, 0, 200, 100};
-
-std::vector<MatrixRecord> Identity() {
-  MatrixRecord m;
-  m.m = {1, 0, 0, 1, 0, 0};
-  return {m};
-}
-
-InstanceRecord Rect(float x, float y, float width, float height, std::uint32_t color = 0xFF000000u) {
-  InstanceRecord instance;
-  instance.geometry = {x, y, width, height};
-  instance.clip = {-1e7f, -1e7f, 1e7f, 1e7f};
-  instance.color = color;
-  return instance;
-}
 
 class FrameDamageTest : public testing::Test {
  protected:
   FrameSnapshot Frame(std::vector<InstanceRecord> instances) {
     FrameSnapshot frame;
     frame.instances = std::move(instances);
-    frame.matrices = Identity();
+    frame.matrices = IdentityMatrices();
     frame.width = 200;
     frame.height = 100;
     frame.keys.assign(frame.instances.size(), InstanceDrawKey{});
@@ -54,7 +42,7 @@ class FrameDamageTest : public testing::Test {
 };
 
 TEST_F(FrameDamageTest, TheFirstFrameAndChangesOfEveryPixelAreWhole) {
-  const std::vector<InstanceRecord> scene = {Rect(0, 0, 10, 10), Rect(50, 50, 10, 10)};
+  const std::vector<InstanceRecord> scene = {RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10)};
   EXPECT_TRUE(Next(Frame(scene)));
   EXPECT_FALSE(Next(Frame(scene)));
   EXPECT_TRUE(damage.Damage().Empty());
@@ -74,38 +62,39 @@ TEST_F(FrameDamageTest, TheFirstFrameAndChangesOfEveryPixelAreWhole) {
 }
 
 TEST_F(FrameDamageTest, ARecolouredInstanceDamagesItsBoundsAlone) {
-  Next(Frame({Rect(0, 0, 10, 10), Rect(50, 50, 10, 10), Rect(100, 0, 10, 10)}));
-  EXPECT_FALSE(Next(Frame({Rect(0, 0, 10, 10), Rect(50, 50, 10, 10, 0xFF00FF00u), Rect(100, 0, 10, 10)})));
+  Next(Frame({RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10), RectInstance(100, 0, 10, 10)}));
+  EXPECT_FALSE(Next(
+      Frame({RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10, 0xFF00FF00u), RectInstance(100, 0, 10, 10)})));
   ASSERT_EQ(damage.Damage().Count(), 1u);
   EXPECT_EQ(damage.Damage()[0], (PixelBox{49, 49, 61, 61}));
 }
 
 TEST_F(FrameDamageTest, AMovedInstanceDamagesWhereItWasAndWhereItIs) {
-  Next(Frame({Rect(0, 0, 10, 10), Rect(20, 20, 10, 10), Rect(100, 0, 10, 10)}));
-  Next(Frame({Rect(0, 0, 10, 10), Rect(60, 20, 10, 10), Rect(100, 0, 10, 10)}));
+  Next(Frame({RectInstance(0, 0, 10, 10), RectInstance(20, 20, 10, 10), RectInstance(100, 0, 10, 10)}));
+  Next(Frame({RectInstance(0, 0, 10, 10), RectInstance(60, 20, 10, 10), RectInstance(100, 0, 10, 10)}));
   ASSERT_EQ(damage.Damage().Count(), 2u);
   EXPECT_EQ(damage.Damage().Area(), 2 * 12 * 12);
 }
 
 TEST_F(FrameDamageTest, AnInsertedInstanceDamagesTheChangedMiddle) {
-  Next(Frame({Rect(0, 0, 10, 10), Rect(100, 0, 10, 10)}));
-  Next(Frame({Rect(0, 0, 10, 10), Rect(40, 40, 10, 10), Rect(100, 0, 10, 10)}));
+  Next(Frame({RectInstance(0, 0, 10, 10), RectInstance(100, 0, 10, 10)}));
+  Next(Frame({RectInstance(0, 0, 10, 10), RectInstance(40, 40, 10, 10), RectInstance(100, 0, 10, 10)}));
   ASSERT_EQ(damage.Damage().Count(), 1u);
   EXPECT_EQ(damage.Damage()[0], (PixelBox{39, 39, 51, 51}));
 }
 
 TEST_F(FrameDamageTest, ADifferentTextureContentOrMatrixIsAChange) {
-  FrameSnapshot before = Frame({Rect(0, 0, 10, 10), Rect(50, 50, 10, 10)});
+  FrameSnapshot before = Frame({RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10)});
   before.keys[1].texture = 3;
   before.keys[1].content = 7;
   Next(before);
-  FrameSnapshot after = Frame({Rect(0, 0, 10, 10), Rect(50, 50, 10, 10)});
+  FrameSnapshot after = Frame({RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10)});
   after.keys[1].texture = 3;
   after.keys[1].content = 8;  // new pixels in the same slot
   EXPECT_FALSE(Next(after));
   EXPECT_EQ(damage.Damage().Count(), 1u);
 
-  FrameSnapshot moved = Frame({Rect(0, 0, 10, 10), Rect(50, 50, 10, 10)});
+  FrameSnapshot moved = Frame({RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10)});
   moved.keys[1] = after.keys[1];
   moved.instances[0].matrix = 1;
   MatrixRecord shifted;
@@ -120,10 +109,10 @@ TEST_F(FrameDamageTest, ADifferentTextureContentOrMatrixIsAChange) {
 }
 
 TEST_F(FrameDamageTest, AnOlderBackBufferNeedsTheDamageOfTheFramesItMissed) {
-  Next(Frame({Rect(0, 0, 10, 10), Rect(50, 50, 10, 10), Rect(100, 0, 10, 10)}));
-  Next(Frame({Rect(0, 0, 10, 10, 0xFF0000FFu), Rect(50, 50, 10, 10), Rect(100, 0, 10, 10)}));
-  const bool full =
-      damage.Compare(Frame({Rect(0, 0, 10, 10, 0xFF0000FFu), Rect(50, 50, 10, 10), Rect(100, 0, 10, 10, 0xFF00FF00u)}));
+  Next(Frame({RectInstance(0, 0, 10, 10), RectInstance(50, 50, 10, 10), RectInstance(100, 0, 10, 10)}));
+  Next(Frame({RectInstance(0, 0, 10, 10, 0xFF0000FFu), RectInstance(50, 50, 10, 10), RectInstance(100, 0, 10, 10)}));
+  const bool full = damage.Compare(Frame({RectInstance(0, 0, 10, 10, 0xFF0000FFu), RectInstance(50, 50, 10, 10),
+                                          RectInstance(100, 0, 10, 10, 0xFF00FF00u)}));
   EXPECT_FALSE(full);
   PixelRegion region;
   ASSERT_TRUE(damage.RegionForAge(1, region));

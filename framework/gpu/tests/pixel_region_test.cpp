@@ -6,47 +6,35 @@
 #include <limits>
 #include <vector>
 
+#include "gpu/tests/instance_test_support.h"
+
 namespace qz::ui::render {
 namespace {
 
 const PixelBox kSurface{0, 0, 200, 100};
 
-std::vector<MatrixRecord> Identity() {
-  MatrixRecord m;
-  m.m = {1, 0, 0, 1, 0, 0};
-  return {m};
-}
-
-InstanceRecord Rect(float x, float y, float width, float height, std::uint32_t color = 0xFF000000u) {
-  InstanceRecord instance;
-  instance.geometry = {x, y, width, height};
-  instance.clip = {-1e7f, -1e7f, 1e7f, 1e7f};
-  instance.color = color;
-  return instance;
-}
-
 TEST(InstanceBoundsTest, CoversTheQuadWithItsMarginsWithinTheClip) {
-  const auto identity = Identity();
+  const auto identity = IdentityMatrices();
   struct Case {
     const char* what;
     InstanceRecord instance;
     float scale;
     PixelBox expected;
   };
-  InstanceRecord rounded = Rect(10, 10, 20, 10);
+  InstanceRecord rounded = RectInstance(10, 10, 20, 10);
   rounded.shape = static_cast<std::uint32_t>(InstanceShape::RoundedRect);
-  InstanceRecord line = Rect(10, 20, 30, 20);  // from (10, 20) to (30, 20)
+  InstanceRecord line = RectInstance(10, 20, 30, 20);  // from (10, 20) to (30, 20)
   line.shape = static_cast<std::uint32_t>(InstanceShape::Line);
   line.param1 = 4.0f;
-  InstanceRecord clipped = Rect(10, 10, 50, 50);
+  InstanceRecord clipped = RectInstance(10, 10, 50, 50);
   clipped.clip = {20, 0, 30, 100};
-  InstanceRecord outside = Rect(10, 10, 5, 5);
+  InstanceRecord outside = RectInstance(10, 10, 5, 5);
   outside.clip = {50, 50, 60, 60};
-  InstanceRecord huge = Rect(-1e9f, -1e9f, 2e9f, 2e9f);
-  InstanceRecord broken = Rect(std::numeric_limits<float>::quiet_NaN(), 0, 5, 5);
+  InstanceRecord huge = RectInstance(-1e9f, -1e9f, 2e9f, 2e9f);
+  InstanceRecord broken = RectInstance(std::numeric_limits<float>::quiet_NaN(), 0, 5, 5);
   const Case cases[] = {
-      {"rectangle, one pixel wider", Rect(10, 10, 20, 10), 1.0f, {9, 9, 31, 21}},
-      {"rectangle at scale 1.5", Rect(10, 10, 20, 10), 1.5f, {14, 14, 46, 31}},
+      {"rectangle, one pixel wider", RectInstance(10, 10, 20, 10), 1.0f, {9, 9, 31, 21}},
+      {"rectangle at scale 1.5", RectInstance(10, 10, 20, 10), 1.5f, {14, 14, 46, 31}},
       {"rounded: the smooth edge's margin", rounded, 1.0f, {8, 8, 32, 22}},
       {"line: half its width and a pixel", line, 1.0f, {6, 16, 34, 24}},
       {"clipped", clipped, 1.0f, {19, 9, 31, 61}},
@@ -60,11 +48,11 @@ TEST(InstanceBoundsTest, CoversTheQuadWithItsMarginsWithinTheClip) {
 }
 
 TEST(InstanceBoundsTest, FollowsTheMatrix) {
-  std::vector<MatrixRecord> matrices = Identity();
+  std::vector<MatrixRecord> matrices = IdentityMatrices();
   MatrixRecord turned;
   turned.m = {0, 1, -1, 0, 100, 0};  // (x, y) -> (100 - y, x)
   matrices.push_back(turned);
-  InstanceRecord instance = Rect(10, 20, 30, 5);
+  InstanceRecord instance = RectInstance(10, 20, 30, 5);
   instance.matrix = 1;
   EXPECT_EQ(InstanceBounds(instance, matrices, 1.0f, kSurface), (PixelBox{74, 9, 81, 41}));
 }
