@@ -83,6 +83,7 @@ inline constexpr std::uint16_t kChromePressed = 2;
 inline constexpr std::uint16_t kChromeFocused = 4;
 inline constexpr std::uint16_t kChromeDisabled = 8;
 inline constexpr std::uint16_t kChromeCurrent = 16;     // selected, open or active
+inline constexpr std::uint16_t kChromeAccent = 32;      // accent (primary) buttons
 inline constexpr std::uint16_t kChromeAccentBand = 64;  // window frame and title bar requests
 
 // What a widget asks the painter to paint.

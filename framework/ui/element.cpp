@@ -568,6 +568,11 @@ float Element::EffectiveFontSize() const {
   return size > 0.0f ? size : CurrentTheme().fontSize;
 }
 
+float Element::FontSizeOr(float fallback) const {
+  if (fontSizeToken >= 0) return ResolveThemeMetric(fontSizeToken, fallback);
+  return fontSize > 0.0f ? fontSize : fallback;
+}
+
 // ---- Hit testing
 
 Element* Element::FindElementAt(Point point) {

@@ -325,6 +325,9 @@ class Element : public std::enable_shared_from_this<Element> {
   float EffectiveCornerRadius() const;
   // The theme's body size when 0 or less.
   float EffectiveFontSize() const;
+  // The font size token's metric when set, else the own size when above 0,
+  // else `fallback`.
+  float FontSizeOr(float fallback) const;
 
   // ---- Hit testing and coordinates
   // The deepest visible element under a window point, whether enabled or a
@@ -368,7 +371,10 @@ class Element : public std::enable_shared_from_this<Element> {
   void SetSafeAreaInsets(const Insets& value);
   void SetAutomationId(std::u16string value) { automationId = std::move(value); }
   void SetAccessibleName(std::u16string value) { accessibleName = std::move(value); }
-  void SetTooltip(std::u16string value) { tooltip = std::move(value); }
+  // No repaint: tooltips are fetched when shown.
+  void SetTooltip(std::u16string value) {
+    if (value != tooltip) tooltip = std::move(value);
+  }
 
   // ---- Data, in declared order. Fields that the setters above change are
   // best changed through them (they mark what needs redoing).
