@@ -336,7 +336,7 @@ TEST_F(RendererParagraphTest, AThemeChangeMakesTheNextMeasurementAMiss) {
 }
 
 TEST_F(RendererParagraphTest, NumbersAreDrawnACharacterAtATime) {
-  renderer.DrawNumericText(u"12:04.50", {100, 0, 100, 20}, kInk, 8.0f, false, 2, 1, 0, false);
+  renderer.DrawTabularText(u"12:04.50", {100, 0, 100, 20}, kInk, 8.0f, false, 2, 1, 0, false);
   ASSERT_EQ(list.TextRuns().size(), 8u);
   // Right-aligned cells of 4 (plus one unit of slack), left-aligned runs.
   for (std::size_t i = 0; i < 8; ++i) {
@@ -348,7 +348,7 @@ TEST_F(RendererParagraphTest, NumbersAreDrawnACharacterAtATime) {
   EXPECT_EQ(renderer.ClipDepth(), 0u);
 
   list.Clear();
-  renderer.DrawNumericText(u"12:04 PM", {0, 0, 100, 20}, kInk, 8.0f, false, 1, 1, 0, false);
+  renderer.DrawTabularText(u"12:04 PM", {0, 0, 100, 20}, kInk, 8.0f, false, 1, 1, 0, false);
   ASSERT_EQ(list.TextRuns().size(), 1u);
   EXPECT_EQ(std::u16string(list.RunChars(list.TextRuns()[0])), u"12:04 PM");
   EXPECT_EQ(list.TextRuns()[0].flags, render::TextRunFlags(false, false, true, 1, 1));

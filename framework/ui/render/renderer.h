@@ -308,7 +308,7 @@ class Renderer {
   // character at a time in cells of the character's width, so a changing
   // value reuses the measurements of its characters; any other text is one
   // DrawText with the ellipsis on.
-  void DrawNumericText(std::u16string_view text, const Rect& rect, const Color& color, float size, bool bold,
+  void DrawTabularText(std::u16string_view text, const Rect& rect, const Color& color, float size, bool bold,
                        int horizontalAlignment, int verticalAlignment, std::uint16_t family, bool italic);
   std::uint64_t MeasureCacheEntries() const { return measureCache_.Size(); }
   std::uint64_t ParagraphCacheEntries() const { return paragraphCache_.Size(); }

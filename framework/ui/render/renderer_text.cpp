@@ -216,7 +216,7 @@ std::u16string Renderer::ElidedText(std::u16string_view text, float maxWidth, fl
   return shown;
 }
 
-void Renderer::DrawNumericText(std::u16string_view text, const Rect& rect, const Color& color, float size, bool bold,
+void Renderer::DrawTabularText(std::u16string_view text, const Rect& rect, const Color& color, float size, bool bold,
                                int horizontalAlignment, int verticalAlignment, std::uint16_t family, bool italic) {
   if (text.empty() || !(rect.width > 0.0f) || !(rect.height > 0.0f)) return;
   const bool numeric = text.size() <= 64 && std::all_of(text.begin(), text.end(), IsNumericUnit);
