@@ -5,6 +5,7 @@
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "ui/render/text_cache.h"
+#include "ui/translation_memo.h"
 
 namespace qz::ui {
 
@@ -62,9 +63,9 @@ Size MeasureText(std::u16string_view text, float size, bool bold, float maxWidth
   }
   const float width =
       maxWidth >= 1.0f ? std::min(maxWidth, kSingleLineWidth) : (maxWidth == maxWidth ? 1.0f : kSingleLineWidth);
-  std::u16string translated;
-  if (translate) translated = i18n::Translate(text);
-  const std::u16string_view shown = translate ? std::u16string_view(translated) : text;
+  // Measuring in every frame must not copy the text to translate it.
+  thread_local TranslationMemo translations;
+  const std::u16string_view shown = translate ? translations.Translated(text) : text;
 
   const std::int32_t sizeTenths = render::SizeTenths(size);
   const render::TextLayoutKeyView key{

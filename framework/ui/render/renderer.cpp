@@ -14,7 +14,6 @@ namespace {
 
 // Enough for every label of a busy window; texts that change from frame to
 // frame (which should be drawn raw) only make the map start over.
-constexpr std::size_t kTranslationCacheLimit = 4096;
 
 }  // namespace
 
@@ -113,21 +112,7 @@ void Renderer::DrawIcon(const char* svg, const Rect& rect, const Color& color) {
   list_->AddIcon(rect, PackColor(color), std::string_view(svg, std::strlen(svg)));
 }
 
-std::u16string_view Renderer::Translated(std::u16string_view text) {
-  // Asking for the language also keeps the periodic system-language poll
-  // going, one step per drawn text, as a Translate call would. English
-  // texts are their own translation.
-  if (i18n::CurrentLanguage() == u"en") return text;
-  // Every change of language or translation provider raises the revision.
-  const std::uint64_t revision = i18n::LanguageRevision();
-  if (revision != translationsRevision_ || translations_.size() >= kTranslationCacheLimit) {
-    translations_.clear();
-    translationsRevision_ = revision;
-  }
-  auto found = translations_.find(text);
-  if (found == translations_.end()) found = translations_.emplace(std::u16string(text), i18n::Translate(text)).first;
-  return found->second;
-}
+std::u16string_view Renderer::Translated(std::u16string_view text) { return translations_.Translated(text); }
 
 void Renderer::PushClip(const Rect& rect, bool transformed) {
   if (statisticsEnabled_) ++counters_.clips;

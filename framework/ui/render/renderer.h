@@ -26,6 +26,7 @@
 #include "ui/render/render_backend.h"
 #include "ui/render/text_cache.h"
 #include "ui/text_measurer.h"
+#include "ui/translation_memo.h"
 
 namespace qz::ui {
 
@@ -341,12 +342,6 @@ class Renderer {
   // The text in the UI language. Valid until the next call.
   std::u16string_view Translated(std::u16string_view text);
 
-  // Hashes keys and views alike, so that lookups need no key string.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
-  };
-
   render::DisplayList* list_ = nullptr;
   bool statisticsEnabled_ = false;
   bool translateTexts_ = true;
@@ -356,11 +351,9 @@ class Renderer {
   std::uint64_t clipImbalance_ = 0;
   DrawCounters counters_;
   TextCounters textCounters_;
-  // Translations of the texts drawn lately, for the language revision
-  // they were made in: redrawing a label neither looks it up again nor
-  // allocates. Emptied when the revision changes or the map is full.
-  std::unordered_map<std::u16string, std::u16string, TextHash, std::equal_to<>> translations_;
-  std::uint64_t translationsRevision_ = 0;
+  // Translations of the texts drawn lately: redrawing a label neither looks
+  // it up again nor allocates.
+  TranslationMemo translations_;
   // ==== Text state (renderer_text.cpp) ====
   // The style of a role at a size: a size of 0 or less becomes the theme's.
   TextStyle ResolveTextStyle(float size, bool bold, std::uint16_t family, bool italic) const;

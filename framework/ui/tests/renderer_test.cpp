@@ -10,6 +10,7 @@
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "testing/fixed_text_measurer.h"
+#include "ui/text_measurer.h"
 #include "ui_test_support.h"
 
 namespace qz::ui {
@@ -331,6 +332,28 @@ TEST_F(CoreRendererText, RedrawsReuseTranslationsUntilTheLanguageChanges) {
   EXPECT_EQ(draw(), u"Speichern");
   EXPECT_EQ(asked, 3);
 
+  i18n::SetTranslationProvider({});
+  i18n::SetLanguage(u"auto");
+}
+
+// Measuring without a renderer translates through the thread's memo: the
+// same label measured again is not looked up again, and a new language
+// reaches the next measurement.
+TEST_F(CoreRendererText, MeasurementsTranslateOnceAndFollowTheLanguage) {
+  int asked = 0;
+  i18n::SetTranslationProvider([&asked](std::u16string_view text) {
+    ++asked;
+    return text == u"Save" ? std::u16string(u"Speichern") : std::u16string(text);
+  });
+  i18n::SetLanguage(u"de");
+  const float german = MeasureText(u"Save", 10, false, 1e6f, 0, true, false).width;
+  EXPECT_FLOAT_EQ(german, MeasureText(u"Speichern", 10, false, 1e6f, 0, false, false).width);
+  EXPECT_FLOAT_EQ(MeasureText(u"Save", 10, false, 1e6f, 0, true, false).width, german);
+  EXPECT_EQ(asked, 1);
+  i18n::SetLanguage(u"en");
+  EXPECT_FLOAT_EQ(MeasureText(u"Save", 10, false, 1e6f, 0, true, false).width,
+                  MeasureText(u"Save", 10, false, 1e6f, 0, false, false).width);
+  EXPECT_EQ(asked, 1);
   i18n::SetTranslationProvider({});
   i18n::SetLanguage(u"auto");
 }
