@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "ui/chrome_painter.h"
 #include "ui/control_defaults.h"
@@ -244,14 +243,8 @@ void Button::PaintBackground(Renderer& renderer) {
   }
 
   if (enabledInTree && (ShowsFocusRing() || keepFocusRing)) {
-    ChromeState ring;
-    ring.rect = Rect{bounds.x + 1.0f, bounds.y + 1.0f, std::max(bounds.width - 2.0f, 0.0f),
-                     std::max(bounds.height - 2.0f, 0.0f)};
-    ring.flags = kChromeFocused;
-    ring.stroke = accent ? ReadableTextColor(fill, theme.textOnAccent, theme.textPrimary) : theme.focusRing;
-    ring.strokeWidth = theme.focusRingWidth;
-    ring.cornerRadius = state.cornerRadius;
-    painter.Paint(renderer, ChromePart::FocusRing, ring);
+    PaintFocusRing(renderer, InsetRect(bounds, 1.0f), state.cornerRadius,
+                   accent ? ReadableTextColor(fill, theme.textOnAccent, theme.textPrimary) : theme.focusRing);
   }
 }
 
@@ -270,8 +263,9 @@ void Button::Paint(Renderer& renderer) {
   const float size = FontSizeOr(theme.fontSizeBody);
   Rect content = ContentRect();
   const float iconRoom = icon ? theme.iconSize + theme.spaceXS + theme.spaceXXS : 0.0f;
-  const std::u16string text = i18n::Translate(caption);
-  const float textWidth = MeasureText(text, size, true, kUnwrapped, 0, false, false).width;
+  // Measured and drawn through translation without a copy of the text, so
+  // that a steady frame allocates nothing.
+  const float textWidth = MeasureText(caption, size, true, kUnwrapped, 0, true, false).width;
   if (content.width < textWidth + iconRoom) {
     const float m = std::max((bounds.width - (textWidth + iconRoom)) * 0.5f, theme.spaceXS);
     if ((bounds.width - content.width) * 0.5f > m) {
@@ -287,7 +281,7 @@ void Button::Paint(Renderer& renderer) {
     content.x += iconRoom;
     content.width = std::max(content.width - iconRoom, 0.0f);
   }
-  renderer.DrawText(text, content, color, size, true, 1, 1, true, 0, false, true);
+  renderer.DrawText(caption, content, color, size, true, 1, 1, true, 0, false, false);
   if (!IsEnabledInTree() && content.width > 0.0f && content.height > 0.0f) {
     ChromeState hook;
     hook.rect = content;

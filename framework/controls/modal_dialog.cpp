@@ -23,8 +23,6 @@ constexpr std::int32_t kVkSpace = 32;
 constexpr float kStillSweepPhase = 0.12f;
 constexpr double kSweepSeconds = 1.35;
 
-Rect Grow(const Rect& r, float by) { return Rect{r.x - by, r.y - by, r.width + 2.0f * by, r.height + 2.0f * by}; }
-
 }  // namespace
 
 ModalDialog::ModalDialog() {
@@ -348,13 +346,8 @@ void ModalDialog::Paint(Renderer& renderer) {
     Rect target = closeRect;
     if (keyboardTarget == 1 && !action1Label.empty()) target = action1Rect;
     if (keyboardTarget == 2 && !action2Label.empty()) target = action2Rect;
-    ChromeState ring;
-    ring.rect = Grow(target, theme.spaceXXS);
-    ring.flags = kChromeFocused;
-    ring.stroke = theme.focusRing;
-    ring.strokeWidth = theme.focusRingWidth;
-    ring.cornerRadius = theme.buttonCornerRadius + theme.spaceXXS;
-    CurrentChromePainter()->Paint(renderer, ChromePart::FocusRing, ring);
+    PaintFocusRing(renderer, InsetRect(target, -theme.spaceXXS), theme.buttonCornerRadius + theme.spaceXXS,
+                   theme.focusRing);
   }
 }
 

@@ -257,14 +257,7 @@ void SeekBar::Paint(Renderer& renderer) {
                       false);
   }
   if (enabled && ShowsFocusRing()) {
-    ChromeState ring;
-    ring.rect = Rect{bounds.x + s * 0.5f, bounds.y + s * 0.5f, std::max(bounds.width - s, 0.0f),
-                     std::max(bounds.height - s, 0.0f)};
-    ring.flags = kChromeFocused;
-    ring.stroke = theme.focusRing;
-    ring.strokeWidth = theme.focusRingWidth;
-    ring.cornerRadius = theme.controlCornerRadius;
-    painter.Paint(renderer, ChromePart::FocusRing, ring);
+    PaintFocusRing(renderer, InsetRect(bounds, s * 0.5f), theme.controlCornerRadius, theme.focusRing);
   }
 }
 

@@ -26,10 +26,6 @@ constexpr std::int32_t kVkUp = 38;
 constexpr std::int32_t kVkRight = 39;
 constexpr std::int32_t kVkDown = 40;
 
-Rect Inset(const Rect& r, float by) {
-  return Rect{r.x + by, r.y + by, std::max(r.width - 2.0f * by, 0.0f), std::max(r.height - 2.0f * by, 0.0f)};
-}
-
 }  // namespace
 
 SegmentedControl::SegmentedControl(std::vector<std::u16string> initial) {
@@ -316,7 +312,7 @@ void SegmentedControl::Paint(Renderer& renderer) {
   }
   auto paintSegment = [&](int index, ChromePart part, std::uint16_t flags, const Color& fill) {
     ChromeState state;
-    state.rect = Inset(SegmentRect(index), b);
+    state.rect = InsetRect(SegmentRect(index), b);
     state.flags = flags;
     state.fill = fill;
     state.cornerRadius = theme.controlCornerRadius;
@@ -359,13 +355,7 @@ void SegmentedControl::Paint(Renderer& renderer) {
   }
 
   if (enabled && ShowsFocusRing()) {
-    ChromeState ring;
-    ring.rect = Inset(bounds, b);
-    ring.flags = kChromeFocused;
-    ring.stroke = theme.focusRing;
-    ring.strokeWidth = theme.focusRingWidth;
-    ring.cornerRadius = theme.buttonCornerRadius;
-    painter.Paint(renderer, ChromePart::FocusRing, ring);
+    PaintFocusRing(renderer, InsetRect(bounds, b), theme.buttonCornerRadius, theme.focusRing);
   }
 }
 
