@@ -429,10 +429,9 @@ void StatusBar::Paint(Renderer& renderer) {
 
   const Color muted = theme.controlBorderHover;
   if (!statusDetail.empty()) {
-    const std::u16string base = i18n::Translate(statusBase);
-    const float b = TextWidth(base, small, false, false);
-    renderer.DrawText(base, Rect{c.x, c.y, std::min(b + s, statusRect.width), c.height}, muted, small, false, 0, 1,
-                      true, 0, false, true);
+    const float b = TextWidth(statusBase, small, false, true);
+    renderer.DrawText(statusBase, Rect{c.x, c.y, std::min(b + s, statusRect.width), c.height}, muted, small, false, 0,
+                      1, true, 0, false, false);
     renderer.DrawTabularText(statusDetail, Rect{c.x + b, c.y, std::max(statusRect.width - b, 0.0f), c.height}, muted,
                              small, false, 0, 1, 0, false);
   } else {
