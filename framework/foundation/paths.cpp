@@ -292,13 +292,16 @@ fs::path DesktopFolder() {
 }
 
 fs::path MakeUniqueSiblingPath(const fs::path& sibling, std::u16string_view baseName, std::u16string_view extension) {
-  std::u16string name(baseName);
-  for (char16_t& c : name) {
-    if (c < 0x20 || c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' || c == u'>' || c == u'?' ||
-        c == u'\\' || c == u'|') {
-      c = u'_';
+  auto makeSafe = [](std::u16string& text) {
+    for (char16_t& c : text) {
+      if (c < 0x20 || c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' || c == u'>' || c == u'?' ||
+          c == u'\\' || c == u'|') {
+        c = u'_';
+      }
     }
-  }
+  };
+  std::u16string name(baseName);
+  makeSafe(name);
   while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.pop_back();
   if (name.empty()) name = u"media";
   if (name.size() > 160) {
@@ -307,7 +310,11 @@ fs::path MakeUniqueSiblingPath(const fs::path& sibling, std::u16string_view base
     if (name[cut - 1] >= 0xD800 && name[cut - 1] <= 0xDBFF) --cut;
     name.resize(cut);
   }
+  // The extension is part of the file name and is made safe the same way:
+  // a separator in it would lead the name into another folder.
   std::u16string ext(extension);
+  makeSafe(ext);
+  while (!ext.empty() && (ext.back() == u' ' || ext.back() == u'.')) ext.pop_back();
   if (!ext.empty() && ext.front() != u'.') ext.insert(ext.begin(), u'.');
 
   const std::int64_t n = g_uniqueNameCounter.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -80,7 +80,8 @@ std::filesystem::path DesktopFolder();
 // common file system (control characters and " * / : < > ? \ | become '_',
 // trailing spaces and dots dropped, "media" when nothing is left, at most 160
 // UTF-16 units) + "-" + process file token + "-" + a process-wide counter
-// (1 for the first call) + the extension (a '.' added in front when missing).
+// (1 for the first call) + the extension, made safe the same way (no length
+// cut; empty when nothing is left; a '.' added in front when missing).
 // Unique within and across processes; the folder is not inspected.
 std::filesystem::path MakeUniqueSiblingPath(const std::filesystem::path& sibling, std::u16string_view baseName,
                                             std::u16string_view extension);

@@ -280,4 +280,18 @@ TEST_F(FilePathsTest, UniqueSiblingNames) {
   }
 }
 
+// The extension is part of a file name: separators and ".." in it cannot
+// lead the name out of the sibling's folder.
+TEST_F(FilePathsTest, UniqueSiblingExtensionsStayInTheFolder) {
+  const fs::path sibling = dir_ / "clips" / "a.wav";
+  for (const std::u16string ext : {u"/../../etc/x", u"..", u"a/b", u"\\..\\x", u"wav\n"}) {
+    const fs::path made = MakeUniqueSiblingPath(sibling, u"take", ext);
+    EXPECT_EQ(made.parent_path(), dir_ / "clips") << made;
+    EXPECT_EQ(made.filename().native().find('/'), std::string::npos) << made;
+    EXPECT_NE(made.filename(), "..");
+  }
+  const fs::path made = MakeUniqueSiblingPath(sibling, u"take", u"/../../etc/x");
+  EXPECT_EQ(made.filename().native().substr(made.filename().native().size() - 13), "._.._.._etc_x");
+}
+
 }  // namespace
