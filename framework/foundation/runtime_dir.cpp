@@ -35,7 +35,8 @@ fs::path UserRuntimeFolder() {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
   if (xdg && *xdg && xdg[0] == '/') {
     struct stat st {};
-    if (::lstat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0 &&
+    // Private as the runtime folder is meant to be: this user's alone.
+    if (::lstat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700 &&
         ::access(xdg, W_OK | X_OK) == 0) {
       return fs::path(xdg);
     }

@@ -11,8 +11,8 @@ namespace qz::platform {
 // fails the check; a folder failing the check is left as it is.
 [[nodiscard]] bool EnsurePrivateFolder(const std::filesystem::path& folder);
 
-// $XDG_RUNTIME_DIR when set, absolute, a real folder owned by this user and
-// writable by nobody else; otherwise /tmp/qz-<uid>, created and checked with
+// $XDG_RUNTIME_DIR when set, absolute, a real folder owned by this user with
+// mode 0700; otherwise /tmp/qz-<uid>, created and checked with
 // `EnsurePrivateFolder`. Empty when neither is usable. Reads the environment on
 // every call.
 std::filesystem::path UserRuntimeFolder();

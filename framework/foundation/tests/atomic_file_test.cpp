@@ -429,6 +429,17 @@ TEST_F(AtomicFileTest, RuntimeFolderOthersMayWriteIsNotUsed) {
   EXPECT_EQ(UserRuntimeFolder(), runtime_);
 }
 
+// A runtime folder others may read or enter is not private either: only the
+// user's own folder at mode 0700 is taken.
+TEST_F(AtomicFileTest, RuntimeFolderMustBePrivate) {
+  for (const mode_t mode : {0755, 0750, 0711, 0705}) {
+    ASSERT_EQ(::chmod(runtime_.c_str(), mode), 0);
+    EXPECT_NE(UserRuntimeFolder(), runtime_) << std::oct << mode;
+  }
+  ASSERT_EQ(::chmod(runtime_.c_str(), 0700), 0);
+  EXPECT_EQ(UserRuntimeFolder(), runtime_);
+}
+
 TEST_F(AtomicFileTest, PrivateFolderChecks) {
   struct Case {
     const char* what;
