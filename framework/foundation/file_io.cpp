@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <new>
@@ -29,6 +30,20 @@ constexpr std::size_t kCancelChunk = 8192;
 constexpr std::size_t kMinGrowth = 16384;
 
 }  // namespace
+
+namespace {
+std::atomic<FileFaultHook> g_faultHook{nullptr};
+}  // namespace
+
+FileFaultHook SetFileFaultHook(FileFaultHook hook) noexcept { return g_faultHook.exchange(hook); }
+
+int InjectedFileFault(FileCall call) noexcept {
+  const FileFaultHook hook = g_faultHook.load(std::memory_order_acquire);
+  if (!hook) return 0;
+  const int error = hook(call);
+  if (error != 0) errno = error;
+  return error;
+}
 
 void UniqueFd::reset(int fd) noexcept {
   if (fd_ >= 0 && fd_ != fd) ::close(fd_);
@@ -96,6 +111,7 @@ Status WriteAll(int fd, std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t size = bytes.size();
   while (size > 0) {
+    if (InjectedFileFault(FileCall::Write)) return ErrnoError(ErrorCode::Io, "The file could not be written.");
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -75,6 +75,18 @@ struct OpenedFile {
 // Writes all of `bytes` (EINTR and short writes retried). Io with errno.
 [[nodiscard]] Status WriteAll(int fd, std::string_view bytes);
 
+// The calls of the file layer that change what is on disk.
+enum class FileCall : std::int32_t { Create, Write, Flush, FlushFolder, Rename, Link };
+
+// A test seam: while a hook is installed, each of those calls of the file
+// layer asks it first, and a non-zero answer is the errno the call then fails
+// with, nothing done (a full disk, a failing device). Process-wide; returns
+// the hook it replaces, which the test puts back. nullptr removes it.
+using FileFaultHook = int (*)(FileCall call);
+FileFaultHook SetFileFaultHook(FileFaultHook hook) noexcept;
+// 0, or the errno the installed hook chose for `call` (errno is set to it).
+[[nodiscard]] int InjectedFileFault(FileCall call) noexcept;
+
 // Stops a read when it answers true; empty never stops it.
 using ReadCancelFn = std::function<bool()>;
 
