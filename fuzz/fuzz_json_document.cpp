@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   Json out(42);
   const auto status = qz::platform::ReadJsonDocument(main, &out, usable, Json::CancelFn(), UINT64_MAX);
-  const bool present =
-      status.outcome == JsonDocumentOutcome::Loaded || status.outcome == JsonDocumentOutcome::RestoredFromBackup;
+  const bool present = status.outcome == JsonDocumentOutcome::Loaded ||
+                       status.outcome == JsonDocumentOutcome::RestoredFromBackup ||
+                       status.outcome == JsonDocumentOutcome::BackupUsedInMemory;
   if (present != out.IsObject()) std::abort();
   if (!present && Json::Int64Or(&out, 0) != 42) std::abort();
   const std::string mainAfter = ReadBytes(main);

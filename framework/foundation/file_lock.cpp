@@ -35,6 +35,12 @@ Result<FileLock> FileLock::Acquire(const std::filesystem::path& file, std::chron
     const ErrorCode code = errno == ENOENT || errno == ENOTDIR ? ErrorCode::NotFound : ErrorCode::Io;
     return ErrnoError(code, "The lock file could not be opened.");
   }
+  return Adopt(std::move(fd), wait);
+}
+
+Result<FileLock> FileLock::Adopt(UniqueFd fd, std::chrono::milliseconds wait) {
+  QZ_ASSERT(wait.count() == 0 || !IsUiThread(), "waiting for a lock would stall the UI thread");
+  if (!fd) return Error{ErrorCode::InvalidArgument, "An open file is required.", EBADF};
   // flock has no timeout: poll the non-blocking form until the wait is over.
   const auto deadline = std::chrono::steady_clock::now() + wait;
   auto pause = std::chrono::milliseconds(1);

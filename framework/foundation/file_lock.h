@@ -33,7 +33,15 @@ class FileLock {
   // kept it for the whole wait, or the system refused it (errno says why).
   [[nodiscard]] static Result<FileLock> Acquire(const std::filesystem::path& file, std::chrono::milliseconds wait);
 
+  // Takes the lock on a file already open (any mode), trying again until
+  // `wait` is over; the lock owns the descriptor from then on, failed or not.
+  // Busy as for Acquire.
+  [[nodiscard]] static Result<FileLock> Adopt(UniqueFd fd, std::chrono::milliseconds wait);
+
   bool owned() const noexcept { return fd_.valid(); }
+  // The locked file's descriptor (-1 when not owned), for reading or writing
+  // the file itself.
+  int descriptor() const noexcept { return fd_.get(); }
 
  private:
   void Release() noexcept;

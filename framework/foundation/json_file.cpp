@@ -17,16 +17,14 @@ namespace qz::platform {
 namespace {
 
 constexpr int kMaxUnreadableCopies = 100;
+// A backup larger than this is not read back to see whether it parses.
+constexpr std::uint64_t kMaxCheckedBackupBytes = std::uint64_t{64} << 20;
 constexpr const char* kNotUsable = "not usable by this version";
 
 bool Exists(const fs::path& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
-
-// Keeps a copy when it can; a copy that cannot be made loses nothing that
-// the original does not still hold.
-void CopyAside(const fs::path& path, const fs::path& copy) { static_cast<void>(CopyFileCreatingFolders(path, copy)); }
 
 // One file of a document: read, parsed and judged. Ok with `value` filled
 // when the owner accepts it.
@@ -57,7 +55,16 @@ Status Json::WriteFile(const fs::path& path, const Json& value, int indent) {
   } catch (const std::exception&) {
     return Error{ErrorCode::Io, "The file could not be written.", ENOMEM};  // no memory for the text
   }
-  return WriteFileWithBackup(path, text);
+  if (Status written = WriteFileWithBackup(path, text); !written) return written;
+  // A backup that does not parse (left broken by an older writer, or not
+  // ours) is no backup: the file just written takes its place.
+  const fs::path backup = BackupPath(path);
+  Json old;
+  if (Exists(backup) &&
+      Json::ReadFile(backup, &old, CancelFn(), kMaxCheckedBackupBytes).code() == ErrorCode::Malformed) {
+    return CopyFileCreatingFolders(path, backup);
+  }
+  return Ok();
 }
 
 Status Json::ReadFile(const fs::path& path, Json* out, const CancelFn& cancel, std::uint64_t sizeLimit) {
@@ -66,24 +73,18 @@ Status Json::ReadFile(const fs::path& path, Json* out, const CancelFn& cancel, s
   return Json::Parse(*bytes, out, cancel, AdmitFn(), false);
 }
 
-void KeepUnreadableCopy(const fs::path& path) {
-  if (path.empty()) return;
-  const fs::path first = AppendToPath(path, ".unreadable");
-  if (!Exists(first)) {
-    CopyAside(path, first);
-    return;
-  }
-  if (FilesHaveSameContent(path, first)) return;
+bool KeepUnreadableCopy(const fs::path& path) {
+  if (path.empty()) return false;
   // A later incident with other bytes gets a name of its own, so that no
-  // damaged version is lost.
-  for (int n = 2; n <= kMaxUnreadableCopies; ++n) {
-    const fs::path copy = AppendToPath(path, ".unreadable-" + std::to_string(n));
-    if (!Exists(copy)) {
-      CopyAside(path, copy);
-      return;
-    }
-    if (FilesHaveSameContent(path, copy)) return;
-  }
+  // damaged version is lost; a name is claimed only by a complete copy.
+  const Result<fs::path> kept = CopyFileToFreeName(
+      path,
+      [&path](int n) {
+        if (n == 0) return AppendToPath(path, ".unreadable");
+        return AppendToPath(path, ".unreadable-" + std::to_string(n + 1));
+      },
+      kMaxUnreadableCopies);
+  return kept.ok();
 }
 
 JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonUsabilityFn& usable,
@@ -94,6 +95,7 @@ JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonU
     status.outcome = JsonDocumentOutcome::Canceled;
     return status;
   }
+  static_cast<void>(RemoveStaleTempSiblings(path));
   const fs::path backup = BackupPath(path);
   const bool mainExists = Exists(path);
   const bool backupExists = Exists(backup);
@@ -120,7 +122,7 @@ JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonU
 
   if (!backupExists) {
     status.outcome = mainExists ? JsonDocumentOutcome::Unreadable : JsonDocumentOutcome::Missing;
-    if (mainExists) KeepUnreadableCopy(path);
+    if (mainExists) status.unreadableCopyKept = KeepUnreadableCopy(path);
     return status;
   }
 
@@ -128,16 +130,16 @@ JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonU
   status.backupFile = ReadUsable(backup, &value, usable, cancel, sizeLimit);
   if (status.backupFile) {
     *out = std::move(value);
-    status.outcome = JsonDocumentOutcome::RestoredFromBackup;
-    if (mainExists) KeepUnreadableCopy(path);
-    // The value is handed out either way; a main file left as it was is
-    // tried again (and restored again) at the next load.
-    static_cast<void>(RestoreFileFromCopy(backup, path));
+    if (mainExists) status.unreadableCopyKept = KeepUnreadableCopy(path);
+    // The value is handed out either way; a main file left as it was (a
+    // read-only folder) is tried again (and restored again) at the next load.
+    status.restore = RestoreFileFromCopy(backup, path);
+    status.outcome = status.restore ? JsonDocumentOutcome::RestoredFromBackup : JsonDocumentOutcome::BackupUsedInMemory;
     return status;
   }
   if (status.backupFile.code() == ErrorCode::TooNew) {
     status.outcome = JsonDocumentOutcome::TooNew;
-    if (mainExists) KeepUnreadableCopy(path);
+    if (mainExists) status.unreadableCopyKept = KeepUnreadableCopy(path);
     return status;
   }
   if (Canceled(status.backupFile, cancel)) {
@@ -145,18 +147,10 @@ JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonU
     return status;
   }
   status.outcome = JsonDocumentOutcome::Unreadable;
-  if (mainExists) KeepUnreadableCopy(path);
-  KeepUnreadableCopy(backup);
+  if (mainExists) status.unreadableCopyKept = KeepUnreadableCopy(path);
+  // The backup's own copy keeps its bytes too; the flag tells of the main file.
+  static_cast<void>(KeepUnreadableCopy(backup));
   return status;
-}
-
-JsonDocumentStatus ReadJsonDocument(const fs::path& path, Json* out, const JsonUsableFn& usable,
-                                    const Json::CancelFn& cancel, std::uint64_t sizeLimit) {
-  JsonUsabilityFn verdict;
-  if (usable) {
-    verdict = [&usable](const Json& value) { return usable(value) ? JsonUsability::Usable : JsonUsability::Unusable; };
-  }
-  return ReadJsonDocument(path, out, verdict, cancel, sizeLimit);
 }
 
 }  // namespace qz::platform

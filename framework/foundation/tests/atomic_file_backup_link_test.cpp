@@ -84,7 +84,8 @@ TEST_F(AtomicBackupLinkTest, FallsBackToACopy) {
     EXPECT_EQ(ReadFileBytes(BackupPath(target)), "current");
     EXPECT_FALSE(SameFile(target, BackupPath(target)));
   }
-  // A backup name that is a symbolic link is written through, as before.
+  // A backup name that is a symbolic link is replaced by the previous file;
+  // the file it pointed to is left alone.
   {
     const fs::path target = dir_ / "linked-backup.json";
     const fs::path kept = dir_ / "kept-elsewhere.json";
@@ -92,8 +93,9 @@ TEST_F(AtomicBackupLinkTest, FallsBackToACopy) {
     ASSERT_TRUE(WriteFileBytes(kept, "older"));
     fs::create_symlink(kept.filename(), BackupPath(target));
     ASSERT_TRUE(WriteFileWithBackup(target, std::string_view("new")));
-    EXPECT_TRUE(fs::is_symlink(BackupPath(target)));
-    EXPECT_EQ(ReadFileBytes(kept), "old");
+    EXPECT_FALSE(fs::is_symlink(BackupPath(target)));
+    EXPECT_EQ(ReadFileBytes(BackupPath(target)), "old");
+    EXPECT_EQ(ReadFileBytes(kept), "older");
   }
 }
 

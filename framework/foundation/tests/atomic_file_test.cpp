@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/file_io.h"
+#include "foundation/file_lock.h"
 #include "foundation/paths.h"
 #include "foundation/runtime_dir.h"
 #include "testing/test_support.h"
@@ -114,8 +116,14 @@ TEST_F(AtomicFileTest, SweepTakesOnlyOldTemporaryFilesOfTheTarget) {
     WriteFileBytes(dir_ / name, "left over");
     SetAge(dir_ / name, 3600);
   }
-  // Another writer's file that is still being written: young, must stay.
+  // Another writer's file that is still being written: it holds the file's
+  // lock, and the file must stay.
   WriteFileBytes(dir_ / "clip.tmp-feed01.wav", "in flight");
+  const qz::Result<FileLock> writing = FileLock::Adopt(
+      UniqueFd(::open((dir_ / "clip.tmp-feed01.wav").c_str(), O_RDONLY | O_CLOEXEC)), std::chrono::milliseconds(0));
+  ASSERT_TRUE(writing);
+  // A writer that died released its lock: its file goes however young.
+  WriteFileBytes(dir_ / "clip.tmp-dead01.wav", "left by a killed writer");
   const char* keptOld[] = {"clip.tmp-0123ABCD.wav", "clip.tmp-.wav", "other.tmp-1234.wav"};
   for (const char* name : keptOld) {
     WriteFileBytes(dir_ / name, "x");
@@ -126,7 +134,8 @@ TEST_F(AtomicFileTest, SweepTakesOnlyOldTemporaryFilesOfTheTarget) {
   fs::create_symlink(target, dir_ / "clip.tmp-00bb.wav");
   SetAge(dir_ / "clip.tmp-00bb.wav", 3600);
 
-  EXPECT_EQ(RemoveStaleTempSiblings(target), 2);
+  EXPECT_EQ(RemoveStaleTempSiblings(target), 3);
+  EXPECT_FALSE(fs::exists(dir_ / "clip.tmp-dead01.wav"));
   for (const char* name : oldOnes) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
   EXPECT_TRUE(fs::exists(dir_ / "clip.tmp-feed01.wav"));
   for (const char* name : keptOld) EXPECT_TRUE(fs::exists(dir_ / name)) << name;

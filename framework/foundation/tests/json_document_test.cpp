@@ -84,7 +84,7 @@ class JsonDocumentTest : public JsonFolderTest {
  protected:
   fs::path P() const { return dir_ / "doc.json"; }
   fs::path B() const { return dir_ / "doc.json.bak"; }
-  JsonDocumentStatus Load(Json* out, const JsonUsableFn& usable = JsonUsableFn(),
+  JsonDocumentStatus Load(Json* out, const JsonUsabilityFn& usable = JsonUsabilityFn(),
                           const Json::CancelFn& cancel = Json::CancelFn()) {
     return ReadJsonDocument(P(), out, usable, cancel, kUnbounded);
   }
@@ -105,7 +105,7 @@ TEST_F(JsonDocumentTest, MissingAndLoaded) {
   EXPECT_EQ(Json::Int64Or(Json::Member(&out, "v"), 0), 1);
   EXPECT_EQ(ReadFileBytes(B()), "not json") << "the backup is not consulted";
 
-  EXPECT_EQ(ReadJsonDocument(P(), nullptr, JsonUsableFn(), {}, kUnbounded).outcome, JsonDocumentOutcome::Missing);
+  EXPECT_EQ(ReadJsonDocument(P(), nullptr, JsonUsabilityFn(), {}, kUnbounded).outcome, JsonDocumentOutcome::Missing);
 }
 
 TEST_F(JsonDocumentTest, DamagedMainWithoutBackup) {
@@ -139,12 +139,15 @@ TEST_F(JsonDocumentTest, FallsBackToTheBackupAndRestoresIt) {
   struct Case {
     const char* what;
     std::string main;
-    JsonUsableFn usable;
+    JsonUsabilityFn usable;
     std::string error;  // empty: the reader's own message
   };
   const Case cases[] = {
-      {"damaged main", "{broken", JsonUsableFn(), ""},
-      {"refused main", R"({"v":99})", [](const Json& v) { return Json::Int64Or(Json::Member(&v, "v"), 0) < 10; },
+      {"damaged main", "{broken", JsonUsabilityFn(), ""},
+      {"refused main", R"({"v":99})",
+       [](const Json& v) {
+         return Json::Int64Or(Json::Member(&v, "v"), 0) < 10 ? JsonUsability::Usable : JsonUsability::Unusable;
+       },
        "not usable by this version"},
   };
   for (const Case& c : cases) {
@@ -203,13 +206,6 @@ TEST_F(JsonDocumentTest, ANewerVersionsDocumentIsNeverReplacedByTheOlderBackup) 
   EXPECT_EQ(ReadFileBytes(B()), newer);
   EXPECT_EQ(ReadFileBytes(dir_ / "doc.json.unreadable"), "{broken");
   EXPECT_FALSE(fs::exists(dir_ / "doc.json.bak.unreadable"));
-
-  // The same file refused through the plain yes/no check is treated as damage.
-  WriteFileBytes(P(), newer);
-  WriteFileBytes(B(), older);
-  s = Load(&out, [&](const Json& v) { return byFormat(v) == JsonUsability::Usable; });
-  EXPECT_EQ(s.outcome, JsonDocumentOutcome::RestoredFromBackup);
-  EXPECT_EQ(ReadFileBytes(P()), older);
 }
 
 TEST_F(JsonDocumentTest, BothUnusable) {
@@ -242,7 +238,7 @@ TEST_F(JsonDocumentTest, CancelTouchesNothing) {
   };
   for (const Case& c : cases) {
     Json out(7);
-    const JsonDocumentStatus s = Load(&out, JsonUsableFn(), c.cancel);
+    const JsonDocumentStatus s = Load(&out, JsonUsabilityFn(), c.cancel);
     EXPECT_EQ(s.outcome, JsonDocumentOutcome::Canceled) << c.what;
     // Stopped before the main file was read, or while it was.
     EXPECT_TRUE(s.mainFile.ok() || s.mainFile.code() == qz::ErrorCode::Canceled) << c.what;
