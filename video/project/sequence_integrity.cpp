@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "project/effect_types.h"
+#include "project/mask.h"
 #include "project/project_id.h"
 #include "project/sequence.h"
 
@@ -46,6 +47,28 @@ std::int32_t TrackKindFor(ClipKind kind) {
 // A reference to another entity: 0 (none) or an id a project can hold.
 bool IsReference(std::uint64_t id) { return id <= kMaxProjectId; }
 
+// The ids of a clip's masks, contours and points: each an id a project can
+// hold, and all of them distinct within the clip, as the reader requires.
+bool MaskIdsPass(const Clip& clip) {
+  if (clip.masks.empty()) return true;
+  std::vector<std::uint64_t> ids;
+  auto add = [&ids](std::uint64_t id) {
+    ids.push_back(id);
+    return IsValidProjectId(id);
+  };
+  for (const Mask& mask : clip.masks) {
+    if (!add(mask.id)) return false;
+    for (const MaskContour& contour : mask.contours) {
+      if (!add(contour.id)) return false;
+      for (const MaskPoint& point : contour.points) {
+        if (!add(point.id)) return false;
+      }
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
 bool ClipPasses(const Clip& clip, std::int32_t trackKind, IdSet& ids) {
   if (!ids.Add(clip.id)) return false;
   const auto kind = static_cast<std::int32_t>(clip.kind);
@@ -57,8 +80,13 @@ bool ClipPasses(const Clip& clip, std::int32_t trackKind, IdSet& ids) {
   for (const Effect& effect : clip.effects) {
     if (!ids.Add(effect.id)) return false;
     if (IsAudioEffectType(effect.type) != audioClip) return false;
+    // Every id the document reader checks is checked here too, or a model
+    // would save into a file that does not open again.
+    for (const EffectParameter& parameter : effect.params) {
+      if (!IsReference(parameter.reference) || !IsReference(parameter.referenceScope)) return false;
+    }
   }
-  return true;
+  return MaskIdsPass(clip);
 }
 
 // How much of each clip a transition uses, by alignment.
