@@ -145,6 +145,8 @@ ProjectIOQueue::Completed ProjectIOQueue::RunJob(Job& job) {
   result.revision = job.revision;
   switch (job.kind) {
     case ProjectIOJobKind::Open: {
+      // A document opened afresh counts its revisions afresh.
+      ForgetProjectSaves(job.path);
       qz::Result<OpenReport> opened = LoadProjectWithBackup(job.path, &result.project);
       if (opened) {
         result.report = std::move(*opened);
@@ -171,6 +173,7 @@ ProjectIOQueue::Completed ProjectIOQueue::RunJob(Job& job) {
     }
     case ProjectIOJobKind::ReadRecovery: {
       qz::Result<RecoveryCopyRead> read = ReadRecoveryCopy(job.path, ProjectDocumentReaderInto(&result.project));
+      if (read && !read->info.sourcePath.empty()) ForgetProjectSaves(read->info.sourcePath);
       if (read) {
         result.recovery = std::move(read->info);
         result.report = std::move(read->report);

@@ -73,6 +73,16 @@ bool ReadRevision(const Json* object, std::uint64_t* out) {
   return true;
 }
 
+// The copy's source path as a save target here. A Linux path is kept byte
+// for byte ('\\' is an ordinary character in a name). A path made on
+// Windows ("C:\\...", "\\\\server\\...") names no file on this system, and
+// a relative one would save under whatever the working folder is: both give
+// none, and the recovered project asks where to be saved.
+fs::path SourcePathOnThisSystem(std::string source) {
+  if (source.empty() || source.front() != '/') return {};
+  return fs::path(std::move(source));
+}
+
 qz::Status ReadMetadata(const Json& root, RecoveryMetadata* out) {
   const Json* recovery = Json::Member(&root, recovery_keys::kRecovery);
   std::int64_t version = 0;
@@ -85,10 +95,7 @@ qz::Status ReadMetadata(const Json& root, RecoveryMetadata* out) {
       !ReadRevision(recovery, &meta.documentRevision) || meta.savedAtUtcMilliseconds <= 0) {
     return qz::Error{qz::ErrorCode::Malformed, kInvalidMetadata};
   }
-  // Copies written on Windows separate folders with '\'.
-  std::string source = Json::StringOr(Json::Member(recovery, recovery_keys::kSourcePath), {});
-  std::replace(source.begin(), source.end(), '\\', '/');
-  meta.sourcePath = fs::path(std::move(source));
+  meta.sourcePath = SourcePathOnThisSystem(Json::StringOr(Json::Member(recovery, recovery_keys::kSourcePath), {}));
   meta.sessionId = Json::StringOr(Json::Member(recovery, recovery_keys::kSessionId), {});
   *out = std::move(meta);
   return qz::Ok();
@@ -238,6 +245,12 @@ qz::Result<RecoveryCopyRead> ReadRecoveryCopy(const fs::path& copyPath, const Pr
   return result;
 }
 
+void ForgetProjectSaves(const fs::path& projectPath) {
+  const std::string key = CanonicalProjectPath(projectPath).native();
+  std::lock_guard<std::mutex> hold(LedgerMutex());
+  Ledger().erase(key);
+}
+
 void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision) {
   if (!written.valid || written.keyPath.empty()) return;
   std::lock_guard<std::mutex> hold(LedgerMutex());
@@ -251,6 +264,8 @@ qz::Result<std::vector<RecoveryCopyInfo>> ScanRecoveryCopies(const fs::path& fol
   const fs::file_status status = fs::status(folder, ec);
   if (status.type() == fs::file_type::not_found) return std::vector<RecoveryCopyInfo>();
   if (ec) return qz::Error{qz::ErrorCode::Io, kFolderUninspectable, ec.value()};
+  // What Auto Saves that were killed left behind (every file here is ours).
+  static_cast<void>(qz::platform::RemoveStaleTemporariesIn(folder));
   // The whole listing first: a walk that fails half-way deletes nothing.
   std::vector<fs::path> candidates;
   fs::directory_iterator it(folder, ec);

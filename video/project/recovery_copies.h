@@ -90,7 +90,9 @@ struct RecoveryCopyRead {
 // with "sourcePath" as the document path, the current stamp of that file as
 // the disk stamp (so a save over it notices later changes) and the modified
 // mark. Failures, one sentence each: InvalidArgument without a path or
-// reader ("A recovery path and destination are required."); the file read's
+// reader ("A recovery path and destination are required."); a "sourcePath"
+// that is not an absolute Linux path (made on Windows, or relative) reads as
+// none, so it never becomes a save target; the file read's
 // or parser's code and message; Malformed for a file that is no recovery
 // copy ("The file is not a Video Vantrel recovery copy.") or has invalid
 // metadata ("The recovery metadata is invalid."); the reader's failure.
@@ -101,6 +103,12 @@ struct RecoveryCopyRead {
 // text it wrote (`WriteProjectFile`), `documentRevision` the revision of the
 // snapshot saved. Keeps the newest record per file. Any thread.
 void NoteProjectSaved(const DiskStamp& written, std::uint64_t documentRevision);
+
+// Forgets this process's saves of the file: its document was opened again,
+// and the revisions of the new document start afresh, so a save recorded at
+// a higher revision says nothing about the new document's copies. Any
+// thread.
+void ForgetProjectSaves(const std::filesystem::path& projectPath);
 
 // Lists the recovery folder's valid copies (".vantrel" or ".krzproj" files,
 // not leftover temporary files), newest first by the time recorded in each

@@ -1,5 +1,8 @@
 #include "project/recovery_copies.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +12,8 @@
 #include <vector>
 
 #include "foundation/atomic_file.h"
+#include "foundation/file_io.h"
+#include "foundation/file_lock.h"
 #include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
@@ -135,8 +140,9 @@ TEST_F(RecoveryCopiesTest, CopiesOfNeverSavedProjectsAndOfWindowsPaths) {
   const fs::path windows = WriteCopy(dir_ / "Windows.vantrel", Spec("C:\\Users\\ann\\Film.vantrel"));
   read = ReadRecoveryCopy(windows, StandInReader(&project));
   ASSERT_TRUE(read) << read.message();
-  EXPECT_EQ(read->info.sourcePath.native(), "C:/Users/ann/Film.vantrel");
-  EXPECT_EQ(project.path.native(), "C:/Users/ann/Film.vantrel");
+  // A Windows path names no file here: no save target (never a relative one).
+  EXPECT_TRUE(read->info.sourcePath.empty());
+  EXPECT_TRUE(project.path.empty());
 }
 
 TEST_F(RecoveryCopiesTest, BrokenCopiesAreRefusedAndTheDestinationKept) {
@@ -219,11 +225,22 @@ TEST_F(RecoveryCopiesTest, NewestCopiesAreKeptAndTheRestDeletedWithTheirSiblings
     ASSERT_TRUE(WriteFileBytes(folder / (name + ".tmp-0a1b.vantrel"), "half"));
     copies.push_back(copy);
   }
-  // Not copies: left alone whatever their age.
+  // Not copies: left alone whatever their age. Temporary files of writers
+  // still running (they hold their locks) are no copies either.
   ASSERT_TRUE(WriteFileBytes(folder / "Broken.vantrel", "{\"version\":15}"));
   ASSERT_TRUE(WriteFileBytes(folder / "notes.json", "{}"));
   ASSERT_TRUE(WriteFileBytes(folder / "Old.tmp-77.vantrel", CopyText(Spec("", 1))));
   fs::create_directory(folder / "Nested.vantrel");
+  std::vector<qz::platform::FileLock> writing;
+  for (const std::string& name : SortedEntryNames(folder)) {
+    if (name.find(".tmp-") == std::string::npos) continue;
+    qz::Result<qz::platform::FileLock> lock = qz::platform::FileLock::Adopt(
+        qz::platform::UniqueFd(::open((folder / name).c_str(), O_RDONLY | O_CLOEXEC)), std::chrono::milliseconds(0));
+    ASSERT_TRUE(lock);
+    writing.push_back(std::move(*lock));
+  }
+  // What a killed Auto Save left: its lock died with it, and it goes.
+  ASSERT_TRUE(WriteFileBytes(folder / "Film-1700000000009-r9.tmp-dead.vantrel", "half"));
 
   const std::vector<RecoveryCopyInfo> kept = Listed(ScanRecoveryCopies(folder, 2));
   EXPECT_EQ(Names(kept), (std::vector<std::string>{"Film-1700000000005-r5.vantrel", "Film-1700000000004-r4.vantrel"}));
