@@ -91,7 +91,7 @@ void Project::DetachMedia() {
   DetachData();
   // A filled cache must not outlive a change of the media it was built
   // from; snapshots that share the old cache keep it with its list.
-  bool replace = !data_->fontFiles || data_->fontFiles.use_count() != 1;
+  bool replace = !data_->fontFiles || !IsSoleOwner(data_->fontFiles);
   if (!replace) replace = data_->fontFiles->list.load() != nullptr;
   if (replace) data_->fontFiles = std::make_shared<FontFilesCache>();
   DetachShared(data_->media);
