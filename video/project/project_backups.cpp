@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "foundation/atomic_file.h"
+#include "foundation/file_io.h"
 #include "project/project_document.h"
 
 namespace fs = std::filesystem;
@@ -60,6 +63,22 @@ Attempt ReadOneFile(const fs::path& file, const fs::path& documentPath, const fs
   return attempt;
 }
 
+// Whether the backup would open: the form every editor writes is told from
+// its last bytes (a file cut short by a full disk or a kill never ends that
+// way); any other text is parsed whole.
+bool BackupParses(const fs::path& backup) {
+  const qz::Result<qz::platform::OpenedFile> file = qz::platform::OpenFileForReading(backup);
+  if (!file) return false;
+  char tail[256];
+  const std::uint64_t want = std::min<std::uint64_t>(file->size, sizeof tail);
+  const qz::Result<std::size_t> got = qz::platform::ReadFullyAt(file->fd.get(), file->size - want,
+                                                                std::span<char>(tail, static_cast<std::size_t>(want)));
+  if (got && *got == want && EndsAsWrittenProjectDocument(std::string_view(tail, *got))) return true;
+  qz::platform::Json root;
+  const qz::Result<std::string> bytes = ReadProjectFileBytes(backup);
+  return bytes && qz::platform::Json::Parse(*bytes, &root).ok();
+}
+
 }  // namespace
 
 bool IsNewerProjectDocument(const qz::platform::Json& root) {
@@ -75,6 +94,7 @@ bool IsNewerProjectDocument(const qz::platform::Json& root) {
 
 qz::Result<OpenReport> LoadProjectWithBackup(const fs::path& path, const ProjectDocumentReader& reader) {
   if (path.empty() || !reader) return qz::Error{qz::ErrorCode::InvalidArgument, std::string(kDestinationRequired), 0};
+  static_cast<void>(qz::platform::RemoveStaleTempSiblings(path));
   Attempt primary = ReadOneFile(path, path, nullptr, reader);
   if (primary.status) {
     primary.report.openedFromBackup = false;
@@ -101,14 +121,9 @@ qz::Status EnsureProjectBackup(const fs::path& projectPath) {
   if (projectPath.empty()) return qz::Error{qz::ErrorCode::InvalidArgument, std::string(kDestinationRequired), 0};
   const fs::path backup = qz::platform::BackupPath(projectPath);
   struct stat st {};
-  if (::lstat(backup.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode)) return qz::Ok();
-    // A link in the backup's place is replaced by a real copy rather than
-    // written through to wherever it points.
-    if (S_ISLNK(st.st_mode)) {
-      if (qz::Status removed = qz::platform::RemoveFileIfPresent(backup); !removed) return removed;
-    }
-  }
+  if (::lstat(backup.c_str(), &st) == 0 && S_ISREG(st.st_mode) && BackupParses(backup)) return qz::Ok();
+  // Missing, broken, or not a plain file (a link is replaced, never written
+  // through): a complete copy of the saved file is renamed into its place.
   return qz::platform::CopyFileCreatingFolders(projectPath, backup);
 }
 

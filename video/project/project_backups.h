@@ -60,7 +60,8 @@ using ProjectDocumentReader = std::function<qz::Status(const ProjectDocumentSour
 // reads: such a file was written by a newer editor and is not damaged.
 bool IsNewerProjectDocument(const qz::platform::Json& root);
 
-// Opens the project at `path` through `reader`; when the main file is missing
+// Opens the project at `path` through `reader` (first sweeping what
+// interrupted saves of it left); when the main file is missing
 // or damaged (unreadable, not JSON, or refused by the reader), opens its
 // ".bak" instead: the project then keeps the main path, gets the stamp of the
 // main file as it is now and is marked modified, and the report names the
@@ -74,8 +75,10 @@ bool IsNewerProjectDocument(const qz::platform::Json& root);
                                                            const ProjectDocumentReader& reader);
 
 // After a successful save of `projectPath`: when its ".bak" is not an existing
-// regular file (missing, a folder, a symbolic link, or its state unreadable),
-// copies the saved file there. Fails only when a copy was needed and failed.
+// regular file that parses (missing, cut short, a folder, a symbolic link, or
+// its state unreadable), a copy of the saved file is renamed into its place
+// (a link there is replaced, not followed). Fails only when a copy was
+// needed and failed.
 [[nodiscard]] qz::Status EnsureProjectBackup(const std::filesystem::path& projectPath);
 
 }  // namespace pn::project

@@ -1,5 +1,9 @@
 #include "project/project_save_lock.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -101,6 +105,7 @@ void Fnv1a64Pair(std::uint64_t& a, std::string_view x, std::uint64_t& b, std::st
 DiskStamp StampOfWritten(const fs::path& target, std::uint64_t size, std::uint64_t hash) {
   DiskStamp stamp;
   stamp.keyPath = CanonicalProjectPath(target);
+  stamp.namedPath = qz::platform::NormalizedAbsolutePath(target);
   stamp.size = size;
   stamp.hash = hash;
   stamp.valid = true;
@@ -133,10 +138,23 @@ class PieceWriter {
 class CurrentFile {
  public:
   explicit CurrentFile(const fs::path& path) : path_(path) {
+    seen_ = SeenAt(path);
     if (qz::Result<qz::platform::OpenedFile> opened = qz::platform::OpenFileForReading(path)) {
       fd_ = std::move(opened->fd);
       size_ = opened->size;
+      struct stat st {};
+      // What the checks read is what was there: the descriptor's file.
+      if (::fstat(fd_.get(), &st) == 0) seen_ = Seen{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     }
+  }
+
+  // Whether `resolved` (where the target's path leads now) is still the
+  // file that was read, unchanged, or still nothing.
+  bool StillThere(const fs::path& resolved) const {
+    const Seen now = SeenAt(resolved);
+    if (now.present != seen_.present) return false;
+    return !now.present || (now.device == seen_.device && now.inode == seen_.inode && now.size == seen_.size &&
+                            now.written.tv_sec == seen_.written.tv_sec && now.written.tv_nsec == seen_.written.tv_nsec);
   }
 
   bool present() const { return fd_.valid(); }
@@ -192,7 +210,22 @@ class CurrentFile {
     return std::string_view(buffer_.data(), *got);
   }
 
+  // The identity of what is at a path (links followed).
+  struct Seen {
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec written {};
+  };
+  static Seen SeenAt(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Seen{errno != ENOENT && errno != ENOTDIR};
+    return Seen{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  }
+
   fs::path path_;
+  Seen seen_;
   qz::platform::UniqueFd fd_;
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
@@ -212,18 +245,26 @@ bool DiskStamp::SameFile(const DiskStamp& a, const DiskStamp& b) {
 }
 
 DiskStamp MakeDiskStamp(const fs::path& path, std::string_view bytes) {
-  DiskStamp stamp;
-  stamp.keyPath = CanonicalProjectPath(path);
-  stamp.size = bytes.size();
-  stamp.hash = qz::Fnv1a64(bytes);
-  stamp.valid = true;
-  return stamp;
+  return StampOfWritten(path, bytes.size(), qz::Fnv1a64(bytes));
 }
 
 DiskStamp ReadDiskStamp(const fs::path& path) {
-  const qz::Result<std::string> bytes = ReadProjectFileBytes(path);
-  if (!bytes) return {};
-  return MakeDiskStamp(path, *bytes);
+  AssertOffUiThread();
+  const qz::Result<qz::platform::OpenedFile> file = qz::platform::OpenFileForReading(path);
+  if (!file || file->size > kMaxProjectFileBytes) return {};
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::string buffer(kChunk, '\0');
+  std::uint64_t hash = qz::kFnv1a64Basis;
+  std::uint64_t size = 0;
+  for (;;) {
+    const qz::Result<std::size_t> got = qz::platform::ReadFully(file->fd.get(), std::span<char>(buffer.data(), kChunk));
+    if (!got) return {};
+    hash = qz::Fnv1a64Update(hash, std::string_view(buffer.data(), *got));
+    size += *got;
+    if (size > kMaxProjectFileBytes) return {};
+    if (*got < kChunk) break;
+  }
+  return StampOfWritten(path, size, hash);
 }
 
 qz::Result<std::string> ReadProjectFileBytes(const fs::path& path) {
@@ -261,6 +302,8 @@ ProjectSaveLock::ProjectSaveLock(const fs::path& projectPath, std::chrono::milli
   if (taken) lock_ = std::move(*taken);
 }
 
+bool EndsAsWrittenProjectDocument(std::string_view tail) { return SniffNewerProjectVersion(tail).has_value(); }
+
 bool DeclaresNewerProjectVersion(std::string_view bytes) {
   if (const std::optional<bool> sniffed = SniffNewerProjectVersion(bytes)) return *sniffed;
   // Another writer's layout: parse it whole. Text that does not parse
@@ -296,13 +339,18 @@ qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTe
   if (target.empty()) return qz::Error{qz::ErrorCode::InvalidArgument, kPathRequired};
   const ProjectSaveLock lock(target, lockWait);
   if (lock.hasHandle() && !lock.acquired()) return qz::Error{qz::ErrorCode::Busy, kSaveBusy};
+  // Only saving over the file the project came from (or last went to) is
+  // checked; Save As to another path has nothing to compare with. The path
+  // as named counts too: made a link to another file since, it names the
+  // project's file no longer, and that other file is not replaced.
+  const std::string key = ProjectLockKey(target);
+  const bool namesSaved = savedDocument.valid && !savedDocument.namedPath.empty() &&
+                          savedDocument.namedPath == qz::platform::NormalizedAbsolutePath(target);
+  if (namesSaved && savedDocument.keyPath.native() != key) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
   // What the target holds now; a missing or unreadable target has nothing to
   // protect and passes both checks.
   CurrentFile current(target);
-  // Only saving over the file the project came from (or last went to) is
-  // checked; Save As to another path has nothing to compare with.
-  const bool checkSame =
-      current.present() && savedDocument.valid && savedDocument.keyPath.native() == ProjectLockKey(target);
+  const bool checkSame = current.present() && savedDocument.valid && savedDocument.keyPath.native() == key;
   // Sizes first: a changed size needs no hash of the whole file.
   if (checkSame && current.size() != savedDocument.size) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
   // Whatever the stamps say (a recovery copy stamps a source file it never
@@ -316,26 +364,35 @@ qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTe
 
   std::uint64_t hash = qz::kFnv1a64Basis;
   std::uint64_t size = 0;
-  const qz::Status written = qz::platform::WriteFileWithBackup(target, [&](int fd) -> qz::Status {
-    PieceWriter out(fd);
-    // The target is hashed alongside the new text, piece for piece: the two
-    // hash chains run interleaved in about the time of one.
-    const bool made = text([&](std::string_view piece) {
-      if (checkSame) {
-        current.HashAlong(piece, hash);
-      } else {
-        hash = qz::Fnv1a64Update(hash, piece);
-      }
-      return out.Write(piece);
-    });
-    if (!out.status()) return out.status();
-    if (!made) return qz::Error{qz::ErrorCode::Io, kNotWritten};
-    // Refused here, the temporary file goes and nothing is replaced.
-    if (checkSame && !current.Matches(savedDocument)) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
-    current.Close();
-    size = out.size();
+  // The last word before the ".bak" is made and before the rename: the path
+  // still leads to what the checks read.
+  const qz::platform::ReplaceCheck stillThere = [&current](const fs::path& resolved) -> qz::Status {
+    if (!current.StillThere(resolved)) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
     return qz::Ok();
-  });
+  };
+  const qz::Status written = qz::platform::WriteFileWithBackup(
+      target,
+      [&](int fd) -> qz::Status {
+        PieceWriter out(fd);
+        // The target is hashed alongside the new text, piece for piece: the two
+        // hash chains run interleaved in about the time of one.
+        const bool made = text([&](std::string_view piece) {
+          if (checkSame) {
+            current.HashAlong(piece, hash);
+          } else {
+            hash = qz::Fnv1a64Update(hash, piece);
+          }
+          return out.Write(piece);
+        });
+        if (!out.status()) return out.status();
+        if (!made) return qz::Error{qz::ErrorCode::Io, kNotWritten};
+        // Refused here, the temporary file goes and nothing is replaced.
+        if (checkSame && !current.Matches(savedDocument)) return qz::Error{qz::ErrorCode::Changed, kChangedOnDisk};
+        current.Close();
+        size = out.size();
+        return qz::Ok();
+      },
+      stillThere);
   if (!written) {
     if (written.code() == qz::ErrorCode::Changed) return written.error();
     return qz::Error{written.code(), kNotWritten, written.error().osError};

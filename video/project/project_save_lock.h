@@ -42,8 +42,11 @@ std::string ProjectLockKey(const std::filesystem::path& path);
 // as `savedDocument`.
 struct DiskStamp {
   std::filesystem::path keyPath;  // CanonicalProjectPath of the file
-  std::uint64_t size = 0;         // bytes
-  std::uint64_t hash = 0;         // Fnv1a64 of the whole content
+  // The path as it was named, made absolute and normalised (links not
+  // followed): a later save to that name notices when it leads elsewhere.
+  std::filesystem::path namedPath;
+  std::uint64_t size = 0;  // bytes
+  std::uint64_t hash = 0;  // Fnv1a64 of the whole content
   bool valid = false;
 
   // Both valid, byte-identical key paths, equal sizes and hashes. Two empty
@@ -54,7 +57,8 @@ struct DiskStamp {
 // The stamp of `bytes` as the content of the file at `path`.
 DiskStamp MakeDiskStamp(const std::filesystem::path& path, std::string_view bytes);
 
-// Reads the file whole; the empty stamp when it cannot be read.
+// Reads the file in pieces, hashing as it goes (never holding it whole);
+// the empty stamp when it cannot be read or is above kMaxProjectFileBytes.
 [[nodiscard]] DiskStamp ReadDiskStamp(const std::filesystem::path& path);
 
 // The whole content of a project file (a regular file of at most
@@ -104,6 +108,10 @@ class ProjectSaveLock {
 // other text is parsed whole. Text that is not JSON declares nothing.
 bool DeclaresNewerProjectVersion(std::string_view bytes);
 
+// True when the text ends as the sorted form every editor writes ends:
+// `"version":<integer>}` closing the root. A file cut short never does.
+bool EndsAsWrittenProjectDocument(std::string_view tail);
+
 // A document's text made in pieces: the source hands every piece to the
 // sink in order and returns false when the sink refused one or the text could
 // not be made. Pieces are valid only during the sink call.
@@ -132,8 +140,10 @@ struct SaveReport {
 // 2. the save lock of the target is taken (none when there is no handle; a
 //    lock kept by another saver for the whole wait refuses the save: Busy,
 //    "Another Video Vantrel instance is saving this project. Try again.");
-// 3. when `savedDocument` is valid and names the target (same lock key), the
-//    target's current stamp must be the same file, else the save is refused
+// 3. when `savedDocument` is valid and names the target (same lock key, or
+//    the same named path), the target must still lead to the file it
+//    stamped and its current stamp must be the same file, else the save is
+//    refused
 //    (Changed, "The project file changed on disk since it was opened or last
 //    saved. Use Save As... to preserve both versions."); a target that
 //    declares a newer document version is refused too (TooNew, "The project
@@ -146,6 +156,9 @@ struct SaveReport {
 //    the new file (`EnsureProjectBackup`), and when that fails the save still
 //    succeeds with the warning "Saved, but no recovery backup could be
 //    written.".
+// Just before the ".bak" is made and again just before the rename, what is
+// at the target's path must still be the file the checks read (same file,
+// size and write time, or still nothing), else Changed as in 3.
 // On failure the target is as it was. The checks read the target while the
 // new text is written to the temporary sibling, so a refused save may
 // already have made the whole text.

@@ -187,8 +187,9 @@ TEST_F(ProjectBackupsTest, APathAndAReaderAreRequired) {
 }
 
 // After falling back, saving writes the main path: the stamp taken from the
-// damaged main file lets that save through, and the backup then keeps the
-// damaged bytes while the main file holds the recovered project.
+// damaged main file lets that save through; the damaged bytes rotated into
+// the backup do not open, so the backup is made again from the recovered
+// project.
 TEST_F(ProjectBackupsTest, AProjectOpenedFromTheBackupSavesOverTheDamagedMainFile) {
   ASSERT_TRUE(WriteFileBytes(Main(), "{\"ver"));
   ASSERT_TRUE(WriteFileBytes(Bak(), ProjectText("Backup")));
@@ -198,21 +199,25 @@ TEST_F(ProjectBackupsTest, AProjectOpenedFromTheBackupSavesOverTheDamagedMainFil
       WriteProjectFile(project_.path, ProjectText("Recovered"), project_.savedDocument);
   ASSERT_TRUE(saved) << saved.message();
   EXPECT_EQ(ReadFileBytes(Main()), ProjectText("Recovered"));
-  EXPECT_EQ(ReadFileBytes(Bak()), "{\"ver");
+  EXPECT_EQ(ReadFileBytes(Bak()), ProjectText("Recovered"));
   ASSERT_TRUE(Load());
   EXPECT_FALSE(report_.openedFromBackup);
   EXPECT_EQ(project_.name, "Recovered");
 }
 
 TEST_F(ProjectBackupsTest, EnsureProjectBackupKeepsAnExistingBackup) {
-  ASSERT_TRUE(WriteFileBytes(Main(), "now"));
-  ASSERT_TRUE(WriteFileBytes(Bak(), "before"));
+  ASSERT_TRUE(WriteFileBytes(Main(), ProjectText("now")));
+  ASSERT_TRUE(WriteFileBytes(Bak(), ProjectText("before")));
   EXPECT_TRUE(EnsureProjectBackup(Main()));
-  EXPECT_EQ(ReadFileBytes(Bak()), "before");
+  EXPECT_EQ(ReadFileBytes(Bak()), ProjectText("before"));
   fs::remove(Bak());
   EXPECT_TRUE(EnsureProjectBackup(Main()));
-  EXPECT_EQ(ReadFileBytes(Bak()), "now");
-  EXPECT_EQ(EnsureProjectBackup(dir_ / "missing.vantrel").code(), qz::ErrorCode::Io);
+  EXPECT_EQ(ReadFileBytes(Bak()), ProjectText("now"));
+  // One that does not parse is no backup.
+  ASSERT_TRUE(WriteFileBytes(Bak(), "before"));
+  EXPECT_TRUE(EnsureProjectBackup(Main()));
+  EXPECT_EQ(ReadFileBytes(Bak()), ProjectText("now"));
+  EXPECT_EQ(EnsureProjectBackup(dir_ / "missing.vantrel").code(), qz::ErrorCode::NotFound);
 }
 
 }  // namespace

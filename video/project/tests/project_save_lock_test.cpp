@@ -277,17 +277,17 @@ TEST_F(ProjectFileWriteTest, EmptyPathIsRefusedBeforeAnythingIsTouched) {
 TEST_F(ProjectFileWriteTest, FirstSaveCopiesTheFileToItsBackupAndLaterSavesKeepThePreviousContent) {
   const fs::path film = dir_ / "Film.vantrel";
   const fs::path bak = dir_ / "Film.vantrel.bak";
-  ASSERT_TRUE(Save(film, "first", DiskStamp{})) << error_;
+  ASSERT_TRUE(Save(film, test::ProjectText("first"), DiskStamp{})) << error_;
   EXPECT_EQ(error_, "");
   EXPECT_EQ(warning_, "");
-  EXPECT_EQ(ReadFileBytes(film), "first");
-  EXPECT_EQ(ReadFileBytes(bak), "first");
+  EXPECT_EQ(ReadFileBytes(film), test::ProjectText("first"));
+  EXPECT_EQ(ReadFileBytes(bak), test::ProjectText("first"));
   EXPECT_TRUE(DiskStamp::SameFile(written_, ReadDiskStamp(film)));
 
   const DiskStamp afterFirst = written_;
-  ASSERT_TRUE(Save(film, "second", afterFirst)) << error_;
-  EXPECT_EQ(ReadFileBytes(film), "second");
-  EXPECT_EQ(ReadFileBytes(bak), "first");
+  ASSERT_TRUE(Save(film, test::ProjectText("second"), afterFirst)) << error_;
+  EXPECT_EQ(ReadFileBytes(film), test::ProjectText("second"));
+  EXPECT_EQ(ReadFileBytes(bak), test::ProjectText("first"));
   // Nothing but the file and its backup is left behind.
   EXPECT_EQ(qz::test::SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
 }
@@ -316,18 +316,18 @@ TEST_F(ProjectFileWriteTest, AFileChangedOnDiskIsNotOverwrittenButSaveAsWorks) {
 
 TEST_F(ProjectFileWriteTest, AMissingTargetOrAnotherFileOfSimilarNamePassesTheCheck) {
   const fs::path film = dir_ / "Film.vantrel";
-  ASSERT_TRUE(Save(film, "ours", DiskStamp{}));
+  ASSERT_TRUE(Save(film, test::ProjectText("ours"), DiskStamp{}));
   const DiskStamp ours = written_;
   // Deleted since: nothing to protect.
   fs::remove(film);
-  EXPECT_TRUE(Save(film, "again", ours)) << error_;
+  EXPECT_TRUE(Save(film, test::ProjectText("again"), ours)) << error_;
   // "film.vantrel" is another file here, not the one the stamp names.
   const fs::path lower = dir_ / "film.vantrel";
-  ASSERT_TRUE(WriteFileBytes(lower, "unrelated"));
-  EXPECT_TRUE(Save(lower, "saved as", ours)) << error_;
-  EXPECT_EQ(ReadFileBytes(lower), "saved as");
-  EXPECT_EQ(ReadFileBytes(dir_ / "film.vantrel.bak"), "unrelated");
-  EXPECT_EQ(ReadFileBytes(film), "again");
+  ASSERT_TRUE(WriteFileBytes(lower, test::ProjectText("unrelated")));
+  EXPECT_TRUE(Save(lower, test::ProjectText("saved as"), ours)) << error_;
+  EXPECT_EQ(ReadFileBytes(lower), test::ProjectText("saved as"));
+  EXPECT_EQ(ReadFileBytes(dir_ / "film.vantrel.bak"), test::ProjectText("unrelated"));
+  EXPECT_EQ(ReadFileBytes(film), test::ProjectText("again"));
 }
 
 // A change that keeps the size is found by the hash of the whole content,
