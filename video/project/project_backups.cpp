@@ -85,6 +85,11 @@ bool IsNewerProjectDocument(const qz::platform::Json& root) {
   using qz::platform::Json;
   if (!root.IsObject()) return false;
   const Json* version = Json::Member(&root, "version");
+  // A version too large for an integer (read as a floating-point number) is
+  // a newer editor's, not damage.
+  if (Json::IsNumber(version) && !Json::IsInteger(version)) {
+    return Json::DoubleOr(version, 0) > static_cast<double>(kProjectDocumentVersion);
+  }
   if (!Json::IsInteger(version)) return false;
   // An unsigned value beyond the signed range is newer than anything.
   if (version->kind() == Json::Kind::UInt64)

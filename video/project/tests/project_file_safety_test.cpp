@@ -235,5 +235,18 @@ TEST_F(ProjectFileSafetyTest, RecoveryCopiesKeepTheSourcePathsBytes) {
   }
 }
 
+// A version number too large for an integer was written by a newer editor:
+// the file is refused, never taken for damage and replaced by its ".bak".
+TEST_F(ProjectFileSafetyTest, AVersionTooLargeForAnIntegerIsNewer) {
+  for (const std::string version : {"99999999999999999999999", "1e30", "16.5"}) {
+    Json root;
+    ASSERT_TRUE(Json::Parse("{\"version\":" + version + "}", &root));
+    EXPECT_TRUE(IsNewerProjectDocument(root)) << version;
+  }
+  Json old;
+  ASSERT_TRUE(Json::Parse("{\"version\":1.5}", &old));
+  EXPECT_FALSE(IsNewerProjectDocument(old));
+}
+
 }  // namespace
 }  // namespace pn::project
