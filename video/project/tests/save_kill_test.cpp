@@ -105,12 +105,19 @@ TEST_F(SaveKillTest, NoKillLosesASaveOrLeavesATemporary) {
     for (const char* name : {"doc.json.bak", "restored.json.bak", "Film.vantrel.bak"}) {
       EXPECT_TRUE(ParsesOrAbsent(dir_ / name)) << name;
     }
-    // The project opens from its own file, not its backup.
-    if (fs::exists(dir_ / "Film.vantrel")) {
+    // The project opens from its own file, not its backup. Opened even when
+    // the first save was killed before the file existed: the open is the
+    // next load that sweeps that save's temporary.
+    {
       Project project;
+      const bool saved = fs::exists(dir_ / "Film.vantrel");
       const qz::Result<OpenReport> opened = LoadProjectWithBackup(dir_ / "Film.vantrel", &project);
-      ASSERT_TRUE(opened) << opened.message();
-      EXPECT_FALSE(opened->openedFromBackup);
+      if (saved) {
+        ASSERT_TRUE(opened) << opened.message();
+        EXPECT_FALSE(opened->openedFromBackup);
+      } else {
+        EXPECT_FALSE(opened) << "opened a project that was never saved";
+      }
     }
     // The damaged document opens, from its backup where it must.
     Json restored;
