@@ -160,7 +160,9 @@ TEST_F(FileSafetyTest, AFullDiskAtAnyCallLosesNothing) {
     for (int failAt = 1;; ++failAt) {
       for (const std::string& name : SortedEntryNames(dir_)) fs::remove(dir_ / name);
       ASSERT_TRUE(Json::WriteFile(Doc(), Doc(1), 0));
-      if (!firstBackup) ASSERT_TRUE(Json::WriteFile(Doc(), Doc(2), 0));
+      if (!firstBackup) {
+        ASSERT_TRUE(Json::WriteFile(Doc(), Doc(2), 0));
+      }
       qz::Status saved;
       int calls = 0;
       {
@@ -177,7 +179,9 @@ TEST_F(FileSafetyTest, AFullDiskAtAnyCallLosesNothing) {
         EXPECT_TRUE(name == "doc.json" || name == "doc.json.bak") << at << ": " << name;
       }
       // A save either did all it promised or says it failed.
-      if (saved) EXPECT_EQ(ReadFileBytes(Doc()), Json::ToString(Doc(3), 0)) << at;
+      if (saved) {
+        EXPECT_EQ(ReadFileBytes(Doc()), Json::ToString(Doc(3), 0)) << at;
+      }
       if (calls < failAt) {
         EXPECT_TRUE(saved) << "no call failed, yet: " << saved.message();
         break;
@@ -208,8 +212,12 @@ TEST_F(FileSafetyTest, AFullDiskDuringARestoreLosesNothing) {
     EXPECT_TRUE(main == "{broken" || main == R"({"generation":1})") << at;
     // Restored means restored; a restore that failed may still have renamed
     // the file in before its folder flush failed.
-    if (status.outcome == JsonDocumentOutcome::RestoredFromBackup) EXPECT_NE(main, "{broken") << at;
-    if (main == "{broken") EXPECT_EQ(status.outcome, JsonDocumentOutcome::BackupUsedInMemory) << at;
+    if (status.outcome == JsonDocumentOutcome::RestoredFromBackup) {
+      EXPECT_NE(main, "{broken") << at;
+    }
+    if (main == "{broken") {
+      EXPECT_EQ(status.outcome, JsonDocumentOutcome::BackupUsedInMemory) << at;
+    }
     for (const std::string& name : SortedEntryNames(dir_)) {
       EXPECT_TRUE(name == "doc.json" || name == "doc.json.bak" || name == "doc.json.unreadable") << at << ": " << name;
     }

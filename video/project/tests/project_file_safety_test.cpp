@@ -153,7 +153,9 @@ TEST_F(ProjectFileSafetyTest, AFullDiskAtAnyCallLosesNothing) {
     EXPECT_TRUE(Opens(path));
     EXPECT_TRUE(Opens(qz::platform::BackupPath(path)));
     EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
-    if (saved) EXPECT_EQ(project.GetData().name, u"Film");  // the name follows the file
+    if (saved) {
+      EXPECT_EQ(project.GetData().name, u"Film");  // the name follows the file
+    }
     if (calls < at) {
       EXPECT_TRUE(saved) << saved.message();
       break;
