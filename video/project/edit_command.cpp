@@ -1,22 +1,15 @@
 #include "project/edit_command.h"
 
-#include <cmath>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "foundation/json.h"
-#include "project/caption_style_document.h"
-#include "project/clip_document.h"
-#include "project/graphic_document.h"
-#include "project/transition_document.h"
+#include "project/finite_numbers.h"
 
 namespace pn::project {
 namespace {
 
 using command_detail::SequenceState;
-
-using qz::platform::Json;
 
 constexpr std::int64_t kMaxTick = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMinTick = std::numeric_limits<std::int64_t>::min();
@@ -81,25 +74,6 @@ bool SameFile(const MediaItem& a, const MediaItem& b) {
 
 // --- finite numbers ------------------------------------------------------------
 
-bool JsonIsFinite(const Json& value) {
-  switch (value.kind()) {
-    case Json::Kind::Double:
-      return std::isfinite(Json::DoubleOr(&value, 0.0));
-    case Json::Kind::Array:
-      for (const Json& element : Json::Elements(&value)) {
-        if (!JsonIsFinite(element)) return false;
-      }
-      return true;
-    case Json::Kind::Object:
-      for (const auto& member : Json::Members(&value)) {
-        if (!JsonIsFinite(member.Value())) return false;
-      }
-      return true;
-    default:
-      return true;
-  }
-}
-
 template <typename T>
 std::unordered_set<const void*> BlockSet(const std::vector<std::shared_ptr<T>>& list) {
   std::unordered_set<const void*> set;
@@ -128,25 +102,20 @@ bool ChangedTracksAreFinite(const std::vector<const Track*>& before, const std::
     const Track* track = after[t];
     const Track* earlier = EarlierTrack(before, t, track->Id());
     if (earlier && earlier->Block() == track->Block()) continue;  // nothing below it changed
-    if (!std::isfinite(track->GetData().height)) return false;
+    if (!OwnNumbersFinite(*track)) return false;
     if (!earlier || earlier->GetData().clips != track->GetData().clips) {
       for (const auto& clip : track->Clips()) {
         if (earlier && earlier->FindClip(clip->id) == clip.get()) continue;
-        if (!JsonIsFinite(WriteClipJson(*clip))) return false;
+        if (!NumbersFinite(*clip)) return false;
       }
     }
     if (!earlier || earlier->GetData().transitions != track->GetData().transitions) {
       for (const Transition& transition : track->Transitions()) {
-        if (!JsonIsFinite(WriteTransitionJson(transition))) return false;
+        if (!NumbersFinite(transition)) return false;
       }
     }
   }
   return true;
-}
-
-bool SequenceFieldsAreFinite(const Sequence& sequence) {
-  const auto& rules = sequence.GetData().readingRules;
-  return !rules || std::isfinite(rules->charsPerSecond);
 }
 
 // --- restoring --------------------------------------------------------------------
@@ -233,7 +202,7 @@ bool ChangedRecordsAreFinite(const Project& before, const Project& after) {
   if (was.media != now.media) {
     const auto blocks = BlockSet(*was.media);
     for (const auto& item : *now.media) {
-      if (!blocks.count(item.get()) && !JsonIsFinite(WriteMediaItemJson(*item, {}))) return false;
+      if (!blocks.count(item.get()) && !NumbersFinite(*item)) return false;
     }
   }
   if (was.sequences != now.sequences) {
@@ -254,19 +223,19 @@ bool ChangedRecordsAreFinite(const Project& before, const Project& after) {
       const Sequence& sequence = (*now.sequences)[s];
       const Sequence* earlier = earlierSequence(s, sequence.Id());
       if (earlier && earlier->Block() == sequence.Block()) continue;
-      if (!SequenceFieldsAreFinite(sequence)) return false;
+      if (!OwnNumbersFinite(sequence)) return false;
       const std::vector<const Track*> none;
       if (!ChangedTracksAreFinite(earlier ? earlier->AllTracks() : none, sequence.AllTracks())) return false;
     }
   }
   if (was.captionStyles != now.captionStyles) {
     for (const CaptionStyle& style : *now.captionStyles) {
-      if (!JsonIsFinite(WriteCaptionStyleJson(style))) return false;
+      if (!NumbersFinite(style)) return false;
     }
   }
   if (was.graphicDefinitions != now.graphicDefinitions) {
     for (const GraphicDefinition& definition : *now.graphicDefinitions) {
-      if (!JsonIsFinite(WriteGraphicDefinition(definition))) return false;
+      if (!NumbersFinite(definition)) return false;
     }
   }
   return true;

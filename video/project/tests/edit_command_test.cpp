@@ -6,9 +6,11 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/command_stack.h"
+#include "project/effect_catalog.h"
 #include "project/tests/model_test_support.h"
 #include "project/tests/test_values.h"
 
@@ -116,6 +118,16 @@ TEST(ModelEditCommand, FailedProjectEditsLeaveTheProjectButKeepTheirIds) {
          p.AddMediaItem(item, 0);
        },
        qz::ExecuteOutcome::Refused},
+      {"applied with an infinite seed of a target not yet tracked", EditResult::Applied,
+       [](Project& p) {
+         MediaItem item;
+         item.path = u"/m/b.mov";
+         TrackedTarget target;
+         target.seedWidth = kInf;
+         item.trackedTargets.push_back(target);
+         p.AddMediaItem(item, 0);
+       },
+       qz::ExecuteOutcome::Refused},
       {"applied with an infinite caption size", EditResult::Applied,
        [](Project& p) {
          CaptionStyle style;
@@ -190,6 +202,66 @@ TEST(ModelEditCommand, SequenceEditRefusesNonFiniteNumbers) {
                                                       })),
               qz::ExecuteOutcome::Refused);
     EXPECT_EQ(small.project.FindSequence(small.sequenceId)->Block(), before.FindSequence(small.sequenceId)->Block());
+  }
+}
+
+// The numbers of a parameter that no document writer stores (its range,
+// default and step) are the model's all the same: an edit that leaves one
+// not finite is refused, in every list of parameters, while the same edit
+// with a finite number applies.
+TEST(ModelEditCommand, SequenceEditRefusesNonFiniteParameterNumbers) {
+  struct Field {
+    const char* name;
+    double EffectParameter::*member;
+  };
+  const Field fields[] = {{"minimum", &EffectParameter::minimum},
+                          {"maximum", &EffectParameter::maximum},
+                          {"default", &EffectParameter::defaultValue},
+                          {"step", &EffectParameter::step}};
+  struct List {
+    const char* name;
+    std::function<void(Sequence&, const EffectParameter&)> add;
+  };
+  const List lists[] = {
+      {"an effect's",
+       [](Sequence& s, const EffectParameter& parameter) {
+         Effect effect = MakeEffect(0, 70);
+         effect.params.push_back(parameter);
+         s.FindMutableClip(50)->effects.push_back(effect);
+       }},
+      {"a backdrop's",
+       [](Sequence& s, const EffectParameter& parameter) {
+         s.FindMutableClip(50)->backdropParams.push_back(parameter);
+       }},
+      {"a particle clip's",
+       [](Sequence& s, const EffectParameter& parameter) {
+         s.FindMutableClip(51)->particleParams.push_back(parameter);
+       }},
+      {"a transition's",
+       [](Sequence& s, const EffectParameter& parameter) {
+         Track& video = *s.FindMutableTrack(s.GetData().videoTracks[0].Id());
+         Transition transition = CutTransition(90, 50, 51, 2 * kSecond, kSecond);
+         transition.params.push_back(parameter);
+         AddTransition(video, transition);
+       }},
+  };
+  for (const List& list : lists) {
+    for (const Field& field : fields) {
+      for (const double value : {0.5, kInf, -kInf, kNaN}) {
+        SCOPED_TRACE(std::string(list.name) + " parameter's " + field.name + " " + std::to_string(value));
+        TwoClips small;
+        History history;
+        EffectParameter parameter;
+        parameter.name = u"Amount";
+        parameter.*field.member = value;
+        const qz::ExecuteOutcome outcome =
+            history.Run(small.project, SequenceBody(small.sequenceId, [&](Project&, Sequence& s) {
+                          list.add(s, parameter);
+                          return EditResult::Applied;
+                        }));
+        EXPECT_EQ(outcome, std::isfinite(value) ? qz::ExecuteOutcome::Applied : qz::ExecuteOutcome::Refused);
+      }
+    }
   }
 }
 
