@@ -24,6 +24,7 @@
 #include "foundation/utf.h"
 #include "project/bin.h"
 #include "project/caption_style_document.h"
+#include "project/finite_numbers.h"
 #include "project/graphic_document.h"
 #include "project/media_item.h"
 #include "project/project.h"
@@ -42,6 +43,9 @@ using qz::platform::Json;
 
 constexpr const char* kPathRequired = "A project path is required.";
 constexpr const char* kInvariants = "The project violates model invariants.";
+constexpr const char* kNotFinite =
+    "The project holds a number that is infinite or not a number, which a project file cannot store; nothing was "
+    "written.";
 constexpr const char* kFolderRequired = "A recovery directory is required.";
 constexpr const char* kFolderNotCreated = "The recovery directory could not be created.";
 constexpr const char* kCopyNotWritten = "The recovery copy could not be written.";
@@ -85,6 +89,12 @@ class PieceBuffer {
     Flush();
     return ok_;
   }
+  // Stops the text for a value that has no form in the document.
+  void RefuseNotFinite() {
+    ok_ = false;
+    notFinite_ = true;
+  }
+  bool notFinite() const { return notFinite_; }
 
  private:
   void Flush() {
@@ -95,6 +105,7 @@ class PieceBuffer {
   const DocumentTextSink& sink_;
   std::string buffer_;
   bool ok_ = true;
+  bool notFinite_ = false;
 };
 
 // One root member: its key and what writes its value.
@@ -105,7 +116,9 @@ struct RootMember {
 
 // An array of records, each built, written and dropped in turn. A record's
 // tree is all that lives in the arena while it is written, so dropping it
-// frees the whole arena for the next one at once.
+// frees the whole arena for the next one at once. A record holding a number
+// with no document form (NaN, an infinity) stops the text: it is never
+// written as another number.
 template <typename Range, typename Writer>
 void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const Range& records, Writer&& writeOne) {
   out.Append("[");
@@ -114,6 +127,11 @@ void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const 
     if (!first) out.Append(",");
     first = false;
     Json tree = writeOne(record);
+    if (!JsonNumbersFinite(tree)) {
+      out.RefuseNotFinite();
+      arena.Recycle(tree);
+      return;
+    }
     out.AppendValue(tree);
     arena.Recycle(tree);
   }
@@ -122,8 +140,10 @@ void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const 
 
 // The project document (WriteProjectJson's members in its order of keys),
 // with `extraKey` and `extra` as one more root member when `extra` is given.
+// False when the sink stopped it or, with `notFinite` set, when a record
+// holds a number that is not finite.
 bool WriteProjectDocumentText(const Project& project, std::string_view extraKey, const Json* extra,
-                              const DocumentTextSink& sink) {
+                              const DocumentTextSink& sink, bool& notFinite) {
   namespace keys = project_document_keys;
   const Project::Data& data = project.GetData();
   const BuildStamp stamp = CurrentBuildStamp();
@@ -195,6 +215,7 @@ bool WriteProjectDocumentText(const Project& project, std::string_view extraKey,
     member.write(out);
   }
   out.Append("}");
+  notFinite = out.notFinite();
   return out.Finish();
 }
 
@@ -214,11 +235,12 @@ qz::Result<SaveReport> Project::Save(const fs::path& path) {
   Data& copyData = copy.MutableData();
   copyData.path = widePath;
   copyData.name = name;
-  const DocumentTextSource text = [&copy](const DocumentTextSink& sink) {
-    return WriteProjectDocumentText(copy, {}, nullptr, sink);
+  bool notFinite = false;
+  const DocumentTextSource text = [&copy, &notFinite](const DocumentTextSink& sink) {
+    return WriteProjectDocumentText(copy, {}, nullptr, sink, notFinite);
   };
   qz::Result<SaveReport> saved = WriteProjectFile(path, text, GetData().savedDocument);
-  if (!saved) return saved;
+  if (!saved) return notFinite ? qz::Error{qz::ErrorCode::Malformed, kNotFinite} : saved;
 
   Data& data = MutableData();
   data.path = widePath;
@@ -246,10 +268,12 @@ qz::Result<RecoveryCopyInfo> Project::WriteRecoveryCopy(const fs::path& folder, 
 
   // The project document with the "recovery" member among its root members.
   const Json recovery = MakeRecoveryMetadata(written.sourcePath, written.savedAtUtcMilliseconds, documentRevision);
+  bool notFinite = false;
   const DocumentTextSource text = [&](const DocumentTextSink& sink) {
-    return WriteProjectDocumentText(*this, recovery_keys::kRecovery, &recovery, sink);
+    return WriteProjectDocumentText(*this, recovery_keys::kRecovery, &recovery, sink, notFinite);
   };
   if (const qz::Result<DiskStamp> copied = WriteTextFileWithBackup(written.path, text); !copied) {
+    if (notFinite) return qz::Error{qz::ErrorCode::Malformed, kNotFinite};
     return qz::Error{copied.code(), kCopyNotWritten, copied.error().osError};
   }
   return written;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "project/project_io_queue.h"
 #include "project/project_save_lock.h"
 #include "project/recovery_copies.h"
+#include "project/tests/model_test_support.h"
 #include "project_file_test_support.h"
 
 namespace fs = std::filesystem;
@@ -248,6 +250,45 @@ TEST_F(ProjectFileSafetyTest, AVersionTooLargeForAnIntegerIsNewer) {
   Json old;
   ASSERT_TRUE(Json::Parse("{\"version\":1.5}", &old));
   EXPECT_FALSE(IsNewerProjectDocument(old));
+}
+
+// A number that is not finite has no form in the document: the save and
+// the recovery copy fail and say why, rather than write another number (0)
+// in its place. The file, its ".bak" and the recovery folder stay as they
+// were. (The number is set directly, as code outside an edit could.)
+TEST_F(ProjectFileSafetyTest, ANumberThatIsNotFiniteIsNeverWrittenAsAnother) {
+  const fs::path path = dir_ / "Film.vantrel";
+  const fs::path autosave = dir_ / "Autosave";
+  for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(std::to_string(value));
+    test::SmallProject small;
+    Track& video = *small.project.FindMutableSequence(small.sequenceId)->FindMutableTrack(small.videoTrackId);
+    video.AppendClip(test::MakeClip(50, 0, test::kSecond));
+    small.project.RaiseIdCounter(50);
+    ASSERT_TRUE(small.project.Save(path));
+    ASSERT_TRUE(small.project.Save(path));  // a ".bak" beside it
+    const std::string saved = ReadFileBytes(path);
+    const std::string backup = ReadFileBytes(qz::platform::BackupPath(path));
+
+    small.project.FindMutableSequence(small.sequenceId)->FindMutableClip(50)->opacity.baseValue = value;
+    small.project.MutableData().modified = true;
+    ASSERT_TRUE(small.project.CheckInvariants());
+    const qz::Result<SaveReport> refused = small.project.Save(path);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.code(), qz::ErrorCode::Malformed);
+    EXPECT_NE(std::string(refused.message()).find("not a number"), std::string::npos) << refused.message();
+    EXPECT_TRUE(small.project.GetData().modified);
+    EXPECT_EQ(ReadFileBytes(path), saved);
+    EXPECT_EQ(ReadFileBytes(qz::platform::BackupPath(path)), backup);
+    EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
+
+    const qz::Result<RecoveryCopyInfo> copy = small.project.WriteRecoveryCopy(autosave, 1);
+    ASSERT_FALSE(copy);
+    EXPECT_EQ(copy.code(), qz::ErrorCode::Malformed);
+    EXPECT_TRUE(SortedEntryNames(autosave).empty());
+    fs::remove_all(autosave);
+  }
 }
 
 }  // namespace
