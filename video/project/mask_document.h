@@ -174,33 +174,57 @@ inline constexpr std::string_view kMaskDataBudgetMessage =
 // has a budget per document, so that a small file cannot make the reader
 // allocate gigabytes: run-length text expands a few bytes into a megabyte.
 // While a scope lives, every mask read on its thread takes the bytes it is
-// about to store from it (and from any scope around it), and a read that
-// would pass a limit is refused with kMaskDataBudgetMessage before anything
-// is allocated. With no scope on the thread, each ReadMask call gets a
-// budget of kDefaultMaskDataBudget of its own. Scopes nest as locals do
-// (destroyed in reverse order) and are never shared between threads.
+// about to store from it (and from any scope around it), naming the bytes
+// of the document they come from (a score text's length, an array's element
+// count), and a read that would pass a limit is refused with
+// kMaskDataBudgetMessage before anything is allocated. With no scope on the
+// thread, each ReadMask call gets a budget of kDefaultMaskDataBudget of its
+// own. Scopes nest as locals do (destroyed in reverse order) and are never
+// shared between threads.
+//
+// A fixed scope allows its limit. A document's scope grows with the score
+// text it has read: its floor plus kMaskDataPerSourceByte for each source
+// byte, never above its limit, so what a file makes the reader hold is
+// bounded by the file's size (plainly compressible data, such as empty
+// score images, fits within the floor).
 inline constexpr std::uint64_t kDefaultMaskDataBudget = std::uint64_t{512} << 20;
+inline constexpr std::uint64_t kDocumentMaskDataFloor = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t kMaskDataPerSourceByte = 64;
 
 class ScopedMaskDataBudget {
  public:
+  // A fixed scope.
   explicit ScopedMaskDataBudget(std::uint64_t limitBytes = kDefaultMaskDataBudget);
+  // A document's scope: `floorBytes` plus kMaskDataPerSourceByte per source
+  // byte taken, at most `limitBytes`.
+  ScopedMaskDataBudget(std::uint64_t limitBytes, std::uint64_t floorBytes);
   ~ScopedMaskDataBudget();
   ScopedMaskDataBudget(const ScopedMaskDataBudget&) = delete;
   ScopedMaskDataBudget& operator=(const ScopedMaskDataBudget&) = delete;
 
   std::uint64_t limit() const noexcept { return limit_; }
   std::uint64_t used() const noexcept { return used_; }
+  // What the scope allows now (its limit, or less for a document's scope).
+  std::uint64_t allowed() const noexcept { return AllowedFor(source_); }
 
   // True when the thread has a scope.
   static bool Active() noexcept;
-  // Takes `bytes` from every scope of the thread; false, taking nothing, when
-  // that would pass any scope's limit. True with no scope.
-  static bool Take(std::uint64_t bytes) noexcept;
+  // Takes `bytes`, decoded from `sourceBytes` bytes of the document, from
+  // every scope of the thread; false, taking nothing, when that would pass
+  // what any scope allows. True with no scope.
+  static bool Take(std::uint64_t bytes, std::uint64_t sourceBytes) noexcept;
+  // Bytes read one for one from the document (a score array's elements).
+  static bool Take(std::uint64_t bytes) noexcept { return Take(bytes, bytes); }
 
  private:
+  std::uint64_t AllowedFor(std::uint64_t sourceBytes) const noexcept;
+
   ScopedMaskDataBudget* outer_;
   std::uint64_t limit_;
+  std::uint64_t floor_;
+  bool proportional_;
   std::uint64_t used_ = 0;
+  std::uint64_t source_ = 0;
 };
 
 // --- checks --------------------------------------------------------------------

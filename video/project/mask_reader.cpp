@@ -1,6 +1,7 @@
 // ReadMask: one element of a clip's "masks" array back into a Mask. The
 // document limits are enforced while reading, before anything large is
 // allocated; ValidateMask has the last word.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -63,6 +64,7 @@ struct PendingScores {
   std::span<const Json> elements;     // array form
   bool fromText = false;
   std::size_t size = 0;
+  std::size_t sourceBytes = 0;  // the text's length or the array's element count
 
   std::vector<std::uint8_t> Materialise() const {
     return fromText ? ExpandScoreRuns(runCode, size) : ScoreBytesOf(elements);
@@ -138,12 +140,14 @@ bool ReadTracking(const Json* contourValue, MaskContour& contour, MaskCounters& 
         return ReportDocumentError(error, "Tracked mask score is invalid.");
       pending.fromText = true;
       pending.size = scoreSize;
+      pending.sourceBytes = Json::StringView(scores).size();
     } else if (scores->IsArray()) {
       pending.elements = Json::Elements(scores);
       if (!pending.elements.empty() && pending.elements.size() != scoreSize)
         return ReportDocumentError(error, "Tracked masks exceed the score budget.");
       if (!AllScoreBytes(pending.elements)) return ReportDocumentError(error, "Tracked mask score is invalid.");
       pending.size = pending.elements.size();
+      pending.sourceBytes = pending.size;
     } else {
       return ReportDocumentError(error, "Tracked mask score is invalid.");
     }
@@ -151,7 +155,9 @@ bool ReadTracking(const Json* contourValue, MaskContour& contour, MaskCounters& 
       return ReportDocumentError(error, "Tracked masks exceed the score budget.");
     counters.trackScoreBytes += pending.size;
     if (pending.size > 0) {
-      if (!ScopedMaskDataBudget::Take(pending.size)) return ReportDocumentError(error, kMaskDataBudgetMessage);
+      if (!ScopedMaskDataBudget::Take(pending.size, pending.sourceBytes)) {
+        return ReportDocumentError(error, kMaskDataBudgetMessage);
+      }
       frame.scores = pending.Materialise();
     }
     list.push_back(std::move(frame));
@@ -184,13 +190,15 @@ bool ReadScoreImage(const Json* contourValue, MaskContour& contour, std::string*
   if (scores->IsString()) {
     if (!ParseScoreRuns(Json::StringView(scores), size, &pending.runCode)) return ReportDocumentError(error, kInvalid);
     pending.fromText = true;
+    pending.sourceBytes = Json::StringView(scores).size();
   } else if (scores->IsArray() && Json::Size(scores) == size) {
     pending.elements = Json::Elements(scores);
+    pending.sourceBytes = size;
     if (!AllScoreBytes(pending.elements)) return ReportDocumentError(error, "An object mask score is invalid.");
   } else {
     return ReportDocumentError(error, kInvalid);
   }
-  if (!ScopedMaskDataBudget::Take(size)) return ReportDocumentError(error, kMaskDataBudgetMessage);
+  if (!ScopedMaskDataBudget::Take(size, pending.sourceBytes)) return ReportDocumentError(error, kMaskDataBudgetMessage);
   contour.scores = pending.Materialise();
   return true;
 }
@@ -241,7 +249,13 @@ bool MaskKeyBudget::Add(std::size_t keys) {
   return true;
 }
 
-ScopedMaskDataBudget::ScopedMaskDataBudget(std::uint64_t limitBytes) : outer_(tInnermostBudget), limit_(limitBytes) {
+ScopedMaskDataBudget::ScopedMaskDataBudget(std::uint64_t limitBytes)
+    : outer_(tInnermostBudget), limit_(limitBytes), floor_(limitBytes), proportional_(false) {
+  tInnermostBudget = this;
+}
+
+ScopedMaskDataBudget::ScopedMaskDataBudget(std::uint64_t limitBytes, std::uint64_t floorBytes)
+    : outer_(tInnermostBudget), limit_(limitBytes), floor_(std::min(floorBytes, limitBytes)), proportional_(true) {
   tInnermostBudget = this;
 }
 
@@ -249,10 +263,25 @@ ScopedMaskDataBudget::~ScopedMaskDataBudget() { tInnermostBudget = outer_; }
 
 bool ScopedMaskDataBudget::Active() noexcept { return tInnermostBudget != nullptr; }
 
-bool ScopedMaskDataBudget::Take(std::uint64_t bytes) noexcept {
-  for (const ScopedMaskDataBudget* s = tInnermostBudget; s; s = s->outer_)
-    if (bytes > s->limit_ - s->used_) return false;
-  for (ScopedMaskDataBudget* s = tInnermostBudget; s; s = s->outer_) s->used_ += bytes;
+std::uint64_t ScopedMaskDataBudget::AllowedFor(std::uint64_t sourceBytes) const noexcept {
+  if (!proportional_) return limit_;
+  const std::uint64_t room = limit_ - floor_;
+  if (sourceBytes >= room / kMaskDataPerSourceByte) return limit_;
+  return floor_ + sourceBytes * kMaskDataPerSourceByte;
+}
+
+bool ScopedMaskDataBudget::Take(std::uint64_t bytes, std::uint64_t sourceBytes) noexcept {
+  const auto sum = [](std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+  };
+  for (const ScopedMaskDataBudget* s = tInnermostBudget; s; s = s->outer_) {
+    const std::uint64_t allowed = s->AllowedFor(sum(s->source_, sourceBytes));
+    if (s->used_ > allowed || bytes > allowed - s->used_) return false;
+  }
+  for (ScopedMaskDataBudget* s = tInnermostBudget; s; s = s->outer_) {
+    s->used_ += bytes;
+    s->source_ = sum(s->source_, sourceBytes);
+  }
   return true;
 }
 

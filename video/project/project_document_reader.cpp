@@ -79,8 +79,8 @@ bool ReadProjectDocument(const Json& root, const fs::path& path, Project* projec
   namespace keys = project_document_keys;
   // Limits that span the whole document open here, before any record is
   // read, and close when the read ends on any path: the score data of all of
-  // its masks together has one budget.
-  ScopedMaskDataBudget maskData;
+  // its masks together has one budget, which grows with their score text.
+  ScopedMaskDataBudget maskData(kDefaultMaskDataBudget, kDocumentMaskDataFloor);
 
   if (!root.IsObject() || !project) return ReportDocumentError(error, kRootNotObject);
 

@@ -625,6 +625,58 @@ TEST(MaskReader, ScoreDataBudgetScopesNestAndEnd) {
   EXPECT_FALSE(ScopedMaskDataBudget::Active());
 }
 
+// A mask with one object contour of 100 x 100 scores: all one value (a few
+// bytes of text) or every byte different from the last (text longer than
+// the bytes).
+Json TenThousandByteMask(bool uniform) {
+  Mask mask = ValidMask();
+  MaskContour& contour = mask.contours[0];
+  contour.shape = kContourObject;
+  contour.scoreWidth = contour.scoreHeight = 100;
+  contour.model = "people";
+  contour.scores.resize(10000);
+  for (std::size_t i = 0; i < contour.scores.size(); ++i)
+    contour.scores[i] = uniform ? 7 : static_cast<std::uint8_t>(i % 251);
+  return WriteMask(mask, true);
+}
+
+TEST(MaskReader, ScoreDataBudgetOfADocumentGrowsWithItsScoreText) {
+  Json uniform = TenThousandByteMask(true);
+  const Json varied = TenThousandByteMask(false);
+  const std::size_t uniformText =
+      Json::StringView(Json::Member(&Contour(uniform, 0), mask_contour_keys::kScores)).size();
+  ASSERT_LT(uniformText * kMaskDataPerSourceByte, 10000u);
+  std::string error;
+  {
+    // No floor: the uniform scores take more than their text allows.
+    ScopedMaskDataBudget document(1u << 20, 0);
+    EXPECT_EQ(document.allowed(), 0u);
+    Mask mask;
+    EXPECT_FALSE(ReadMask(&uniform, &mask, &error));
+    EXPECT_EQ(error, kMaskDataBudgetMessage);
+    EXPECT_EQ(document.used(), 0u);
+    // Text as long as the bytes or longer reads.
+    EXPECT_TRUE(ReadMask(&varied, &mask, &error)) << error;
+    EXPECT_EQ(document.used(), 10000u);
+    EXPECT_GT(document.allowed(), 10000u);
+  }
+  {
+    // Within the floor, the uniform scores read, and the floor is all they
+    // add to.
+    ScopedMaskDataBudget document(1u << 20, 10000);
+    Mask mask;
+    EXPECT_TRUE(ReadMask(&uniform, &mask, &error)) << error;
+    EXPECT_EQ(document.allowed(), 10000 + uniformText * kMaskDataPerSourceByte);
+  }
+  {
+    // The limit holds whatever the text.
+    ScopedMaskDataBudget document(9999, 0);
+    Mask mask;
+    EXPECT_FALSE(ReadMask(&varied, &mask, &error));
+    EXPECT_EQ(document.allowed(), 0u);
+  }
+}
+
 TEST(MaskReader, ScoreDataBudgetBelongsToItsThread) {
   ScopedMaskDataBudget none(0);
   bool readElsewhere = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -852,6 +853,59 @@ TEST(ProjectDocumentReaderChecks, AGraphicClipNeedsTheDefinitionItNames) {
   const ReadOutcome read = ReadRoot(root);
   EXPECT_FALSE(read.ok);
   EXPECT_EQ(read.error, "A Graphic clip names a package snapshot this project does not carry.");
+}
+
+// The score data a file makes the reader hold grows with the file: empty
+// score images and tracked frames are a few bytes of text per megabyte, so a
+// document of some ten kilobytes reads while its masks stay within the floor
+// of the budget and is refused beyond it (before anything is allocated).
+TEST(ProjectDocumentReaderChecks, MaskScoreDataIsBoundedByTheFileSize) {
+  constexpr int kSide = 1024;  // a megabyte per score image
+  test::SmallProject small;
+  MaskContour contour;
+  contour.id = small.project.NewId();
+  contour.shape = kContourObject;
+  contour.scoreWidth = contour.scoreHeight = kSide;
+  contour.scores.assign(std::size_t{kSide} * kSide, 0);
+  contour.model = "people";
+  const std::vector<MaskTrackFrame> frames{MaskTrackFrame{0, 0, 0, 0, contour.scores}};
+  contour.tracking = MaskTracking{0, 1000, 0, 0, std::make_shared<const std::vector<MaskTrackFrame>>(frames), 0};
+  Mask mask;
+  mask.id = small.project.NewId();
+  mask.name = u"Empty";
+  mask.contours = {contour};
+  Clip clip = MakeClip(small.project.NewId(), 0, kSecond);
+  clip.masks.push_back(mask);
+  small.project.FindMutableSequence(small.sequenceId)->FindMutableTrack(small.videoTrackId)->AppendClip(clip);
+  ASSERT_TRUE(small.project.CheckInvariants());
+  const std::string text = Json::ToString(WriteProjectJson(small.project));
+  // The one tracked frame, repeated at later times.
+  const std::size_t list = text.find("\"frames\":[");
+  ASSERT_NE(list, std::string::npos);
+  const std::size_t first = list + 10;
+  const std::size_t end = text.find(']', first);
+  const std::string frame = text.substr(first, end - first);
+  ASSERT_NE(frame.find("\"time\":0,"), std::string::npos) << frame;
+  const auto withFrames = [&](int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) list += ",";
+      std::string copy = frame;
+      copy.replace(copy.find("\"time\":0,"), 9, "\"time\":" + std::to_string(i * 10) + ",");
+      list += copy;
+    }
+    return text.substr(0, first) + list + text.substr(end);
+  };
+  // 21 MB of scores: within the floor.
+  const std::string within = withFrames(20);
+  const ReadOutcome read = ReadRoot(Parse(within));
+  EXPECT_TRUE(read.ok) << read.error;
+  // 81 MB from some ten kilobytes: refused.
+  const std::string beyond = withFrames(80);
+  EXPECT_LT(beyond.size(), std::size_t{16} << 10);
+  const ReadOutcome refused = ReadRoot(Parse(beyond));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, kMaskDataBudgetMessage);
 }
 
 // Every record a project holds, written, read back and written again.
