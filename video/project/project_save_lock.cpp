@@ -86,22 +86,6 @@ std::optional<bool> SniffNewerProjectVersion(std::string_view bytes) {
   return version > static_cast<std::uint64_t>(kProjectDocumentVersion);
 }
 
-// FNV-1a over two byte runs at once. The hash is one long dependency chain
-// per run; two independent chains share the multiplier's latency.
-void Fnv1a64Pair(std::uint64_t& a, std::string_view x, std::uint64_t& b, std::string_view y) {
-  const std::size_t common = std::min(x.size(), y.size());
-  const auto* px = reinterpret_cast<const unsigned char*>(x.data());
-  const auto* py = reinterpret_cast<const unsigned char*>(y.data());
-  std::uint64_t ha = a;
-  std::uint64_t hb = b;
-  for (std::size_t i = 0; i < common; ++i) {
-    ha = qz::Fnv1a64Step(ha, px[i]);
-    hb = qz::Fnv1a64Step(hb, py[i]);
-  }
-  a = qz::Fnv1a64Update(ha, x.substr(common));
-  b = qz::Fnv1a64Update(hb, y.substr(common));
-}
-
 DiskStamp StampOfWritten(const fs::path& target, std::uint64_t size, std::uint64_t hash) {
   DiskStamp stamp;
   stamp.keyPath = CanonicalProjectPath(target);
@@ -180,9 +164,9 @@ class CurrentFile {
   // Hashes the next bytes of the file, as many as `piece` has, together with
   // `piece` itself (into the new text's hash `hash`); the file's own hash
   // goes on in `hash_` until Matches.
-  void HashAlong(std::string_view piece, std::uint64_t& hash) {
-    std::string_view read = ReadNext(piece.size());
-    Fnv1a64Pair(hash, piece, hash_, read);
+  void HashAlong(std::string_view piece, StampHasher& hash) {
+    hash.Update(piece);
+    hash_.Update(ReadNext(piece.size()));
   }
 
   // Reads what is left and compares the whole content with the stamp.
@@ -191,10 +175,10 @@ class CurrentFile {
       for (;;) {
         const std::string_view rest = ReadNext(std::size_t{1} << 20);
         if (rest.empty()) break;
-        hash_ = qz::Fnv1a64Update(hash_, rest);
+        hash_.Update(rest);
       }
     }
-    return !failed_ && read_ == stamp.size && hash_ == stamp.hash;
+    return !failed_ && read_ == stamp.size && hash_.Value() == stamp.hash;
   }
 
  private:
@@ -229,7 +213,7 @@ class CurrentFile {
   qz::platform::UniqueFd fd_;
   std::uint64_t size_ = 0;
   std::uint64_t read_ = 0;
-  std::uint64_t hash_ = qz::kFnv1a64Basis;
+  StampHasher hash_;
   bool failed_ = false;
   std::string buffer_;
 };
@@ -244,8 +228,40 @@ bool DiskStamp::SameFile(const DiskStamp& a, const DiskStamp& b) {
   return a.valid && b.valid && a.keyPath.native() == b.keyPath.native() && a.size == b.size && a.hash == b.hash;
 }
 
+void StampHasher::Update(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t n = bytes.size();
+  std::size_t lane = static_cast<std::size_t>(size_ % 4);
+  size_ += n;
+  for (; n > 0 && lane != 0; --n, lane = (lane + 1) % 4) lanes_[lane] = qz::Fnv1a64Step(lanes_[lane], *p++);
+  std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  for (; n >= 4; n -= 4, p += 4) {
+    a = qz::Fnv1a64Step(a, p[0]);
+    b = qz::Fnv1a64Step(b, p[1]);
+    c = qz::Fnv1a64Step(c, p[2]);
+    d = qz::Fnv1a64Step(d, p[3]);
+  }
+  lanes_[0] = a;
+  lanes_[1] = b;
+  lanes_[2] = c;
+  lanes_[3] = d;
+  for (std::size_t i = 0; i < n; ++i) lanes_[i] = qz::Fnv1a64Step(lanes_[i], p[i]);
+}
+
+std::uint64_t StampHasher::Value() const {
+  std::uint64_t hash = qz::kFnv1a64Basis;
+  for (const std::uint64_t lane : lanes_) hash = qz::Fnv1a64Bytes(&lane, sizeof lane, hash);
+  return hash;
+}
+
+std::uint64_t StampHash(std::string_view bytes) {
+  StampHasher hasher;
+  hasher.Update(bytes);
+  return hasher.Value();
+}
+
 DiskStamp MakeDiskStamp(const fs::path& path, std::string_view bytes) {
-  return StampOfWritten(path, bytes.size(), qz::Fnv1a64(bytes));
+  return StampOfWritten(path, bytes.size(), StampHash(bytes));
 }
 
 DiskStamp ReadDiskStamp(const fs::path& path) {
@@ -254,17 +270,17 @@ DiskStamp ReadDiskStamp(const fs::path& path) {
   if (!file || file->size > kMaxProjectFileBytes) return {};
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   std::string buffer(kChunk, '\0');
-  std::uint64_t hash = qz::kFnv1a64Basis;
+  StampHasher hash;
   std::uint64_t size = 0;
   for (;;) {
     const qz::Result<std::size_t> got = qz::platform::ReadFully(file->fd.get(), std::span<char>(buffer.data(), kChunk));
     if (!got) return {};
-    hash = qz::Fnv1a64Update(hash, std::string_view(buffer.data(), *got));
+    hash.Update(std::string_view(buffer.data(), *got));
     size += *got;
     if (size > kMaxProjectFileBytes) return {};
     if (*got < kChunk) break;
   }
-  return StampOfWritten(path, size, hash);
+  return StampOfWritten(path, size, hash.Value());
 }
 
 qz::Result<std::string> ReadProjectFileBytes(const fs::path& path) {
@@ -316,12 +332,12 @@ bool DeclaresNewerProjectVersion(std::string_view bytes) {
 qz::Result<DiskStamp> WriteTextFileWithBackup(const fs::path& target, const DocumentTextSource& text) {
   AssertOffUiThread();
   if (!text) return qz::Error{qz::ErrorCode::InvalidArgument, kNoText};
-  std::uint64_t hash = qz::kFnv1a64Basis;
+  StampHasher hash;
   std::uint64_t size = 0;
   const qz::Status written = qz::platform::WriteFileWithBackup(target, [&](int fd) -> qz::Status {
     PieceWriter out(fd);
     const bool made = text([&](std::string_view piece) {
-      hash = qz::Fnv1a64Update(hash, piece);
+      hash.Update(piece);
       return out.Write(piece);
     });
     if (!out.status()) return out.status();
@@ -330,7 +346,7 @@ qz::Result<DiskStamp> WriteTextFileWithBackup(const fs::path& target, const Docu
     return qz::Ok();
   });
   if (!written) return written.error();
-  return StampOfWritten(target, size, hash);
+  return StampOfWritten(target, size, hash.Value());
 }
 
 qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTextSource& text,
@@ -362,7 +378,7 @@ qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTe
   }
   if (!text) return qz::Error{qz::ErrorCode::InvalidArgument, kNotWritten};
 
-  std::uint64_t hash = qz::kFnv1a64Basis;
+  StampHasher hash;
   std::uint64_t size = 0;
   // The last word before the ".bak" is made and before the rename: the path
   // still leads to what the checks read.
@@ -374,13 +390,12 @@ qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTe
       target,
       [&](int fd) -> qz::Status {
         PieceWriter out(fd);
-        // The target is hashed alongside the new text, piece for piece: the two
-        // hash chains run interleaved in about the time of one.
+        // The target is hashed alongside the new text, piece for piece.
         const bool made = text([&](std::string_view piece) {
           if (checkSame) {
             current.HashAlong(piece, hash);
           } else {
-            hash = qz::Fnv1a64Update(hash, piece);
+            hash.Update(piece);
           }
           return out.Write(piece);
         });
@@ -398,7 +413,7 @@ qz::Result<SaveReport> WriteProjectFile(const fs::path& target, const DocumentTe
     return qz::Error{written.code(), kNotWritten, written.error().osError};
   }
   SaveReport report;
-  report.written = StampOfWritten(target, size, hash);
+  report.written = StampOfWritten(target, size, hash.Value());
   if (!EnsureProjectBackup(target)) report.warning = kNoBackup;
   return report;
 }

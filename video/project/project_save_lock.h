@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "foundation/file_lock.h"
+#include "foundation/hash.h"
 #include "foundation/result.h"
 
 namespace pn::project {
@@ -46,13 +47,33 @@ struct DiskStamp {
   // followed): a later save to that name notices when it leads elsewhere.
   std::filesystem::path namedPath;
   std::uint64_t size = 0;  // bytes
-  std::uint64_t hash = 0;  // Fnv1a64 of the whole content
+  std::uint64_t hash = 0;  // StampHash of the whole content
   bool valid = false;
 
   // Both valid, byte-identical key paths, equal sizes and hashes. Two empty
   // stamps are not the same file.
   static bool SameFile(const DiskStamp& a, const DiskStamp& b);
 };
+
+// The content hash a stamp holds, made piece by piece: FNV-1a over four
+// lanes of the bytes (byte i goes into lane i % 4), then over the four lane
+// hashes. Four independent chains keep the multiplier busy where one chain
+// waits on each multiplication, so a large project hashes in about a
+// quarter of the time; a changed byte still changes its lane's hash. Kept
+// in memory only, never written to a file.
+class StampHasher {
+ public:
+  // Continues over the next bytes (any split of the content gives one hash).
+  void Update(std::string_view bytes);
+  std::uint64_t Value() const;
+
+ private:
+  std::uint64_t lanes_[4] = {qz::kFnv1a64Basis, qz::kFnv1a64Basis, qz::kFnv1a64Basis, qz::kFnv1a64Basis};
+  std::uint64_t size_ = 0;
+};
+
+// StampHasher over `bytes` as one piece.
+std::uint64_t StampHash(std::string_view bytes);
 
 // The stamp of `bytes` as the content of the file at `path`.
 DiskStamp MakeDiskStamp(const std::filesystem::path& path, std::string_view bytes);

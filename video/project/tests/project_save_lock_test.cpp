@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "foundation/atomic_file.h"
@@ -99,11 +100,43 @@ TEST(ProjectFileNames, ProjectExtensionsAndLeftoverTemporaryFiles) {
   EXPECT_TRUE(IsLeftoverTempFile(temp)) << temp;
 }
 
+// The stamp hash of a content is one value however the content comes in
+// pieces (a file read in chunks, a text written in pieces), and a change of
+// any one byte, or bytes swapped within a lane or across lanes, gives
+// another.
+TEST(ProjectDiskStamp, TheHashIsOneValueForAnySplitAndFollowsEveryByte) {
+  std::string text;
+  for (int i = 0; i < 37; ++i) text.push_back(static_cast<char>('a' + (i * 7) % 26));
+  const std::uint64_t whole = StampHash(text);
+  for (std::size_t first = 0; first <= text.size(); ++first) {
+    for (std::size_t second = first; second <= text.size(); ++second) {
+      StampHasher hasher;
+      hasher.Update(std::string_view(text).substr(0, first));
+      hasher.Update(std::string_view(text).substr(first, second - first));
+      hasher.Update(std::string_view(text).substr(second));
+      EXPECT_EQ(hasher.Value(), whole) << first << " " << second;
+    }
+  }
+  std::set<std::uint64_t> seen{whole, StampHash(""), StampHash(text + '\0')};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    for (const char flip : {'\x01', '\x80', '\xff'}) {
+      std::string changed = text;
+      changed[at] = static_cast<char>(changed[at] ^ flip);
+      EXPECT_TRUE(seen.insert(StampHash(changed)).second) << at;
+    }
+  }
+  std::string swapped = text;
+  std::swap(swapped[0], swapped[4]);  // the same lane
+  EXPECT_NE(StampHash(swapped), whole);
+  std::swap(swapped[1], swapped[6]);  // two lanes
+  EXPECT_NE(StampHash(swapped), whole);
+}
+
 TEST(ProjectDiskStamp, HashSizeAndSameFile) {
   const DiskStamp a = MakeDiskStamp("/p/A.vantrel", "content");
   EXPECT_TRUE(a.valid);
   EXPECT_EQ(a.size, 7u);
-  EXPECT_EQ(a.hash, qz::Fnv1a64("content"));
+  EXPECT_EQ(a.hash, StampHash("content"));
   DiskStamp otherBytes = MakeDiskStamp("/p/A.vantrel", "contenT");
   DiskStamp otherCase = MakeDiskStamp("/p/a.vantrel", "content");
   DiskStamp invalidCopy = a;
