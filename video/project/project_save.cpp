@@ -139,7 +139,8 @@ void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const 
 }
 
 // The project document (WriteProjectJson's members in its order of keys),
-// with `extraKey` and `extra` as one more root member when `extra` is given.
+// with `extraKey` and `extra` as one more root member when `extra` is given
+// (then "name" and that member come first).
 // False when the sink stopped it or, with `notFinite` set, when a record
 // holds a number that is not finite.
 bool WriteProjectDocumentText(const Project& project, std::string_view extraKey, const Json* extra,
@@ -202,6 +203,13 @@ bool WriteProjectDocumentText(const Project& project, std::string_view extraKey,
   // The JSON value keeps members in ascending byte order of their keys.
   std::stable_sort(members.begin(), members.end(),
                    [](const RootMember& a, const RootMember& b) { return a.key < b.key; });
+  // A recovery copy leads with its name and the extra member, so that a
+  // listing of copies finds both in the first bytes of each file
+  // (recovery_copies.h); the rest follows in key order, "version" last.
+  if (extra) {
+    std::stable_partition(members.begin(), members.end(),
+                          [&](const RootMember& m) { return m.key == keys::kName || m.key == extraKey; });
+  }
 
   arenaSlot.emplace();
   PieceBuffer out(sink);

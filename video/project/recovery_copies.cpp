@@ -12,12 +12,17 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <span>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "foundation/atomic_file.h"
 #include "foundation/check.h"
+#include "foundation/file_io.h"
 #include "foundation/utf.h"
+#include "project/project_document.h"
 
 namespace fs = std::filesystem;
 
@@ -102,9 +107,97 @@ qz::Status ReadMetadata(const Json& root, RecoveryMetadata* out) {
 }
 
 std::u16string ProjectNameOf(const Json& root) {
-  const Json* name = Json::Member(&root, "name");
+  const Json* name = Json::Member(&root, project_document_keys::kName);
   if (!name || !name->IsString()) return std::u16string(kDefaultProjectName);
   return qz::Utf8ToWide(Json::StringView(name));
+}
+
+// A copy this editor writes leads with its "name" and "recovery" members
+// (the rest follows, "version" last): a listing that needs only those two
+// reads this much of each copy. Older copies, with "recovery" among the
+// others in key order, are parsed whole.
+constexpr std::size_t kLeadingMembersBytes = std::size_t{64} << 10;
+
+// The end of the JSON string that opens `text` (just past its closing
+// quote); npos when it does not end within `text`.
+std::size_t StringEnd(std::string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The end of the JSON object that opens `text` (just past its closing
+// brace), strings stepped over whole; npos when it does not end within
+// `text`.
+std::size_t ObjectEnd(std::string_view text) {
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t end = StringEnd(text.substr(i));
+      if (end == std::string_view::npos) return end;
+      i += end - 1;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (depth == 0) return std::string_view::npos;
+      if (--depth == 0) return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Reads the text of a copy that leads with `{"name":<string>,"recovery":
+// <object>,` into a root holding just those two members. False for any
+// other beginning (whitespace included: this writer puts none there).
+bool ParseLeadingMembers(std::string_view text, Json* root) {
+  constexpr std::string_view kNameKey = "{\"name\":";
+  constexpr std::string_view kRecoveryKey = ",\"recovery\":";
+  if (text.substr(0, kNameKey.size()) != kNameKey) return false;
+  text.remove_prefix(kNameKey.size());
+  const std::size_t nameEnd = text.empty() || text.front() != '"' ? std::string_view::npos : StringEnd(text);
+  if (nameEnd == std::string_view::npos) return false;
+  Json name;
+  if (!Json::Parse(text.substr(0, nameEnd), &name) || !name.IsString()) return false;
+  text.remove_prefix(nameEnd);
+  if (text.substr(0, kRecoveryKey.size()) != kRecoveryKey) return false;
+  text.remove_prefix(kRecoveryKey.size());
+  const std::size_t recoveryEnd = text.empty() || text.front() != '{' ? std::string_view::npos : ObjectEnd(text);
+  if (recoveryEnd == std::string_view::npos || text.substr(recoveryEnd, 1) != ",") return false;
+  Json recovery;
+  if (!Json::Parse(text.substr(0, recoveryEnd), &recovery) || !recovery.IsObject()) return false;
+  Json leading = Json::Object();
+  leading.Set(std::string(project_document_keys::kName), std::move(name));
+  leading.Set(std::string(recovery_keys::kRecovery), std::move(recovery));
+  *root = std::move(leading);
+  return true;
+}
+
+// The name and "recovery" member of a copy in this writer's layout, read
+// from its first bytes, when the file also ends as every editor's document
+// ends (a copy cut short never does). False when that cannot be decided so
+// (an older layout, a file too large or cut short, an unreadable file): the
+// caller parses the whole file, which says what is wrong.
+bool ReadLeadingMembers(const fs::path& copyPath, Json* root) {
+  const qz::Result<qz::platform::OpenedFile> file = qz::platform::OpenFileForReading(copyPath);
+  if (!file || file->size > kMaxProjectFileBytes) return false;
+  char tail[256];
+  const std::uint64_t tailBytes = std::min<std::uint64_t>(file->size, sizeof tail);
+  const qz::Result<std::size_t> gotTail = qz::platform::ReadFullyAt(
+      file->fd.get(), file->size - tailBytes, std::span<char>(tail, static_cast<std::size_t>(tailBytes)));
+  if (!gotTail || *gotTail != tailBytes || !EndsAsWrittenProjectDocument(std::string_view(tail, *gotTail))) {
+    return false;
+  }
+  std::string prefix(static_cast<std::size_t>(std::min<std::uint64_t>(file->size, kLeadingMembersBytes)), '\0');
+  const qz::Result<std::size_t> got = qz::platform::ReadFullyAt(file->fd.get(), 0, std::span<char>(prefix));
+  if (!got) return false;
+  prefix.resize(*got);
+  return ParseLeadingMembers(prefix, root);
 }
 
 struct CopyRead {
@@ -122,10 +215,13 @@ const DiskStamp& CachedStamp(StampCache& cache, const fs::path& path) {
   return it->second;
 }
 
-// Reads and checks one copy; `reader` may be empty (metadata only).
+// Reads and checks one copy; `reader` may be empty (metadata only: then a
+// copy in this writer's layout is not read whole).
 qz::Status ReadCopy(const fs::path& copyPath, const ProjectDocumentReader& reader, StampCache& stamps, CopyRead* out) {
   Json root;
-  if (qz::Status read = Json::ReadFile(copyPath, &root, Json::CancelFn(), kMaxProjectFileBytes); !read) return read;
+  if (reader || !ReadLeadingMembers(copyPath, &root)) {
+    if (qz::Status read = Json::ReadFile(copyPath, &root, Json::CancelFn(), kMaxProjectFileBytes); !read) return read;
+  }
   RecoveryMetadata meta;
   if (qz::Status valid = ReadMetadata(root, &meta); !valid) return valid;
   OpenReport report;

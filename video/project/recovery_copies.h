@@ -116,7 +116,10 @@ void ForgetProjectSaves(const std::filesystem::path& projectPath);
 // beyond `keepCount`, each with its leftover temporary siblings and ".bak".
 // Copies that cannot be read or are not valid are skipped and left on disk.
 // When `reader` is given it must accept a copy's document too (it should read
-// into a project of its own). A missing folder gives an empty list; a folder
+// into a project of its own). Without one only the metadata counts: a copy
+// as this editor writes it (its "name" and "recovery" members first) is
+// read from its first 64 KiB and its last bytes (which must end as a
+// complete document does), any other copy whole. A missing folder gives an empty list; a folder
 // that cannot be listed fails (Io, "The recovery directory could not be
 // inspected.").
 [[nodiscard]] qz::Result<std::vector<RecoveryCopyInfo>> ScanRecoveryCopies(const std::filesystem::path& folder,

@@ -305,13 +305,22 @@ TEST_F(ProjectSaveTest, TheFileIsTheWritersDocumentByteForByte) {
     EXPECT_EQ(text.find("\"unused\""), std::string::npos);
     EXPECT_TRUE(DiskStamp::SameFile(project_.GetData().savedDocument, MakeDiskStamp(film, text)));
 
-    // A recovery copy is the same document with "recovery" among its members.
+    // A recovery copy is the same document with "recovery" among its
+    // members; it and "name" lead, the others follow in the document's
+    // order: byte for byte the document's text with the two moved to the
+    // front.
     const qz::Result<RecoveryCopyInfo> copied = project_.WriteRecoveryCopy(dir_ / "Autosave", 5);
     ASSERT_TRUE(copied) << copied.message();
     const RecoveryCopyInfo& info = *copied;
-    Json expected = WriteProjectJson(project_);
-    expected.Set(recovery_keys::kRecovery, MakeRecoveryMetadata(film, info.savedAtUtcMilliseconds, 5));
-    EXPECT_EQ(ReadFileBytes(info.path), Json::ToString(expected));
+    const Json document = WriteProjectJson(project_);
+    const Json recovery = MakeRecoveryMetadata(film, info.savedAtUtcMilliseconds, 5);
+    const std::string name = "\"name\":" + Json::ToString(*Json::Member(&document, project_document_keys::kName));
+    std::string rest = Json::ToString(document);
+    const std::size_t at = rest.find("," + name + ",");
+    ASSERT_NE(at, std::string::npos);
+    rest.erase(at, name.size() + 1);
+    EXPECT_EQ(ReadFileBytes(info.path),
+              "{" + name + ",\"recovery\":" + Json::ToString(recovery) + "," + rest.substr(1));
   }
 }
 

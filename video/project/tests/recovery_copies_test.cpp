@@ -38,6 +38,9 @@ struct CopySpec {
   std::uint64_t revision = 1;
   std::optional<std::string> sessionId;  // none: this process's
   bool withSession = true;
+  // The layout this editor writes: "name" and "recovery" first. Otherwise
+  // all members in key order, as older copies have them.
+  bool leading = false;
 };
 
 CopySpec Spec(fs::path source, std::int64_t savedAt = 1700000000000, std::uint64_t revision = 1) {
@@ -62,7 +65,14 @@ std::string CopyText(const CopySpec& spec) {
     recovery.Set(std::string(recovery_keys::kSessionId), Json(*spec.sessionId));
   }
   root.Set(std::string(recovery_keys::kRecovery), std::move(recovery));
-  return Json::ToString(root);
+  if (!spec.leading) return Json::ToString(root);
+  std::string text = "{\"name\":" + Json::ToString(*Json::Member(&root, "name")) +
+                     ",\"recovery\":" + Json::ToString(*Json::Member(&root, recovery_keys::kRecovery));
+  for (const auto& [key, value] : Json::Members(&root)) {
+    if (key == "name" || key == recovery_keys::kRecovery) continue;
+    text += "," + Json::ToString(Json(key)) + ":" + Json::ToString(value);
+  }
+  return text + "}";
 }
 
 // The copies a scan listed; a failed scan fails the test and lists none.
@@ -295,36 +305,75 @@ TEST_F(RecoveryCopiesTest, OnlyCopiesSupersededByOurOwnSaveArePruned) {
       {"copy names another file differing in case", 5, 9, false, false, {}, true, "film.vantrel", false},
   };
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path place = dir_ / ("case" + std::to_string(++n));
-    const fs::path folder = place / "Autosave";
-    fs::create_directories(folder);
-    fs::create_directory(place / "sub");
-    const fs::path project = place / "Film.vantrel";
-    ASSERT_TRUE(WriteFileBytes(place / "film.vantrel", ProjectText("film")));
-    if (c.savedRevision) {
-      SaveProject(project, ProjectText("Saved"), *c.savedRevision);
-    } else {
-      ASSERT_TRUE(WriteFileBytes(project, ProjectText("Theirs")));
-    }
-    CopySpec spec = Spec(place / c.sourceSpelling, 1700000000000, c.copyRevision);
-    spec.sessionId = c.session;
-    spec.withSession = c.withSession;
-    const fs::path copy = WriteCopy(folder / "Film-1-r5.vantrel", spec);
-    ASSERT_TRUE(WriteFileBytes(qz::platform::BackupPath(copy), "older copy"));
-    if (c.laterChangedByOthers) {
-      ASSERT_TRUE(WriteFileBytes(project, ProjectText("Synced")));
-      // File times say the project is newer than the copy.
-      fs::last_write_time(project, fs::last_write_time(copy) + 1h);
-    }
-    if (c.sourceDeleted) fs::remove(project);
+  for (const bool leading : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (leading ? ", name and metadata first" : ", members in key order"));
+      const fs::path place = dir_ / ("case" + std::to_string(++n));
+      const fs::path folder = place / "Autosave";
+      fs::create_directories(folder);
+      fs::create_directory(place / "sub");
+      const fs::path project = place / "Film.vantrel";
+      ASSERT_TRUE(WriteFileBytes(place / "film.vantrel", ProjectText("film")));
+      if (c.savedRevision) {
+        SaveProject(project, ProjectText("Saved"), *c.savedRevision);
+      } else {
+        ASSERT_TRUE(WriteFileBytes(project, ProjectText("Theirs")));
+      }
+      CopySpec spec = Spec(place / c.sourceSpelling, 1700000000000, c.copyRevision);
+      spec.sessionId = c.session;
+      spec.withSession = c.withSession;
+      spec.leading = leading;
+      const fs::path copy = WriteCopy(folder / "Film-1-r5.vantrel", spec);
+      ASSERT_TRUE(WriteFileBytes(qz::platform::BackupPath(copy), "older copy"));
+      if (c.laterChangedByOthers) {
+        ASSERT_TRUE(WriteFileBytes(project, ProjectText("Synced")));
+        // File times say the project is newer than the copy.
+        fs::last_write_time(project, fs::last_write_time(copy) + 1h);
+      }
+      if (c.sourceDeleted) fs::remove(project);
 
-    const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(folder, 20));
-    EXPECT_EQ(listed.size(), c.pruned ? 0u : 1u);
-    EXPECT_EQ(fs::exists(copy), !c.pruned);
-    EXPECT_EQ(fs::exists(qz::platform::BackupPath(copy)), !c.pruned);
+      const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(folder, 20));
+      EXPECT_EQ(listed.size(), c.pruned ? 0u : 1u);
+      EXPECT_EQ(fs::exists(copy), !c.pruned);
+      EXPECT_EQ(fs::exists(qz::platform::BackupPath(copy)), !c.pruned);
+    }
   }
+}
+
+// A listing without a reader reads a copy in this editor's layout from its
+// two ends: its name and metadata from the beginning, and from its last
+// bytes that it is complete. A copy in any other layout is read whole.
+TEST_F(RecoveryCopiesTest, AListingReadsACopyInTheWritersLayoutFromItsEnds) {
+  const fs::path folder = dir_ / "Autosave";
+  fs::create_directory(folder);
+  CopySpec spec = Spec(dir_ / "Film.vantrel", 1700000000007, 7);
+  spec.leading = true;
+  const std::string text = CopyText(spec);
+  ASSERT_EQ(text.rfind("{\"name\":\"Film\",\"recovery\":{", 0), 0u) << text;
+  // Damaged in the middle, where a listing does not look.
+  std::string damaged = text;
+  const std::size_t middle = damaged.find("\"bins\"");
+  ASSERT_NE(middle, std::string::npos);
+  damaged[middle] = '?';
+  ASSERT_TRUE(WriteFileBytes(folder / "Damaged.vantrel", damaged));
+  // Cut short: its end shows it, and it is not listed.
+  ASSERT_TRUE(WriteFileBytes(folder / "Short.vantrel", text.substr(0, text.size() - 4)));
+  // The same damage in a copy of the older layout is found by reading it whole.
+  spec.leading = false;
+  std::string older = CopyText(spec);
+  older[older.find("\"bins\"")] = '?';
+  ASSERT_TRUE(WriteFileBytes(folder / "Older.vantrel", older));
+
+  const std::vector<RecoveryCopyInfo> listed = Listed(ScanRecoveryCopies(folder, 20));
+  ASSERT_EQ(Names(listed), (std::vector<std::string>{"Damaged.vantrel"}));
+  EXPECT_EQ(listed[0].projectName, u"Film");
+  EXPECT_EQ(listed[0].sourcePath, dir_ / "Film.vantrel");
+  EXPECT_EQ(listed[0].savedAtUtcMilliseconds, 1700000000007);
+  EXPECT_EQ(listed[0].documentRevision, 7u);
+  // A reader reads every copy whole: none is listed, and none was deleted.
+  ReadProject project;
+  EXPECT_TRUE(Listed(ScanRecoveryCopies(folder, 20, StandInReader(&project))).empty());
+  EXPECT_EQ(SortedEntryNames(folder), (std::vector<std::string>{"Damaged.vantrel", "Older.vantrel", "Short.vantrel"}));
 }
 
 TEST_F(RecoveryCopiesTest, CopiesOfNeverSavedProjectsStay) {

@@ -145,7 +145,16 @@ TEST_F(RecoveryCopyWriteTest, ACopyIsTheDocumentWithRecoveryMetadataAndLeavesThe
   Json expected = WriteProjectJson(project_);
   expected.Set(recovery_keys::kRecovery,
                MakeRecoveryMetadata("/videos/Trip.vantrel", info_.savedAtUtcMilliseconds, 42));
-  EXPECT_EQ(ReadFileBytes(info_.path), Json::ToString(expected));
+  // The same document, its name and metadata first (so that a listing of
+  // copies reads only the beginning of each).
+  const std::string text = ReadFileBytes(info_.path);
+  Json read;
+  ASSERT_TRUE(Json::Parse(text, &read));
+  EXPECT_EQ(Json::ToString(read), Json::ToString(expected));
+  const std::string leading =
+      "{\"name\":\"Trip: Day 1/2\",\"recovery\":" + Json::ToString(*Json::Member(&expected, recovery_keys::kRecovery)) +
+      ",";
+  EXPECT_EQ(text.substr(0, leading.size()), leading);
   EXPECT_EQ(SortedEntryNames(folder), (std::vector<std::string>{name}));
 
   // A never-saved project's copy names no source.
