@@ -34,6 +34,7 @@
 #include "project/project.h"
 #include "project/project_document.h"
 #include "project/project_save_lock.h"
+#include "project/recovery_copies.h"
 #include "project/transition_types.h"
 
 // --- counting allocator ------------------------------------------------------
@@ -653,6 +654,50 @@ void BM_ParseProjectFile(benchmark::State& state) {
   }
 }
 
+// Auto Save's pruning after each copy it writes: a scan of the recovery
+// folder without a reader (only the copies' metadata counts), here over 20
+// copies of the project. Nothing is deleted (room for all 20), so every
+// iteration reads the same folder.
+void BM_PruneRecoveryCopies(benchmark::State& state) {
+  constexpr std::size_t kCopies = 20;
+  const BenchProject& built = GetProject(state);
+  Describe(state, built);
+  if (BenchDir().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::filesystem::path folder =
+      BenchDir() / ("Autosave-" + std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)));
+  std::string error;
+  if (!std::filesystem::exists(folder)) {
+    for (std::size_t i = 1; i <= kCopies; ++i) {
+      if (!Succeeded(built.project.WriteRecoveryCopy(folder, i), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+    }
+  }
+  std::size_t listed = 0;
+  const auto scan = [&] {
+    const qz::Result<std::vector<RecoveryCopyInfo>> copies = ScanRecoveryCopies(folder, kCopies);
+    listed = copies ? copies->size() : 0;
+    return Succeeded(copies, &error);
+  };
+  bool scanned = false;
+  const HeapUse use = MeasureHeap([&] { scanned = scan(); });
+  if (!scanned || listed != kCopies) {
+    state.SkipWithError(error.empty() ? "a copy was not listed" : error.c_str());
+    return;
+  }
+  ReportHeap(state, use);
+  for (auto _ : state) {
+    if (!scan()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+}
+
 // 50 x 100 is the reference project (5,000 clips); 500 x 100 is ten times
 // broader, 50 x 1000 ten times longer sequences.
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -677,6 +722,7 @@ BENCHMARK(BM_WriteJsonText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 // write files of about 190 MB.
 BENCHMARK(BM_SaveProject)->Apply(ReferenceSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenProject)->Apply(ReferenceSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PruneRecoveryCopies)->Apply(ReferenceSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseProjectFile)
     ->ArgNames({"sequences", "clips_per_sequence", "arena"})
     ->Args({50, 100, 0})
