@@ -307,8 +307,10 @@ class OwnedTemp {
 
   // A fresh temporary sibling of `finalName` (TempSiblingPath).
   static Result<OwnedTemp> Create(const fs::path& finalName) {
-    // A sweep may take a name between its creation and its lock (it then
-    // removes it): such a name is given up for another.
+    if (std::optional<Result<OwnedTemp>> made = CreateLockedBeforeNamed(finalName)) return std::move(*made);
+    // Where a file cannot be made unnamed, a sweep may take a name between
+    // its creation and its lock (it then removes it): such a name is given
+    // up for another.
     for (int attempt = 0; attempt < 4; ++attempt) {
       OwnedTemp temp;
       temp.path_ = TempSiblingPath(finalName);
@@ -330,6 +332,34 @@ class OwnedTemp {
       return temp;
     }
     return Error{ErrorCode::Busy, kNotWritten};
+  }
+
+  // The file made without a name (O_TMPFILE) and locked, then given its
+  // temporary name: no sweep ever finds it unlocked. None where the file
+  // system (or a missing /proc) does not allow that.
+  static std::optional<Result<OwnedTemp>> CreateLockedBeforeNamed(const fs::path& finalName) {
+    fs::path folder = finalName.parent_path();
+    if (folder.empty()) folder = ".";
+    if (InjectedFileFault(FileCall::Create)) return Result<OwnedTemp>(ErrnoError(ErrorCode::Io, kNotWritten));
+    UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (!fd) {
+      if (errno == ENOENT || errno == ENOTDIR) return Result<OwnedTemp>(ErrnoError(ErrorCode::NotFound, kNotWritten));
+      return std::nullopt;
+    }
+    Result<FileLock> lock = FileLock::Adopt(std::move(fd), std::chrono::milliseconds(0));
+    if (!lock) return std::nullopt;
+    const std::string handle = "/proc/self/fd/" + std::to_string(lock->descriptor());
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      OwnedTemp temp;
+      temp.path_ = TempSiblingPath(finalName);
+      if (temp.path_.empty()) return Result<OwnedTemp>(Error{ErrorCode::InvalidArgument, kNoTempName});
+      if (::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, temp.path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temp.lock_ = std::move(*lock);
+        return Result<OwnedTemp>(std::move(temp));
+      }
+      if (errno != EEXIST) return std::nullopt;
+    }
+    return Result<OwnedTemp>(Error{ErrorCode::Busy, kNotWritten});
   }
 
   // A temporary file someone else made, under the caller's lock.

@@ -220,17 +220,19 @@ TEST_F(AtomicFileTest, ConcurrentSavesOfOneTargetDoNotCollide) {
   constexpr int kThreads = 4;
   constexpr int kWrites = 100;
   std::vector<int> failures(kThreads, 0);
+  std::vector<std::string> why(kThreads);  // the first failure of each thread
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kWrites; ++i) {
         const std::string bytes = "thread " + std::to_string(t) + " write " + std::to_string(i);
-        if (!WriteFileWithBackup(target, std::string_view(bytes)).ok()) ++failures[t];
+        const qz::Status saved = WriteFileWithBackup(target, std::string_view(bytes));
+        if (!saved.ok() && failures[t]++ == 0) why[t] = saved.error().Describe();
       }
     });
   }
   for (std::thread& t : threads) t.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t << ": " << why[t];
   EXPECT_EQ(ReadFileBytes(target).compare(0, 7, "thread "), 0);
   EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"state.json", "state.json.bak"}));
 }
