@@ -1,9 +1,11 @@
-// Saves killed at random moments: a helper program saves JSON documents,
-// a project and recovery copies, and restores a document from its ".bak",
-// in a loop; the test kills it with SIGKILL again and again (seeded, a
-// bounded count) and after each kill checks that every file is one complete
-// generation (the last finished or the one in flight), that every ".bak"
-// parses, and that after the next load no temporary file of ours is left.
+// Saves in other processes. Killed at random moments: a helper program
+// saves JSON documents, a project and recovery copies, and restores a
+// document from its ".bak", in a loop; the test kills it with SIGKILL again
+// and again (seeded, a bounded count) and after each kill checks that every
+// file is one complete generation (the last finished or the one in flight),
+// that every ".bak" parses, and that after the next load no temporary file
+// of ours is left. Side by side: two helpers save one document and one
+// project at the same time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -40,15 +43,18 @@ struct Helper {
   int output = -1;  // the read end of its standard output
 };
 
-Helper Start(const fs::path& folder, std::uint64_t seed) {
+// Starts pn_save_loop: saving until killed, or `saves` times when given.
+Helper Start(const fs::path& folder, std::uint64_t seed, std::optional<int> saves = std::nullopt) {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
   const std::string folderText = folder.native();
   const std::string seedText = std::to_string(seed);
+  const std::string savesText = saves ? std::to_string(*saves) : std::string();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::execl(PN_SAVE_LOOP, PN_SAVE_LOOP, folderText.c_str(), seedText.c_str(), static_cast<char*>(nullptr));
+    ::execl(PN_SAVE_LOOP, PN_SAVE_LOOP, folderText.c_str(), seedText.c_str(),
+            saves ? savesText.c_str() : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(pipeEnds[1]);
@@ -138,6 +144,38 @@ TEST_F(SaveKillTest, NoKillLosesASaveOrLeavesATemporary) {
     }
   }
   EXPECT_GT(reported, 0) << "no save ever finished: the kills came too early";
+}
+
+// Two processes save one document and one project again and again: every
+// document save succeeds, a project save is refused only as changed on disk
+// (the other saved it since; the writer then opens it again), and at the
+// end the files are whole, their ".bak"s parse and no temporary is left.
+TEST_F(SaveKillTest, TwoProcessesSaveOneDocumentAndOneProject) {
+  constexpr int kSaves = 150;
+  Helper writers[2] = {Start(dir_, kSeed, kSaves), Start(dir_, kSeed + 1, kSaves)};
+  for (Helper& writer : writers) {
+    ASSERT_GT(writer.pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer.pid, &status, 0), writer.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : std::string("killed"));
+    EXPECT_EQ(LastFinished(writer.output, 0), kSaves);
+    ::close(writer.output);
+  }
+  Json doc;
+  ASSERT_TRUE(Json::ReadFile(dir_ / "doc.json", &doc, Json::CancelFn(), UINT64_MAX));
+  EXPECT_GE(Generation(doc), 1);
+  for (const char* name : {"doc.json.bak", "Film.vantrel.bak"}) {
+    EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    EXPECT_TRUE(ParsesOrAbsent(dir_ / name)) << name;
+  }
+  Project project;
+  const qz::Result<OpenReport> opened = LoadProjectWithBackup(dir_ / "Film.vantrel", &project);
+  ASSERT_TRUE(opened) << opened.message();
+  EXPECT_FALSE(opened->openedFromBackup);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(qz::platform::IsTempFileName(entry.path())) << entry.path();
+  }
 }
 
 }  // namespace
