@@ -49,6 +49,12 @@ class ProjectFileSafetyTest : public test::ProjectFileTest {
     project.MutableData().modified = true;
     return project;
   }
+  // Changes what a save writes: a save names the project after its file,
+  // so its name would not; the root bin's name does.
+  static void Change(Project& project, std::u16string_view binName) {
+    project.FindMutableBin(project.Bins().front().id)->name = std::u16string(binName);
+    project.MutableData().modified = true;
+  }
 };
 
 // A link at ".bak" is replaced by a real backup; what it pointed to is left
@@ -62,8 +68,9 @@ TEST_F(ProjectFileSafetyTest, ALinkAtTheBackupIsNeverWrittenThrough) {
   fs::remove(qz::platform::BackupPath(path));
   fs::create_symlink(victim, qz::platform::BackupPath(path));
   const std::string first = ReadFileBytes(path);
-  project.MutableData().name = u"Changed";
+  Change(project, u"Changed");
   ASSERT_TRUE(project.Save(path));
+  ASSERT_NE(ReadFileBytes(path), first);
   EXPECT_EQ(ReadFileBytes(victim), test::ProjectText("Other"));
   EXPECT_FALSE(fs::is_symlink(qz::platform::BackupPath(path)));
   EXPECT_EQ(ReadFileBytes(qz::platform::BackupPath(path)), first);
@@ -143,9 +150,10 @@ TEST_F(ProjectFileSafetyTest, AFullDiskAtAnyCallLosesNothing) {
     const fs::path path = dir_ / "Film.vantrel";
     Project project = Named(u"Film");
     ASSERT_TRUE(project.Save(path));
-    project.MutableData().name = u"Second";
+    Change(project, u"Second");
     ASSERT_TRUE(project.Save(path));
-    project.MutableData().name = u"Third";
+    const std::string second = ReadFileBytes(path);
+    Change(project, u"Third");
     calls = 0;
     failAt = at;
     const qz::platform::FileFaultHook previous = qz::platform::SetFileFaultHook(hook);
@@ -157,6 +165,9 @@ TEST_F(ProjectFileSafetyTest, AFullDiskAtAnyCallLosesNothing) {
     EXPECT_EQ(SortedEntryNames(dir_), (std::vector<std::string>{"Film.vantrel", "Film.vantrel.bak"}));
     if (saved) {
       EXPECT_EQ(project.GetData().name, u"Film");  // the name follows the file
+      EXPECT_NE(ReadFileBytes(path), second);
+    } else {
+      EXPECT_TRUE(ReadFileBytes(path) == second || ReadFileBytes(qz::platform::BackupPath(path)) == second);
     }
     if (calls < at) {
       EXPECT_TRUE(saved) << saved.message();
@@ -178,6 +189,7 @@ TEST_F(ProjectFileSafetyTest, EditingWhileTheWorkerSaves) {
     project.MutableData().name = u"Film " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
     project.MutableData().modified = true;
     project.DetachBins();
+    Change(project, u"Bin " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)));
     if (i % 50 == 0) queue.TakeCompleted();
   }
   queue.WaitIdle();
