@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -53,6 +54,9 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 // Longer "extensions" are part of the name: a temporary name must keep room
 // for some of the stem.
 constexpr std::size_t kMaxTempExtensionBytes = 64;
+
+// What the name of a copy kept of a damaged file ends with.
+constexpr std::string_view kUnreadableSuffix = ".unreadable";
 
 std::atomic<std::uint64_t> g_tempCounter{0};
 std::atomic<std::int64_t> g_probeCounter{0};
@@ -263,6 +267,11 @@ fs::path TempSiblingPath(const fs::path& target) {
 }
 
 fs::path BackupPath(const fs::path& target) { return AppendToPath(target, ".bak"); }
+
+fs::path UnreadableCopyPath(const fs::path& path, int n) {
+  if (n == 0) return AppendToPath(path, kUnreadableSuffix);
+  return AppendToPath(path, std::string(kUnreadableSuffix) + "-" + std::to_string(n + 1));
+}
 
 fs::path AppendToPath(const fs::path& path, std::string_view text) {
   std::string s = path.native();
@@ -761,9 +770,28 @@ bool IsRestoreTempOf(const std::string& name, const std::string& targetName) {
   return true;
 }
 
+// ".unreadable" or ".unreadable-<digits>" (`UnreadableCopyPath`).
+bool IsUnreadableCopySuffix(std::string_view suffix) {
+  if (suffix.substr(0, kUnreadableSuffix.size()) != kUnreadableSuffix) return false;
+  suffix.remove_prefix(kUnreadableSuffix.size());
+  if (suffix.empty()) return true;
+  if (suffix.size() < 2 || suffix.front() != '-') return false;
+  return std::all_of(suffix.begin() + 1, suffix.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A temporary of a copy kept of the damaged target or of its damaged backup.
+bool IsUnreadableCopyTempOf(const fs::path& entry, const fs::path& target) {
+  const std::string name = entry.filename().native();
+  const std::string_view suffix = SplitForTemp(name).extension;
+  if (!IsUnreadableCopySuffix(suffix)) return false;
+  return IsTempSiblingOf(entry, AppendToPath(target, suffix)) ||
+         IsTempSiblingOf(entry, AppendToPath(BackupPath(target), suffix));
+}
+
 bool IsTemporaryOf(const fs::path& entry, const fs::path& target) {
   return IsTempSiblingOf(entry, target) || IsTempSiblingOf(entry, BackupPath(target)) ||
-         IsRestoreTempOf(entry.filename().native(), target.filename().native());
+         IsRestoreTempOf(entry.filename().native(), target.filename().native()) ||
+         IsUnreadableCopyTempOf(entry, target);
 }
 
 void SweepFolder(const fs::path& folder, const std::function<bool(const fs::path&)>& ours, std::int64_t& removed) {

@@ -126,6 +126,11 @@ using ReplaceCheck = std::function<Status(const std::filesystem::path& resolvedT
 // The target with ".bak" appended to its last element.
 std::filesystem::path BackupPath(const std::filesystem::path& target);
 
+// The n-th name (from 0) for a copy kept of the damaged file `path`:
+// ".unreadable" appended to its last element, then ".unreadable-2",
+// ".unreadable-3", ...
+std::filesystem::path UnreadableCopyPath(const std::filesystem::path& path, int n);
+
 // The path with `text` (UTF-8) appended to its last element, no separator.
 std::filesystem::path AppendToPath(const std::filesystem::path& path, std::string_view text);
 
@@ -133,7 +138,8 @@ std::filesystem::path AppendToPath(const std::filesystem::path& path, std::strin
 [[nodiscard]] Status RemoveFileIfPresent(const std::filesystem::path& path);
 
 // Removes leftovers of interrupted writes of `target` (every temporary this
-// layer makes for it: of the target, of its backup, and the older
+// layer makes for it: of the target, of its backup, of the copies kept of
+// either when damaged (`UnreadableCopyPath`), and the older
 // "<name>.recovery-<hex>.tmp" restores), beside the target and beside the
 // file it links to, each with `RemoveIfAbandoned`. Returns the number
 // removed.

@@ -78,12 +78,7 @@ bool KeepUnreadableCopy(const fs::path& path) {
   // A later incident with other bytes gets a name of its own, so that no
   // damaged version is lost; a name is claimed only by a complete copy.
   const Result<fs::path> kept = CopyFileToFreeName(
-      path,
-      [&path](int n) {
-        if (n == 0) return AppendToPath(path, ".unreadable");
-        return AppendToPath(path, ".unreadable-" + std::to_string(n + 1));
-      },
-      kMaxUnreadableCopies);
+      path, [&path](int n) { return UnreadableCopyPath(path, n); }, kMaxUnreadableCopies);
   return kept.ok();
 }
 

@@ -245,7 +245,14 @@ TEST_F(FileSafetyTest, ALoadSaysWhenNothingCouldBeRestored) {
 // The temporaries a killed writer leaves, of every kind, go with the next
 // load or save; those of a writer still running (it holds their lock) stay.
 TEST_F(FileSafetyTest, LoadsAndSavesSweepWhatDeadWritersLeft) {
-  const char* leftovers[] = {"doc.tmp-0a1b2c3d4.json", "doc.json.tmp-0a1b2c3d5.bak", "doc.json.recovery-0a1b2c3d6.tmp"};
+  // Temporaries of the document, of its backup, of an older restore, and of
+  // the copies kept of a damaged document or a damaged backup.
+  const char* leftovers[] = {"doc.tmp-0a1b2c3d4.json",
+                             "doc.json.tmp-0a1b2c3d5.bak",
+                             "doc.json.recovery-0a1b2c3d6.tmp",
+                             "doc.json.tmp-0a1b2c3d9.unreadable",
+                             "doc.json.tmp-0a1b2c3da.unreadable-2",
+                             "doc.json.bak.tmp-0a1b2c3db.unreadable"};
   for (const bool save : {false, true}) {
     for (const std::string& name : SortedEntryNames(dir_)) fs::remove(dir_ / name);
     ASSERT_TRUE(Json::WriteFile(Doc(), Doc(1), 0));
@@ -255,7 +262,10 @@ TEST_F(FileSafetyTest, LoadsAndSavesSweepWhatDeadWritersLeft) {
         FileLock::Adopt(UniqueFd(::open((dir_ / "doc.tmp-0a1b2c3d7.json").c_str(), O_RDONLY | O_CLOEXEC)),
                         std::chrono::milliseconds(0));
     ASSERT_TRUE(running);
+    // Not ours to take: another file's temporary, and a name no copy of ours
+    // has.
     ASSERT_TRUE(WriteFileBytes(dir_ / "other.tmp-0a1b2c3d8.json", "not ours to take"));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "doc.json.tmp-0a1b2c3dc.notes", "not ours to take"));
     if (save) {
       ASSERT_TRUE(Json::WriteFile(Doc(), Doc(2), 0));
     } else {
@@ -263,7 +273,8 @@ TEST_F(FileSafetyTest, LoadsAndSavesSweepWhatDeadWritersLeft) {
       EXPECT_EQ(ReadJsonDocument(Doc(), &out, JsonUsabilityFn(), Json::CancelFn(), kAnySize).outcome,
                 JsonDocumentOutcome::Loaded);
     }
-    std::vector<std::string> want = {"doc.json", "doc.tmp-0a1b2c3d7.json", "other.tmp-0a1b2c3d8.json"};
+    std::vector<std::string> want = {"doc.json", "doc.json.tmp-0a1b2c3dc.notes", "doc.tmp-0a1b2c3d7.json",
+                                     "other.tmp-0a1b2c3d8.json"};
     if (save) want.insert(want.begin() + 1, "doc.json.bak");
     EXPECT_EQ(SortedEntryNames(dir_), want) << (save ? "save" : "load");
   }
