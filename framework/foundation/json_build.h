@@ -56,5 +56,9 @@ using JsonTextSink = std::function<bool(std::string_view piece)>;
 // False when the sink stopped the writing.
 [[nodiscard]] bool WriteJsonText(const Json& value, const JsonTextSink& sink,
                                  std::size_t pieceBytes = std::size_t{1} << 20);
+// The same, and `notFinite` tells whether the value held a number that is not
+// finite (a NaN or an infinity has no JSON form: it is written as 0), so that
+// a writer that must not store a wrong number needs no walk of its own.
+[[nodiscard]] bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t pieceBytes, bool& notFinite);
 
 }  // namespace qz::platform

@@ -73,6 +73,9 @@ class JsonWriter {
     return std::move(out_);
   }
 
+  // Whether a number that is not finite was written (as 0).
+  bool notFinite() const { return notFinite_; }
+
   // Empties a value without releasing its blocks (the arena takes them back).
   static void Forget(Json& value) noexcept { value.Clear(); }
 
@@ -103,11 +106,13 @@ class JsonWriter {
         break;
       case Kind::Double:
         // Shortest text that reads back as the same double; not-finite
-        // values have no JSON form and are written as 0.
-        if (std::isfinite(v.d_))
+        // values have no JSON form and are written as 0 (and counted).
+        if (std::isfinite(v.d_)) {
           p_ = std::to_chars(p_, p_ + 32, v.d_).ptr;
-        else
+        } else {
           *p_++ = '0';
+          notFinite_ = true;
+        }
         break;
       case Kind::String:
         WriteString(v);
@@ -288,6 +293,7 @@ class JsonWriter {
   // The sink refused a piece: the walk goes on (a failure is rare) but no
   // further piece is handed out.
   bool stopped_ = false;
+  bool notFinite_ = false;
 };
 
 std::string Json::ToString(const Json& value, int indent) {
@@ -302,9 +308,15 @@ void JsonBuildArena::Recycle(Json& value) noexcept {
 }
 
 bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t pieceBytes) {
+  bool notFinite = false;
+  return WriteJsonText(value, sink, pieceBytes, notFinite);
+}
+
+bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t pieceBytes, bool& notFinite) {
   if (!sink) return false;
   JsonWriter writer(sink, pieceBytes);
   writer.Write(value, 0);
+  notFinite = writer.notFinite();
   return writer.FinishPieces();
 }
 

@@ -24,7 +24,6 @@
 #include "foundation/utf.h"
 #include "project/bin.h"
 #include "project/caption_style_document.h"
-#include "project/finite_numbers.h"
 #include "project/graphic_document.h"
 #include "project/media_item.h"
 #include "project/project.h"
@@ -72,18 +71,22 @@ class PieceBuffer {
     }
     buffer_.append(text);
   }
-  // A value's compact text, gathered through the writer's small window.
+  // A value's compact text, gathered through the writer's small window. A
+  // value holding a number with no document form (NaN, an infinity) stops
+  // the text: it is never stored as another number.
   void AppendValue(const Json& value) {
     if (!ok_) return;
+    bool notFinite = false;
     if (!qz::platform::WriteJsonText(
             value,
             [this](std::string_view piece) {
               Append(piece);
               return ok_;
             },
-            kWriterWindow)) {
+            kWriterWindow, notFinite)) {
       ok_ = false;
     }
+    if (notFinite) RefuseNotFinite();
   }
   bool Finish() {
     Flush();
@@ -116,9 +119,7 @@ struct RootMember {
 
 // An array of records, each built, written and dropped in turn. A record's
 // tree is all that lives in the arena while it is written, so dropping it
-// frees the whole arena for the next one at once. A record holding a number
-// with no document form (NaN, an infinity) stops the text: it is never
-// written as another number.
+// frees the whole arena for the next one at once.
 template <typename Range, typename Writer>
 void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const Range& records, Writer&& writeOne) {
   out.Append("[");
@@ -127,11 +128,6 @@ void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const 
     if (!first) out.Append(",");
     first = false;
     Json tree = writeOne(record);
-    if (!JsonNumbersFinite(tree)) {
-      out.RefuseNotFinite();
-      arena.Recycle(tree);
-      return;
-    }
     out.AppendValue(tree);
     arena.Recycle(tree);
   }
@@ -141,7 +137,7 @@ void AppendRecords(PieceBuffer& out, qz::platform::JsonBuildArena& arena, const 
 // The project document (WriteProjectJson's members in its order of keys),
 // with `extraKey` and `extra` as one more root member when `extra` is given
 // (then "name" and that member come first).
-// False when the sink stopped it or, with `notFinite` set, when a record
+// False when the sink stopped it or, with `notFinite` set, when a value
 // holds a number that is not finite.
 bool WriteProjectDocumentText(const Project& project, std::string_view extraKey, const Json* extra,
                               const DocumentTextSink& sink, bool& notFinite) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,44 @@ TEST(JsonBuildText, ASinkThatRefusesStopsTheWriting) {
       256));
   EXPECT_EQ(calls, 3);
   EXPECT_FALSE(WriteJsonText(doc, JsonTextSink()));
+}
+
+// A number with no JSON form is told apart, wherever it lies in the value,
+// so that a writer that must not store it as 0 can refuse the text.
+TEST(JsonBuildText, ANumberThatIsNotFiniteIsTold) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    Json value;
+    bool notFinite;
+  };
+  Json deep = SampleDocument(20);
+  Json inner = Json::Object();
+  inner.Set("x", Json(-inf));
+  Json list = Json::Array();
+  list.PushBack(Json(1.5));
+  list.PushBack(std::move(inner));
+  deep.Set("zz", std::move(list));
+  const Case cases[] = {
+      {"finite document", SampleDocument(20), false},
+      {"finite extremes", Json(std::numeric_limits<double>::max()), false},
+      {"NaN alone", Json(std::numeric_limits<double>::quiet_NaN()), true},
+      {"infinity deep in the last member", std::move(deep), true},
+  };
+  for (const Case& c : cases) {
+    bool notFinite = !c.notFinite;
+    std::string text;
+    EXPECT_TRUE(WriteJsonText(
+        c.value,
+        [&](std::string_view piece) {
+          text.append(piece);
+          return true;
+        },
+        64, notFinite))
+        << c.name;
+    EXPECT_EQ(notFinite, c.notFinite) << c.name;
+    EXPECT_EQ(text, Json::ToString(c.value)) << c.name;
+  }
 }
 
 TEST(JsonBuildArena, DocumentsBuiltInAnArenaEqualHeapOnes) {
