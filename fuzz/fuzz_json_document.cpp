@@ -5,39 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/json.h"
 #include "foundation/json_document.h"
+#include "fuzz_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qz::fuzz::ReadBytes;
+using qz::fuzz::WriteBytes;
 using qz::platform::Json;
 using qz::platform::JsonDocumentOutcome;
 
-// A private folder under $TMPDIR (scripts/test gives each run its own).
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qz-fuzz-doc-XXXXXX";
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) std::abort();
-    return fs::path(made);
-  }();
+  static const fs::path folder = qz::fuzz::MakePrivateFolder("qz-fuzz-doc");
   return folder;
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace

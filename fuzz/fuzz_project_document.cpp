@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "foundation/atomic_file.h"
 #include "foundation/json.h"
+#include "fuzz_files.h"
 #include "project/project.h"
 #include "project/project_document.h"
 
@@ -23,31 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using pn::project::Project;
+using qz::fuzz::ReadBytes;
+using qz::fuzz::WriteBytes;
 using qz::platform::Json;
 
 constexpr std::string_view kDefaultBackup =
     R"({"bins":[{"id":1,"name":"Project"}],"media":[],"name":"Backup","sequences":[],"version":15})";
 
-// A private folder under $TMPDIR (scripts/test gives each run its own).
 const fs::path& Folder() {
-  static const fs::path folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qz-fuzz-project-XXXXXX";
-    const char* made = ::mkdtemp(pattern.data());
-    if (!made) std::abort();
-    return fs::path(made);
-  }();
+  static const fs::path folder = qz::fuzz::MakePrivateFolder("qz-fuzz-project");
   return folder;
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
