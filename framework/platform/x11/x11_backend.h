@@ -14,7 +14,8 @@ namespace qz::platform {
 
 // Prepares Xlib for several UI threads (XInitThreads, once per process)
 // and makes the X11 display every UI thread's display (a thread without a
-// reachable X server has none: its windows cannot be created). Call it
+// reachable X server has none: its windows cannot be created), and the X11
+// clipboard the process's clipboard (x11_clipboard.h). Call it
 // before any thread or library touches Xlib.
 void InstallX11Backend();
 

@@ -15,6 +15,7 @@
 #include "foundation/utf.h"
 #include "platform/test_messages.h"
 #include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_clipboard.h"
 #include "platform/x11/x11_test_messages.h"
 // Xlib last.
 #include <X11/extensions/Xrandr.h>
@@ -61,6 +62,7 @@ ui::PixelRect ScreenRect(Display* display) {
 
 void InstallX11Backend() {
   InitializeXThreads();
+  InstallX11Clipboard();
   InstallNativeDisplayFactory([]() -> std::unique_ptr<NativeDisplay> {
     X11Thread* x11 = ThreadX11();
     if (!x11) return nullptr;

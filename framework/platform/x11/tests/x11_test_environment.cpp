@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gpu/gpu_text_coverage.h"
+#include "platform/clipboard.h"
 #include "platform/native_display.h"
 #include "platform/window_graphics.h"
 #include "platform/x11/x11_backend.h"
@@ -19,7 +20,10 @@ class X11Environment : public testing::Environment {
     [[maybe_unused]] const bool installed = qz::platform::InstallWindowGraphics(
         {nullptr, [] { return std::make_unique<qz::ui::render::GpuTextCoverage>(); }});
   }
-  void TearDown() override { qz::platform::InstallNativeDisplayFactory(nullptr); }
+  void TearDown() override {
+    qz::platform::InstallNativeDisplayFactory(nullptr);
+    qz::platform::InstallClipboardService(nullptr);
+  }
 };
 
 [[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new X11Environment);
