@@ -15,6 +15,7 @@
 #include "foundation/app_folders.h"
 #include "platform/loop_waker.h"
 #include "platform/native_display.h"
+#include "platform/system/crash_reporter.h"
 #include "platform/top_level_window.h"
 #include "platform/window_snapshot.h"
 #include "platform/window_statistics.h"
@@ -131,6 +132,8 @@ MessageLoop::MessageLoop() {
   lastFrame_ = start;
   for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) inputSum_ += window->InputCounter();
   motionWasActive_ = ActiveMotionCount() > 0;
+  // A test crash planned on this thread comes with a message to take.
+  platform::SetCrashTestWaker([waker = platform::ThreadLoopWaker()] { (void)waker->Signal(); });
 }
 
 MessageLoop::~MessageLoop() {
@@ -197,6 +200,7 @@ bool MessageLoop::DispatchOne() {
   const std::int64_t peekStart = testMode_ ? NowNs() : 0;
   Pending next = Peek();
   if (testMode_) RecordLoopMetric("message_pump_peek_max_ms", NowNs() - peekStart);
+  if (next.kind != Pending::Kind::None) platform::RunDueCrashTest();
   if (next.kind == Pending::Kind::None) return false;
   const std::int64_t dispatchStart = testMode_ ? NowNs() : 0;
   int number = 0;
