@@ -116,6 +116,7 @@ void InstallCrashReporter(CrashReporterOptions options) {
     state.systemText = std::move(systemText);
     state.optionsApplied = true;
     state.uiThreadId = CurrentCrashThreadId();
+    PublishCrashReporterSnapshot(state);
     if (state.handlersInstalled) return;
     state.handlersInstalled = true;
     folder = state.crashFolder;
@@ -126,6 +127,14 @@ void InstallCrashReporter(CrashReporterOptions options) {
   (void)PruneCrashReports(folder, keep);  // what is left stays; reports still go in
   InstallFatalErrorHandlers();
   ScheduleCrashTest();
+}
+
+void PublishCrashReporterSnapshot(CrashReporterState& state) {
+  auto snapshot = std::make_unique<const CrashReporterSnapshot>(CrashReporterSnapshot{
+      state.appName, state.version, state.build, state.edition, state.helpLink, state.crashFolder, state.logFile,
+      state.showDialog, state.optionsApplied, state.startWallTime, state.startSteadyTime, state.systemText});
+  state.snapshot = snapshot.get();
+  state.snapshots.push_back(std::move(snapshot));
 }
 
 void SetCrashFact(std::u16string_view key, std::u16string_view value) {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -49,6 +50,19 @@ using CrashReportSectionProviderFn = std::function<std::vector<CrashReportSectio
 inline constexpr std::size_t kMaxCrashFacts = 32;
 inline constexpr std::size_t kMaxRecentLogLines = 48;
 
+// The applied options as the crash path reads them: an immutable copy
+// published at every apply, read without the lock (a crash may come while
+// another thread holds it or is half-way through an apply).
+struct CrashReporterSnapshot {
+  std::u16string appName, version, build, edition, helpLink;
+  std::filesystem::path crashFolder, logFile;
+  bool showDialog = true;
+  bool optionsApplied = false;
+  std::int64_t startWallTime = 0;
+  std::int64_t startSteadyTime = 0;
+  std::u16string systemText;
+};
+
 struct CrashReporterState {
   std::mutex mutex;  // guards every field but crashOwner
   std::u16string appName, version, build, edition, helpLink;
@@ -66,7 +80,15 @@ struct CrashReporterState {
   CrashReportSectionProviderFn sectionProvider;
   std::uint64_t uiThreadId = 0;
   std::atomic<std::uint64_t> crashOwner{0};  // the thread reporting a crash; 0 while none
+  // The latest published snapshot (null before the first apply); every
+  // snapshot is kept until exit, so a reader's pointer stays valid.
+  std::atomic<const CrashReporterSnapshot*> snapshot{nullptr};
+  std::vector<std::unique_ptr<const CrashReporterSnapshot>> snapshots;
 };
+
+// Publishes the state's current options as the crash path's snapshot.
+// Called with the state's lock held.
+void PublishCrashReporterSnapshot(CrashReporterState& state);
 
 // The state, made on first use and never destroyed.
 [[nodiscard]] CrashReporterState& CrashReporterStateInstance();
