@@ -1,16 +1,28 @@
 #include "platform/system/crash_handlers.h"
 
 #include <cxxabi.h>
+#include <dlfcn.h>
+#include <elfutils/libdwfl.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 #include <typeinfo>
 
+#include "foundation/file_io.h"
 #include "foundation/utf.h"
+#include "platform/system/crash_files.h"
+#include "platform/system/crash_report_text.h"
 #include "platform/system/crash_reporter.h"
 
 namespace qz::platform {
@@ -58,9 +70,9 @@ void WriteCrashLine(const char* kind, const char* details) {
   ::sigaction(signal, &fallback, nullptr);
   ::raise(signal);
   // The signal is blocked while its handler runs: it arrives as the handler
-  // returns, before the faulting instruction could run again. A signal that
-  // cannot be delivered (SIGABRT raised with it blocked elsewhere) ends the
-  // process here.
+  // returns, before the faulting instruction could run again. Elsewhere it
+  // may still be blocked: unblock it, and end the process if even that
+  // leaves it undelivered.
   ::sigset_t unblock;
   ::sigemptyset(&unblock);
   ::sigaddset(&unblock, signal);
@@ -68,7 +80,55 @@ void WriteCrashLine(const char* kind, const char* details) {
   ::_exit(128 + signal);
 }
 
-void OnFatalSignal(int signal, siginfo_t* info, void*) {
+// What the handler saves for the report thread: plain data in static
+// storage, written before the thread is woken.
+constexpr int kMaxFrames = 64;
+// How long a handler waits for the report before it dies anyway: a report
+// thread stuck on a lock the crashed thread held must not hang the crash.
+constexpr int kReportWatchdogMs = 10000;
+
+struct RawCrash {
+  char kind[160];
+  char details[640];
+  std::uint64_t threadId;
+  void* frames[kMaxFrames];
+  int frameCount;
+  int skipFrames;  // the handler's own frames
+  bool haveContext;
+  ucontext_t context;
+};
+RawCrash gRaw;
+int gWakePipe[2] = {-1, -1};
+int gDonePipe[2] = {-1, -1};
+
+// Hands the saved crash to the report thread and waits for it, at most the
+// watchdog's time; false when no report came.
+bool ReportAndWait() {
+  if (gWakePipe[1] < 0) return false;
+  const char wake = 1;
+  if (::write(gWakePipe[1], &wake, 1) != 1) return false;
+  pollfd done{gDonePipe[0], POLLIN, 0};
+  int ready = -1;
+  do {
+    ready = ::poll(&done, 1, kReportWatchdogMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready == 1;
+}
+
+__attribute__((noinline)) void SaveCrash(const char* kind, const char* details, int skipFrames, const void* context) {
+  gRaw.kind[0] = gRaw.details[0] = '\0';
+  Append(gRaw.kind, sizeof gRaw.kind, kind);
+  Append(gRaw.details, sizeof gRaw.details, details);
+  gRaw.threadId = CurrentCrashThreadId();
+  // backtrace was run once at installation, so its unwinder is loaded and
+  // it does not allocate here.
+  gRaw.frameCount = ::backtrace(gRaw.frames, kMaxFrames);
+  gRaw.skipFrames = skipFrames;
+  gRaw.haveContext = context != nullptr;
+  if (context) std::memcpy(&gRaw.context, context, sizeof gRaw.context);
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   if (!ClaimCrashHandling(CurrentCrashThreadId())) DieBySignal(signal);  // crashed while reporting
   const FatalSignalName name = NameOfFatalSignal(signal);
@@ -79,7 +139,8 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
     Append(details, sizeof details, "address ");
     AppendHex(details, sizeof details, reinterpret_cast<std::uintptr_t>(info ? info->si_addr : nullptr));
   }
-  WriteCrashLine(name.kind, details);
+  SaveCrash(name.kind, details, 3, context);  // SaveCrash, this handler and the signal frame
+  if (!ReportAndWait()) WriteCrashLine(name.kind, details);
   errno = savedErrno;
   DieBySignal(signal);
 }
@@ -87,9 +148,163 @@ void OnFatalSignal(int signal, siginfo_t* info, void*) {
 void OnTerminate() {
   if (ClaimCrashHandling(CurrentCrashThreadId())) {
     const TerminateReason reason = DescribeTerminate();
-    WriteCrashLine(reason.kind.c_str(), reason.details.c_str());
+    SaveCrash(reason.kind.c_str(), reason.details.c_str(), 2, nullptr);  // SaveCrash and this handler
+    if (!ReportAndWait()) WriteCrashLine(reason.kind.c_str(), reason.details.c_str());
   }
   DieBySignal(SIGABRT);
+}
+
+// ---- The report thread: started at installation, it sleeps until a
+// handler wakes it, then symbolises the stack and writes the files.
+
+std::u16string Hex(std::uintptr_t value) {
+  char text[24] = "";
+  AppendHex(text, sizeof text, value);
+  return Utf8ToWide(text);
+}
+
+// Names code addresses from the process's modules and their debug
+// information (libdw): "function + 0x1a (file.cpp:123)".
+class Symbolizer {
+ public:
+  Symbolizer() {
+    static char* debuginfoPath = nullptr;
+    static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo, nullptr,
+                                             &debuginfoPath};
+    dwfl_ = dwfl_begin(&callbacks);
+    if (dwfl_ && (dwfl_linux_proc_report(dwfl_, ::getpid()) != 0 || dwfl_report_end(dwfl_, nullptr, nullptr) != 0)) {
+      dwfl_end(dwfl_);
+      dwfl_ = nullptr;
+    }
+  }
+  ~Symbolizer() {
+    if (dwfl_) dwfl_end(dwfl_);
+  }
+  Symbolizer(const Symbolizer&) = delete;
+  Symbolizer& operator=(const Symbolizer&) = delete;
+
+  // Empty when the address lies in no known function.
+  std::string Describe(std::uintptr_t address) const {
+    if (!dwfl_) return {};
+    Dwfl_Module* module = dwfl_addrmodule(dwfl_, address);
+    if (!module) return {};
+    GElf_Off offset = 0;
+    GElf_Sym symbol{};
+    const char* name = dwfl_module_addrinfo(module, address, &offset, &symbol, nullptr, nullptr, nullptr);
+    if (!name) return {};
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string text = status == 0 && readable ? readable : name;
+    std::free(readable);
+    char hex[24];
+    const auto end = std::to_chars(hex, hex + sizeof hex, static_cast<std::uint64_t>(offset), 16).ptr;
+    text += " + 0x" + std::string(hex, end);
+    if (Dwfl_Line* line = dwfl_module_getsrc(module, address)) {
+      int lineNumber = 0;
+      if (const char* file = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)) {
+        text += " (" + std::filesystem::path(file).filename().string() + ":" + std::to_string(lineNumber) + ")";
+      }
+    }
+    return text;
+  }
+
+ private:
+  Dwfl* dwfl_ = nullptr;
+};
+
+// The frames, symbolised where debug information allows ("function + 0x1a
+// (file.cpp:123) in module", else "module(+offset) [address]"), and the
+// modules they lie in, in order of first appearance.
+void DescribeFrames(CrashInfo& info) {
+  const int first = std::min(gRaw.skipFrames, gRaw.frameCount);
+  const int count = gRaw.frameCount - first;
+  if (count <= 0) return;
+  const Symbolizer symbolizer;
+  char** symbols = ::backtrace_symbols(gRaw.frames + first, count);
+  for (int i = 0; i < count; ++i) {
+    const auto address = reinterpret_cast<std::uintptr_t>(gRaw.frames[first + i]);
+    // A return address points after its call: look up the call itself,
+    // except in the faulting frame of a signal.
+    const bool faulting = i == 0 && gRaw.haveContext;
+    std::string text = symbolizer.Describe(faulting ? address : address - 1);
+    Dl_info where{};
+    const bool known = ::dladdr(gRaw.frames[first + i], &where) && where.dli_fname;
+    if (!text.empty() && known)
+      text += std::string(" in ") + std::filesystem::path(where.dli_fname).filename().string();
+    if (text.empty()) text = symbols ? symbols[i] : std::string();
+    info.stack.push_back(text.empty() ? Hex(address) : Utf8ToWide(text));
+    if (known) {
+      std::u16string module =
+          Utf8ToWide(where.dli_fname) + u" at " + Hex(reinterpret_cast<std::uintptr_t>(where.dli_fbase));
+      if (std::find(info.modules.begin(), info.modules.end(), module) == info.modules.end()) {
+        info.modules.push_back(std::move(module));
+      }
+    }
+  }
+  if (!info.stack.empty()) info.location = info.stack.front();
+  std::free(symbols);
+}
+
+void AppendLine(std::string& out, std::string_view label, std::uint64_t value) {
+  char text[24] = "";
+  AppendHex(text, sizeof text, value);
+  out.append("  ").append(label).append(": ").append(text).push_back('\n');
+}
+
+// The ".dmp" companion: registers, the raw stack, the threads and the
+// mappings of the process, as text.
+std::string DumpText() {
+  std::string out = "Crash dump\n\nRegisters\n";
+#if defined(__x86_64__)
+  if (gRaw.haveContext) {
+    static constexpr std::pair<const char*, int> kRegisters[] = {
+        {"RIP", REG_RIP}, {"RSP", REG_RSP}, {"RBP", REG_RBP}, {"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX},
+        {"RDX", REG_RDX}, {"RSI", REG_RSI}, {"RDI", REG_RDI}, {"R8", REG_R8},   {"R9", REG_R9},   {"R10", REG_R10},
+        {"R11", REG_R11}, {"R12", REG_R12}, {"R13", REG_R13}, {"R14", REG_R14}, {"R15", REG_R15}, {"EFL", REG_EFL}};
+    for (const auto& [name, index] : kRegisters) {
+      AppendLine(out, name, static_cast<std::uint64_t>(gRaw.context.uc_mcontext.gregs[index]));
+    }
+  }
+#endif
+  if (!gRaw.haveContext) out += "  (not captured)\n";
+  out += "\nStack\n";
+  for (int i = 0; i < gRaw.frameCount; ++i)
+    AppendLine(out, std::to_string(i), reinterpret_cast<std::uintptr_t>(gRaw.frames[i]));
+  out += "\nThreads\n";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+    Result<std::string> name = ReadWholeFile(it->path() / "comm", 4096);
+    std::string comm = name ? name.value() : std::string();
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    out += "  " + it->path().filename().string() + " " + comm + "\n";
+  }
+  out += "\nMappings\n";
+  Result<std::string> maps = ReadWholeFile("/proc/self/maps", 4 << 20);
+  if (maps) out += maps.value();
+  return out;
+}
+
+void WriteReportFiles() {
+  CrashInfo info;
+  info.kind = Utf8ToWide(gRaw.kind);
+  info.details = Utf8ToWide(gRaw.details);
+  info.threadId = gRaw.threadId;
+  DescribeFrames(info);
+  const std::filesystem::path dump = CrashFilePath("dmp");
+  if (WriteCrashReportFile(dump, Utf8ToWide(DumpText()))) info.attachmentFiles.push_back(Utf8ToWide(dump.string()));
+  (void)info.WriteReport();  // a failed write is told on standard error
+}
+
+void RunReportThread() {
+  for (;;) {
+    char wake = 0;
+    const ssize_t n = ::read(gWakePipe[0], &wake, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n != 1) return;
+    WriteReportFiles();
+    const char done = 1;
+    (void)!::write(gDonePipe[1], &done, 1);
+  }
 }
 
 }  // namespace
@@ -139,6 +354,15 @@ void InstallFatalErrorHandlers() {
       std::lock_guard lock(state.mutex);
       gAppName[0] = '\0';
       Append(gAppName, sizeof gAppName, WideToUtf8(state.appName).c_str());
+    }
+    // Loads the unwinder now: the first backtrace may allocate, later ones
+    // (in a handler) do not.
+    void* primer[4];
+    (void)::backtrace(primer, 4);
+    // Should the report thread itself crash, its claim parks it and the
+    // handler's watchdog ends the wait.
+    if (::pipe2(gWakePipe, O_CLOEXEC) == 0 && ::pipe2(gDonePipe, O_CLOEXEC) == 0) {
+      std::thread(RunReportThread).detach();
     }
     stack_t stack{};
     stack.ss_sp = gAlternateStack;

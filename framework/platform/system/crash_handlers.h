@@ -3,10 +3,15 @@
 // SIGFPE and SIGABRT on an alternate stack, and a terminate handler
 // (uncaught exceptions, pure virtual calls). A handler claims the crash
 // (one thread reports, later ones wait), names it from a signal table,
-// tells standard error "<app> crashed: <kind>, <details>", then restores
-// the default action and raises the signal again: the process dies by the
-// signal, never by returning into the faulting instruction. The signal
-// handler does only async-signal-safe work.
+// saves the registers and the raw stack (backtrace, primed at installation)
+// and wakes the report thread started at installation, which symbolises the
+// stack and writes the ".log" report and its ".dmp" companion (registers,
+// stack, threads, mappings as text) under one stem. The handler waits for
+// it at most ten seconds (a watchdog: the report thread may block on a lock
+// the crashed thread held), then restores the default action and raises the
+// signal again: the process dies by the signal, never by returning into the
+// faulting instruction. The signal handler does only async-signal-safe
+// work.
 #include <cstdint>
 #include <string>
 

@@ -24,6 +24,11 @@ struct CrashInfo {
   std::uint64_t threadId = 0;           // 0: the thread that writes the report
   bool uiThread = false;
   std::vector<std::u16string> attachmentFiles;  // files written beside the report
+
+  // Writes the crash report (CrashFilePath("log")) and tells standard error
+  // "<app> crashed: <kind>[, <details>]" and where the report went; true
+  // when the file was written whole (crash_files.cpp).
+  bool WriteReport();
 };
 
 inline constexpr std::size_t kMaxReportSections = 8;

@@ -130,9 +130,10 @@ void InstallCrashReporter(CrashReporterOptions options) {
 }
 
 void PublishCrashReporterSnapshot(CrashReporterState& state) {
-  auto snapshot = std::make_unique<const CrashReporterSnapshot>(CrashReporterSnapshot{
-      state.appName, state.version, state.build, state.edition, state.helpLink, state.crashFolder, state.logFile,
-      state.showDialog, state.optionsApplied, state.startWallTime, state.startSteadyTime, state.systemText});
+  auto snapshot = std::make_unique<const CrashReporterSnapshot>(
+      CrashReporterSnapshot{state.appName, state.version, state.build, state.edition, state.helpLink, state.crashFolder,
+                            state.logFile, state.showDialog, state.optionsApplied, state.startWallTime,
+                            state.startSteadyTime, state.systemText, state.uiThreadId});
   state.snapshot = snapshot.get();
   state.snapshots.push_back(std::move(snapshot));
 }

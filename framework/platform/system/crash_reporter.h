@@ -61,6 +61,7 @@ struct CrashReporterSnapshot {
   std::int64_t startWallTime = 0;
   std::int64_t startSteadyTime = 0;
   std::u16string systemText;
+  std::uint64_t uiThreadId = 0;
 };
 
 struct CrashReporterState {

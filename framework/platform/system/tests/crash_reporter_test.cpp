@@ -228,7 +228,33 @@ TEST_F(CrashDeathTest, TwoFaultingThreadsMakeOneReport) {
         b.join();
         std::exit(0);
       },
-      testing::KilledBySignal(SIGSEGV), "^Crashy crashed: Access violation, address 0x0000000000000000\n$");
+      testing::KilledBySignal(SIGSEGV),
+      "^Crashy crashed: Access violation, address 0x0000000000000000\nCrash report: [^\n]*-crash-[0-9-]*[.]log\n$");
+}
+
+TEST_F(CrashDeathTest, ACrashWritesItsReportAndDumpUnderOneStem) {
+  EXPECT_EXIT(InstallAndWait("av"), testing::KilledBySignal(SIGSEGV), "Crash report: ");
+  const std::filesystem::path crashes = dir_ / "Crashes";
+  const std::vector<std::string> names = test::SortedEntryNames(crashes);
+  ASSERT_EQ(names.size(), 2u);
+  const std::string stem = names[0].substr(0, names[0].rfind('.'));
+  EXPECT_EQ(stem.substr(0, 17), "brindlekit-crash-");
+  EXPECT_EQ(names, (std::vector<std::string>{stem + ".dmp", stem + ".log"}));
+  const std::string report = test::ReadFileBytes(crashes / (stem + ".log"));
+  EXPECT_NE(report.find("Crashy crash report\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\nException\r\n  Kind: Access violation\r\n  Details: address 0x0000000000000000\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("Minidump: " + (crashes / (stem + ".dmp")).string() + "\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("(no frames captured)"), std::string::npos);
+  // The frames are named from the debug information, with their modules.
+  EXPECT_NE(report.find("\r\nStack\r\n   0  qz::platform::TriggerCrashTest("), std::string::npos);
+  EXPECT_NE(report.find("(crash_reporter.cpp:"), std::string::npos);
+  EXPECT_NE(report.find(" in qz_platform_system_tests\r\n"), std::string::npos);
+  EXPECT_NE(report.find("\r\nModules\r\n"), std::string::npos);
+  const std::string dump = test::ReadFileBytes(crashes / (stem + ".dmp"));
+  EXPECT_NE(dump.find("\r\nRegisters\r\n  RIP: 0x"), std::string::npos);
+  EXPECT_NE(dump.find("\r\nThreads\r\n"), std::string::npos);
+  EXPECT_NE(dump.find("\r\nMappings\r\n"), std::string::npos);
 }
 
 TEST_F(CrashDeathTest, ASecondInstallKeepsTheStartAndPrunesOnce) {
