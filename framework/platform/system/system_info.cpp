@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -240,7 +241,28 @@ std::u16string ArchitectureText(std::string_view machine) {
   return text;
 }
 
-SystemInfo CollectSystemInfo() { return CollectSystemInfo(SystemSources{}); }
+namespace {
+
+std::mutex gExtenderMutex;
+SystemFactsExtender gExtender;
+
+}  // namespace
+
+void SetSystemFactsExtender(SystemFactsExtender extender) {
+  std::lock_guard lock(gExtenderMutex);
+  gExtender = std::move(extender);
+}
+
+SystemInfo CollectSystemInfo() {
+  SystemInfo info = CollectSystemInfo(SystemSources{});
+  SystemFactsExtender extender;
+  {
+    std::lock_guard lock(gExtenderMutex);
+    extender = gExtender;
+  }
+  if (extender) extender(info);
+  return info;
+}
 
 SystemInfo CollectSystemInfo(const SystemSources& given) {
   SystemSources sources = given;

@@ -13,6 +13,7 @@
 // may append them to the collected record.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,17 @@ struct SystemSources {
   std::string kernelRelease;
 };
 
+// The running machine, with what the installed extender adds (the window
+// layer's displays).
 [[nodiscard]] SystemInfo CollectSystemInfo();
+// Only what the sources say (no extender).
 [[nodiscard]] SystemInfo CollectSystemInfo(const SystemSources& sources);
+
+// Adds facts this layer cannot see (displays); installed once at start-up
+// by the window layer's backend, empty removes it. Runs on the thread that
+// collects.
+using SystemFactsExtender = std::function<void(SystemInfo&)>;
+void SetSystemFactsExtender(SystemFactsExtender extender);
 
 // The architecture line from uname's machine name ("x86_64" -> "x64",
 // "aarch64" -> "arm64"); when this process was built for another one,

@@ -15,7 +15,8 @@ namespace qz::platform {
 // Prepares Xlib for several UI threads (XInitThreads, once per process)
 // and makes the X11 display every UI thread's display (a thread without a
 // reachable X server has none: its windows cannot be created), and the X11
-// clipboard the process's clipboard (x11_clipboard.h). Call it
+// clipboard the process's clipboard (x11_clipboard.h), and lets the reports'
+// system facts list the X server's monitors. Call it
 // before any thread or library touches Xlib.
 void InstallX11Backend();
 

@@ -13,6 +13,7 @@
 
 #include "foundation/app_folders.h"
 #include "foundation/utf.h"
+#include "platform/display_facts.h"
 #include "platform/test_messages.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_clipboard.h"
@@ -63,6 +64,7 @@ ui::PixelRect ScreenRect(Display* display) {
 void InstallX11Backend() {
   InitializeXThreads();
   InstallX11Clipboard();
+  InstallDisplaySystemFacts();
   InstallNativeDisplayFactory([]() -> std::unique_ptr<NativeDisplay> {
     X11Thread* x11 = ThreadX11();
     if (!x11) return nullptr;

@@ -8,6 +8,7 @@
 #include "gpu/gpu_text_coverage.h"
 #include "platform/clipboard.h"
 #include "platform/native_display.h"
+#include "platform/system/system_info.h"
 #include "platform/window_graphics.h"
 #include "platform/x11/x11_backend.h"
 
@@ -23,6 +24,7 @@ class X11Environment : public testing::Environment {
   void TearDown() override {
     qz::platform::InstallNativeDisplayFactory(nullptr);
     qz::platform::InstallClipboardService(nullptr);
+    qz::platform::SetSystemFactsExtender(nullptr);
   }
 };
 
