@@ -10,6 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +86,7 @@ void WriteCrashLine(const char* kind, const char* details) {
 constexpr int kMaxFrames = 64;
 // How long a handler waits for the report before it dies anyway: a report
 // thread stuck on a lock the crashed thread held must not hang the crash.
-constexpr int kReportWatchdogMs = 10000;
+std::atomic<int> gReportWatchdogMs{kDefaultReportWatchdogMs};
 
 struct RawCrash {
   char kind[160];
@@ -110,7 +111,7 @@ bool ReportAndWait() {
   pollfd done{gDonePipe[0], POLLIN, 0};
   int ready = -1;
   do {
-    ready = ::poll(&done, 1, kReportWatchdogMs);
+    ready = ::poll(&done, 1, gReportWatchdogMs.load(std::memory_order_relaxed));
   } while (ready < 0 && errno == EINTR);
   return ready == 1;
 }
@@ -345,6 +346,8 @@ TerminateReason DescribeTerminate() {
             "the exception is not derived from std::exception"};
   }
 }
+
+void SetReportWatchdogMs(int milliseconds) { gReportWatchdogMs = milliseconds; }
 
 void InstallFatalErrorHandlers() {
   static std::once_flag once;

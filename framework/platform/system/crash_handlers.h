@@ -33,6 +33,11 @@ struct TerminateReason {
 };
 [[nodiscard]] TerminateReason DescribeTerminate();
 
+// How long a handler waits for the report thread (ten seconds); tests of
+// the watchdog shorten it. Any thread.
+inline constexpr int kDefaultReportWatchdogMs = 10000;
+void SetReportWatchdogMs(int milliseconds);
+
 // Installs the handlers once per process (later calls do nothing); the
 // calling thread gets the alternate stack. The app name of the crash line
 // is the crash reporter's.

@@ -257,6 +257,26 @@ TEST_F(CrashDeathTest, ACrashWritesItsReportAndDumpUnderOneStem) {
   EXPECT_NE(dump.find("\r\nMappings\r\n"), std::string::npos);
 }
 
+TEST_F(CrashDeathTest, AStuckReportCannotHangTheCrash) {
+  // The report thread blocks in the section provider for ever: the handler
+  // waits out its watchdog, says what happened and dies by the signal.
+  EXPECT_EXIT(
+      {
+        test::SetEnv("QZ_CRASH_TEST", nullptr);
+        SetReportWatchdogMs(200);
+        SetCrashReportSectionProvider([]() -> std::vector<CrashReportSection> {
+          for (;;) std::this_thread::sleep_for(std::chrono::seconds(60));
+        });
+        CrashReporterOptions options;
+        options.appName = u"Stuck";
+        options.crashFolder = dir_ / "Crashes";
+        options.logFile = dir_ / "app.log";
+        InstallCrashReporter(std::move(options));
+        TriggerCrashTest("av");
+      },
+      testing::KilledBySignal(SIGSEGV), "^Stuck crashed: Access violation, address 0x0000000000000000\n$");
+}
+
 TEST_F(CrashDeathTest, ASecondInstallKeepsTheStartAndPrunesOnce) {
   EXPECT_EXIT(
       {
