@@ -219,8 +219,7 @@ std::u16string ReadLogTail(const fs::path& path, std::uint64_t budget) {
 }
 
 std::vector<std::string> ProgramEnvironment() {
-  std::string prefix = WideToUtf8(ui::DefaultAppDescriptor().appId) + "_";
-  for (char& c : prefix) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::string prefix = AppEnvironmentPrefix();
   std::vector<std::string> entries;
   for (char** entry = environ; entry && *entry; ++entry) {
     const std::string_view text = *entry;

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Upper(std::u16string_view text) {
-  std::string out = WideToUtf8(text);
-  for (char& c : out) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  return out;
-}
-
 // At most 31 characters of a variable, as the switches are read.
 std::string SwitchValue(const char* name) {
   const char* value = std::getenv(name);
@@ -191,8 +185,14 @@ bool ClaimCrashHandling(std::uint64_t threadId) {
   }
 }
 
+std::string AppEnvironmentPrefix() {
+  std::string prefix = WideToUtf8(ui::DefaultAppDescriptor().appId) + "_";
+  for (char& c : prefix) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return prefix;
+}
+
 bool CrashDialogSuppressed() {
-  const std::string testMode = Upper(ui::DefaultAppDescriptor().appId) + "_UI_TEST_MODE";
+  const std::string testMode = AppEnvironmentPrefix() + "UI_TEST_MODE";
   const char* ui = std::getenv(testMode.c_str());
   const char* dialog = std::getenv("QZ_CRASH_DIALOG");
   return (ui && std::string_view(ui) == "1") || (dialog && std::string_view(dialog) == "0");

@@ -118,6 +118,9 @@ void SetCrashReportSectionProvider(CrashReportSectionProviderFn provider);
 // This thread's id for the claim (never 0). Async-signal-safe.
 [[nodiscard]] std::uint64_t CurrentCrashThreadId();
 
+// The program's environment variables' prefix: the app id upper-cased and
+// "_" ("BRINDLEKIT_").
+[[nodiscard]] std::string AppEnvironmentPrefix();
 // <APP ID>_UI_TEST_MODE is "1" or QZ_CRASH_DIALOG is "0".
 [[nodiscard]] bool CrashDialogSuppressed();
 
