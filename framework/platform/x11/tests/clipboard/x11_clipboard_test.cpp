@@ -206,6 +206,38 @@ TEST_F(X11ClipboardTest, AnotherOwnerRaisesTheSequenceNumber) {
   EXPECT_TRUE(media.text.empty());
 }
 
+// Reads through the X11 clipboard, but another owner takes the clipboard
+// just before the first payload is read.
+class ChangingClipboard final : public ClipboardService {
+ public:
+  ChangingClipboard(ClipboardService& reader, ClipboardService& other) : reader_(reader), other_(other) {}
+  std::uint32_t SequenceNumber() override { return reader_.SequenceNumber(); }
+  std::optional<std::vector<std::string>> Targets() override { return reader_.Targets(); }
+  std::optional<std::vector<std::uint8_t>> Read(std::string_view target, std::size_t limit) override {
+    if (!changed_) changed_ = other_.Write({{"image/png", {1, 2, 3}}});
+    return reader_.Read(target, limit);
+  }
+  bool Write(std::vector<ClipboardOffer> offers) override { return reader_.Write(std::move(offers)); }
+  bool changed_ = false;
+
+ private:
+  ClipboardService& reader_;
+  ClipboardService& other_;
+};
+
+TEST_F(X11ClipboardTest, AnotherCopyDuringTheReadDropsEverything) {
+  Peer peer("own");
+  ASSERT_TRUE(peer.Own({{"image/png", "png"}, {"UTF8_STRING", "text"}}));
+  const std::shared_ptr<ClipboardService> other = OpenX11Clipboard();
+  ASSERT_NE(other, nullptr);
+  ChangingClipboard changing(*clipboard_, *other);
+  const ClipboardMedia media = ReadClipboardMedia(changing);
+  EXPECT_TRUE(changing.changed_);
+  EXPECT_EQ(NarrowAscii(media.error), "The clipboard changed during Paste. Try again.");
+  EXPECT_TRUE(media.items.empty());
+  EXPECT_TRUE(media.text.empty());
+}
+
 TEST_F(X11ClipboardTest, AnOwnerThatNeverAnswersTimesOut) {
   Display* silent = XOpenDisplay(nullptr);
   ASSERT_NE(silent, nullptr);
