@@ -1,6 +1,6 @@
 // VideoVantrel start-up, as far as the framework layers that exist today
-// reach: the program's identity, its data folders, the UI language and the
-// theme. It prints what it resolved; the window follows with the platform
+// reach: the program's identity, the crash reporter, its data folders, the
+// UI language and the theme. It prints what it resolved; the window follows with the platform
 // layer.
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
 #include "foundation/utf.h"
+#include "platform/system/crash_reporter.h"
 
 namespace {
 
@@ -37,6 +38,15 @@ int main() {
   descriptor.folderGrantsTag = "PNFOLDERGRANTS";
   descriptor.productId = "videovantrel";
   qz::ui::InstallAppDescriptor(std::move(descriptor));
+
+  // Before anything else can fail: a crash from here on leaves a report in
+  // the data folder's Crashes (and, once the window exists, the dialog).
+  qz::platform::CrashReporterOptions crash;
+  crash.build = u"" __DATE__ " " __TIME__;
+  crash.edition = u"Retail";
+  crash.showDialog = true;
+  crash.keepCount = 10;
+  qz::platform::InstallCrashReporter(std::move(crash));
 
   qz::i18n::RegisterUiThread(PreferredUiLanguage);
   const bool themed = qz::ui::SetTheme(qz::ui::ResolveThemeId("dark"));
