@@ -133,7 +133,9 @@ MessageLoop::MessageLoop() {
   for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) inputSum_ += window->InputCounter();
   motionWasActive_ = ActiveMotionCount() > 0;
   // A test crash planned on this thread comes with a message to take.
-  platform::SetCrashTestWaker([waker = platform::ThreadLoopWaker()] { (void)waker->Signal(); });
+  if (platform::CrashTestPlannedOnThisThread()) {
+    platform::SetCrashTestWaker([waker = platform::ThreadLoopWaker()] { (void)waker->Signal(); });
+  }
 }
 
 MessageLoop::~MessageLoop() {

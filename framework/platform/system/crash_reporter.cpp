@@ -274,8 +274,10 @@ void StartCrashTestTimer(const CrashTestPlan& plan) {
   }).detach();
 }
 
+bool CrashTestPlannedOnThisThread() { return gUiCrashPlanned && CurrentCrashThreadId() == gUiCrashThread; }
+
 void SetCrashTestWaker(std::function<void()> wake) {
-  if (!gUiCrashPlanned || CurrentCrashThreadId() != gUiCrashThread) return;
+  if (!CrashTestPlannedOnThisThread()) return;
   std::lock_guard lock(gWakerMutex);
   gWaker = std::move(wake);
 }

@@ -148,8 +148,9 @@ void StartCrashTestTimer(const CrashTestPlan& plan);
 // A UI thread's loop: at every message it takes. Does nothing unless a test
 // crash is due on this thread.
 void RunDueCrashTest();
-// A UI thread's loop: how to wake it from another thread; kept only when a
-// test crash is planned on the calling thread.
+// A UI thread's loop: whether a test crash is planned on this thread, and
+// how to wake the loop from another thread (kept only then).
+[[nodiscard]] bool CrashTestPlannedOnThisThread();
 void SetCrashTestWaker(std::function<void()> wake);
 // Crashes the calling thread the way `mode` says ("av", "throw", "abort",
 // "terminate"); any other mode does nothing.
