@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/check.h"
+#include "foundation/text_units.h"
 
 namespace qz::i18n {
 namespace {
@@ -160,7 +161,7 @@ std::shared_ptr<const State> PollSnapshot() {
   return state;
 }
 
-bool IsWordChar(char16_t c) { return c == u'_' || u_isalnum(c); }
+bool IsWordChar(char16_t c) { return IsWordCharacter(c); }
 
 std::u16string Decimal(std::uint64_t value) {
   char buffer[24];

@@ -1,7 +1,6 @@
 #include "platform/popup_menu.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "foundation/i18n.h"
@@ -15,15 +14,6 @@
 namespace qz::ui {
 
 namespace {
-
-// Characters typed within this many milliseconds extend the type-ahead
-// search.
-constexpr std::int64_t kTypeAheadPauseMs = 900;
-
-std::int64_t SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // Check mark area before the labels, and submenu arrow area after them.
 float LeadingColumn(const Theme& theme) { return 2.0f * theme.spacing8 + theme.iconSizeMedium; }
@@ -56,8 +46,7 @@ void PopupMenu::SetItems(std::vector<MenuItem> newItems) {
   pressed = -1;
   pointerPressed = false;
   active = true;
-  typeAhead.clear();
-  lastTypeAheadMs = 0;
+  typeAhead.Reset();
   viewport = {};
   scrollUpRect = {};
   scrollDownRect = {};
@@ -243,9 +232,7 @@ bool PopupMenu::OnChar(const KeyEvent& event) {
     const std::function<bool(char16_t)> altChar = onAltChar;
     if (altChar(event.character)) return true;
   }
-  const std::int64_t now = SteadyMs();
-  if (now - lastTypeAheadMs > kTypeAheadPauseMs) typeAhead.clear();
-  lastTypeAheadMs = now;
+  typeAhead.BeginKeystroke();
   const char32_t ch = MenuLowerCase(event.character);
 
   // Mnemonics first: the first selectable entry marked with the character
@@ -263,18 +250,13 @@ bool PopupMenu::OnChar(const KeyEvent& event) {
   // Type-ahead: pressing one letter again steps through the entries that
   // start with it.
   const char16_t unit = ch <= 0xFFFF ? static_cast<char16_t>(ch) : event.character;
-  if (!(typeAhead.size() == 1 && typeAhead[0] == unit)) typeAhead.push_back(unit);
+  std::u16string& typed = typeAhead.typed;
+  if (!(typed.size() == 1 && typed[0] == unit)) typed.push_back(unit);
   const int count = static_cast<int>(items.size());
   for (int k = 1; k <= count; ++k) {
     const int candidate = (current + count + k) % count;
     if (candidate < 0 || !IsSelectable(candidate)) continue;
-    const std::u16string label = MenuDisplayLabel(MenuItemText(items[candidate]));
-    if (label.size() < typeAhead.size()) continue;
-    bool match = true;
-    for (std::size_t j = 0; j < typeAhead.size() && match; ++j) {
-      match = MenuLowerCase(label[j]) == typeAhead[j];
-    }
-    if (match) {
+    if (TypeAhead::StartsWithFolded(MenuDisplayLabel(MenuItemText(items[candidate])), typed)) {
       SetCurrent(candidate, false);
       break;
     }

@@ -16,6 +16,7 @@
 
 #include "ui/element.h"
 #include "ui/menu_item.h"
+#include "ui/type_ahead.h"
 
 namespace qz::ui {
 
@@ -46,8 +47,9 @@ class PopupMenu : public Element {
   std::int32_t pressed = -1;
   bool pointerPressed = false;
   bool active = true;
-  std::u16string typeAhead;
-  std::int64_t lastTypeAheadMs = 0;
+  // The typed prefix and its clock; the menu searches in its own order
+  // (from the entry after the current one, selectable entries only).
+  TypeAhead typeAhead;
   Rect viewport;
   Rect scrollUpRect;
   Rect scrollDownRect;

@@ -4,6 +4,7 @@
 
 #include "foundation/i18n.h"
 #include "foundation/shortcut.h"
+#include "foundation/text_units.h"
 
 namespace qz::ui {
 
@@ -110,10 +111,7 @@ std::u16string MenuShortcutText(std::u16string_view text) {
   return Shortcut::ToPlatformText(text.substr(tab + 1), 0);  // the "Ctrl"/"Alt" style
 }
 
-char32_t MenuLowerCase(char32_t character) {
-  if (character > 0x10FFFF) return character;
-  return static_cast<char32_t>(u_tolower(static_cast<UChar32>(character)));
-}
+char32_t MenuLowerCase(char32_t character) { return LowerCaseCharacter(character); }
 
 bool MenuItemsEqual(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b) { return SameLists(a, b, false); }
 
