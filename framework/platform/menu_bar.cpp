@@ -6,10 +6,10 @@
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "ui/chrome_painter.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
+#include "ui/virtual_keys.h"
 #include "ui/window.h"
 
 namespace qz::ui {

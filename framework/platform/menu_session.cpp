@@ -14,10 +14,10 @@
 #include "platform/popup_menu.h"
 #include "platform/popup_placement.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "platform/window_menus.h"
 #include "ui/cursor.h"
 #include "ui/input_events.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 

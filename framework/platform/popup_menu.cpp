@@ -5,11 +5,11 @@
 
 #include "foundation/i18n.h"
 #include "foundation/theme_state.h"
-#include "platform/window_keys.h"
 #include "platform/window_menus.h"
 #include "ui/chrome_painter.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 

@@ -6,8 +6,8 @@
 #include "platform/menu_bar.h"
 #include "platform/menu_session.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "ui/element.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 

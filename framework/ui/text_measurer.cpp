@@ -46,6 +46,14 @@ TextMeasurer* SetTextMeasurer(TextMeasurer* measurer) {
   return previous;
 }
 
+bool MeasureLineClusters(std::u16string_view text, const TextStyle& style, ClusterStops& out) {
+  TextMeasurer* measurer = currentMeasurer;
+  if (!measurer || text.empty()) return false;
+  if (!measurer->MeasureClusters(text, style, out)) return false;
+  if (!(out.ellipsisWidth > 0.0f)) out.ellipsisWidth = measurer->Measure(u"\u2026", style, 0.0f).width;
+  return true;
+}
+
 Size MeasureText(std::u16string_view text, float size, bool bold, float maxWidth, std::uint16_t family, bool translate,
                  bool italic) {
   TextMeasurer* measurer = currentMeasurer;

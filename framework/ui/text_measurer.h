@@ -72,6 +72,12 @@ TextMeasurer* CurrentTextMeasurer();
 // returns the previous one.
 TextMeasurer* SetTextMeasurer(TextMeasurer* measurer);
 
+// One line's cluster stops at a resolved style through this thread's
+// measurer, with the width of "\u2026" measured when the measurer left it
+// out. False without a measurer, for an empty text or when it cannot be
+// measured (`out` then unspecified). Untranslated.
+[[nodiscard]] bool MeasureLineClusters(std::u16string_view text, const TextStyle& style, ClusterStops& out);
+
 // ---- Measuring without a renderer (measure passes, tooltips), through this
 // thread's measurer and a per-thread cache of 2,048 measurements (oldest
 // first out; emptied when the theme or the thread's measurer changes).

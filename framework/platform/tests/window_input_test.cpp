@@ -14,12 +14,12 @@
 #include "platform/tests/headless_window.h"
 #include "platform/tests/input_probe.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "ui/context_menu.h"
 #include "ui/cursor.h"
 #include "ui/element.h"
 #include "ui/focus.h"
 #include "ui/text_input_client.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {

@@ -1,6 +1,6 @@
 // The classification of key numbers and the placement record: pure
 // functions and a window without a native window.
-#include "platform/window_keys.h"
+#include "ui/virtual_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,6 @@
 #include "platform/tests/headless_window.h"
 #include "platform/tests/menu_test_support.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "platform/window_statistics.h"
 #include "text/text_layout.h"
 #include "ui/context_menu.h"
@@ -32,6 +31,7 @@
 #include "ui/element.h"
 #include "ui/motion.h"
 #include "ui/render/renderer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {

@@ -173,12 +173,7 @@ float Renderer::MonospaceLineHeight(float size) {
 
 bool Renderer::MeasureClusterStops(std::u16string_view text, float size, bool bold, std::uint16_t family, bool italic,
                                    ClusterStops& out) {
-  TextMeasurer* measurer = CurrentTextMeasurer();
-  if (!measurer || text.empty()) return false;
-  const TextStyle style = ResolveTextStyle(size, bold, family, italic);
-  if (!measurer->MeasureClusters(text, style, out)) return false;
-  if (!(out.ellipsisWidth > 0.0f)) out.ellipsisWidth = measurer->Measure(u"\u2026", style, 0.0f).width;
-  return true;
+  return MeasureLineClusters(text, ResolveTextStyle(size, bold, family, italic), out);
 }
 
 bool Renderer::ElideText(std::u16string_view text, float maxWidth, float size, bool bold, std::uint16_t family,

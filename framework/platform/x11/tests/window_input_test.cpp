@@ -16,7 +16,6 @@
 #include "platform/tests/input_probe.h"
 #include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "platform/x11/tests/x11_test_support.h"
 #include "platform/x11/x11_backend.h"
 #include "ui/context_menu.h"
@@ -24,6 +23,7 @@
 #include "ui/element.h"
 #include "ui/focus.h"
 #include "ui/text_input_client.h"
+#include "ui/virtual_keys.h"
 // Xlib last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -25,7 +25,6 @@
 #include "platform/popup_menu.h"
 #include "platform/tests/menu_test_support.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "platform/window_statistics.h"
 #include "platform/x11/tests/x11_test_support.h"
 #include "platform/x11/x11_backend.h"
@@ -33,6 +32,7 @@
 #include "ui/element.h"
 #include "ui/motion.h"
 #include "ui/render/renderer.h"
+#include "ui/virtual_keys.h"
 // Xlib last.
 #include <X11/Xlib.h>
 

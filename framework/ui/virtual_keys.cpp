@@ -1,5 +1,5 @@
 // The classification of the framework's key numbers.
-#include "platform/window_keys.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
