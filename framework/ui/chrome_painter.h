@@ -117,6 +117,9 @@ class ChromePainter {
   virtual bool FixedScrollThumb() const { return false; }
   // A scroll bar whose content fits its viewport draws nothing.
   virtual bool HideIdleScrollBars() const { return false; }
+  // Checked and pressed controls (check boxes) fill with the accent colours;
+  // a look without them keeps field colours and marks the state by stroke.
+  virtual bool UsesAccentFills() const { return true; }
   // How far a pressed button's content moves.
   virtual Point PressedContentOffset() const { return {}; }
   // Room around popup menus, tooltips and dialog cards.
