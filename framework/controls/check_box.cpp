@@ -6,6 +6,7 @@
 #include "controls/callback_scope.h"
 #include "foundation/theme_state.h"
 #include "ui/chrome_painter.h"
+#include "ui/control_defaults.h"
 #include "ui/control_theme.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
@@ -19,11 +20,6 @@ constexpr const char* kBrowseIcon =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#ffffff\" "
     "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"><circle cx=\"12\" cy=\"12\" r=\"1\"/>"
     "<circle cx=\"19\" cy=\"12\" r=\"1\"/><circle cx=\"5\" cy=\"12\" r=\"1\"/></svg>";
-
-Size ClampSize(Size size, const SizeConstraints& constraints) {
-  return Size{std::max(constraints.minWidth, std::min(size.width, constraints.maxWidth)),
-              std::max(constraints.minHeight, std::min(size.height, constraints.maxHeight))};
-}
 
 }  // namespace
 
@@ -104,7 +100,7 @@ bool CheckBox::OnKeyDown(const KeyEvent& event) {
 Size CheckBox::MeasureContent(const SizeConstraints& constraints) {
   const ControlTheme& theme = CurrentControlTheme();
   const float text = MeasureText(label_, theme.fontSizeBody, false, 1'000'000.0f, 0, true, false).width;
-  return ClampSize(Size{text + theme.smallButtonSize, theme.smallButtonSize}, constraints);
+  return ClampToConstraints(Size{text + theme.smallButtonSize, theme.smallButtonSize}, constraints);
 }
 
 void CheckBox::Paint(Renderer& renderer) {
@@ -148,14 +144,7 @@ void CheckBox::Paint(Renderer& renderer) {
   renderer.DrawText(label_, label, enabled ? theme.textPrimary : theme.textMuted, theme.fontSizeBody, false, 0, 1, true,
                     0, false, false);
   if (enabled && ShowsFocusRing()) {
-    ChromeState ring;
-    ring.rect = Rect{bounds.x + 0.5f, bounds.y + 0.5f, std::max(bounds.width - 1.0f, 0.0f),
-                     std::max(bounds.height - 1.0f, 0.0f)};
-    ring.flags = kChromeFocused;
-    ring.stroke = theme.focusRing;
-    ring.strokeWidth = theme.focusRingWidth;
-    ring.cornerRadius = theme.controlCornerRadius;
-    painter.Paint(renderer, ChromePart::FocusRing, ring);
+    PaintFocusRing(renderer, InsetRect(bounds, 0.5f), theme.controlCornerRadius, theme.focusRing);
   }
   if (!enabled && label.width > 0.0f && label.height > 0.0f) {
     ChromeState hook;
@@ -231,7 +220,7 @@ Size PathField::MeasureContent(const SizeConstraints& constraints) {
   const ControlTheme& theme = CurrentControlTheme();
   const float width = fixedSize.width > 0.0f ? fixedSize.width : 240.0f * UiScale();
   const float height = fixedSize.height > 0.0f ? fixedSize.height : theme.controlHeight;
-  return ClampSize(Size{width, height}, constraints);
+  return ClampToConstraints(Size{width, height}, constraints);
 }
 
 void PathField::OnArrange(const Rect& content) {

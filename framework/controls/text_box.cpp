@@ -4,12 +4,14 @@
 #include <cmath>
 #include <utility>
 
+#include "controls/icons.h"
 #include "foundation/i18n.h"
 #include "foundation/text_units.h"
 #include "foundation/theme_state.h"
 #include "ui/chrome_painter.h"
 #include "ui/clipboard.h"
 #include "ui/context_menu.h"
+#include "ui/control_defaults.h"
 #include "ui/control_theme.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
@@ -29,11 +31,6 @@ constexpr std::int32_t kVkZ = 0x5A;
 constexpr std::u16string_view kEllipsis = u"...";
 // The room kept free at the right end of the text (the caret's).
 constexpr float kEndRoom = 4.0f;
-
-constexpr const char* kClearIcon =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#ffffff\" "
-    "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"><path d=\"M18 6 6 18\"/>"
-    "<path d=\"m6 6 12 12\"/></svg>";
 
 enum MenuCommand { kMenuUndo = 1, kMenuRedo, kMenuCut, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
 
@@ -547,8 +544,7 @@ Size TextBox::MeasureContent(const SizeConstraints& constraints) {
                               : std::max(content + std::max(2.0f * std::round(UiScale()), 2.0f), theme.fieldHeight);
   const float height = std::max(content, preferred);
   const float width = fixedSize.width > 0.0f ? fixedSize.width : std::max(200.0f, PlaceholderWidth());
-  return Size{std::max(constraints.minWidth, std::min(width, constraints.maxWidth)),
-              std::max(constraints.minHeight, std::min(height, constraints.maxHeight))};
+  return ClampToConstraints({width, height}, constraints);
 }
 
 // ---- Painting
@@ -719,7 +715,7 @@ void TextBox::Paint(Renderer& renderer) {
       renderer.FillRoundedRect(back, theme.controlCornerRadius,
                                clearArmed_ ? theme.controlFillPressed : theme.controlFillHover);
     }
-    renderer.DrawIcon(kClearIcon, glyph, clearHovered_ ? theme.textPrimary : placeholderColor);
+    renderer.DrawIcon(kCloseIconSvg, glyph, clearHovered_ ? theme.textPrimary : placeholderColor);
   }
 }
 

@@ -10,8 +10,8 @@
 #include "controls/confirmation_dialog.h"
 #include "platform/tests/headless_window.h"
 #include "platform/top_level_window.h"
-#include "platform/window_keys.h"
 #include "ui/element.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
