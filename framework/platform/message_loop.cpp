@@ -20,6 +20,7 @@
 #include "platform/window_snapshot.h"
 #include "platform/window_statistics.h"
 #include "ui/motion.h"
+#include "ui/steady_clock.h"
 
 namespace qz::ui {
 
@@ -222,6 +223,10 @@ bool MessageLoop::DispatchOne() {
       }
       break;
     }
+    case Pending::Kind::Redraw:
+      number = kTimerDispatchNumber;
+      (void)next.owner->ServeRedrawDeadline(SteadyMilliseconds());
+      break;
     case Pending::Kind::Timer: {
       number = kTimerDispatchNumber;
       TopLevelWindow::WindowTimer& timer = next.owner->timers_[next.timer];
@@ -250,6 +255,16 @@ MessageLoop::Pending MessageLoop::Peek() {
   if (platform::ThreadLoopWaker()->Drain()) {
     next.kind = Pending::Kind::Wake;
     return next;
+  }
+  // A timed redraw that came due (a caret blink's phase change).
+  const std::uint64_t nowMs = SteadyMilliseconds();
+  for (TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
+    const std::uint64_t due = window->RedrawDeadline();
+    if (due != 0 && due <= nowMs) {
+      next.kind = Pending::Kind::Redraw;
+      next.owner = window;
+      return next;
+    }
   }
   // The earliest due window timer.
   next.now = NowNs();
@@ -348,8 +363,14 @@ bool MessageLoop::Wait(int maxWaitMs) {
   std::int64_t wakeAt = std::numeric_limits<std::int64_t>::max();
   const bool frameWanted = FrameWanted();
   if (frameWanted) wakeAt = deadline_;
+  const std::uint64_t nowMs = SteadyMilliseconds();
   for (const TopLevelWindow* window : TopLevelWindow::ThreadWindows()) {
     for (const TopLevelWindow::WindowTimer& timer : window->timers_) wakeAt = std::min(wakeAt, timer.dueNs);
+    // Redraw deadlines are kept in the UI clock's milliseconds.
+    if (const std::uint64_t due = window->RedrawDeadline(); due != 0) {
+      const std::uint64_t ms = due > nowMs ? std::min<std::uint64_t>(due - nowMs, 86'400'000) : 0;
+      wakeAt = std::min(wakeAt, now + static_cast<std::int64_t>(ms) * 1'000'000);
+    }
   }
   if (wakeAt <= now) return false;
   // Records the display already read would not wake poll.

@@ -109,7 +109,7 @@ class MessageLoop {
   // What the loop dispatches next: a display record (in event_), the wake
   // or a due window timer.
   struct Pending {
-    enum class Kind : std::uint8_t { None, Record, Wake, Timer };
+    enum class Kind : std::uint8_t { None, Record, Wake, Redraw, Timer };
     Kind kind = Kind::None;
     TopLevelWindow* owner = nullptr;
     std::size_t timer = 0;

@@ -129,4 +129,16 @@ void Window::Announce(std::u16string_view text) {
   RaiseAnnouncement(text);
 }
 
+void Window::RequestRedrawAt(std::uint64_t dueMs) {
+  if (dueMs == 0) return;
+  if (redrawDeadlineMs_ == 0 || dueMs < redrawDeadlineMs_) redrawDeadlineMs_ = dueMs;
+}
+
+bool Window::ServeRedrawDeadline(std::uint64_t nowMs) {
+  if (redrawDeadlineMs_ == 0 || nowMs < redrawDeadlineMs_) return false;
+  redrawDeadlineMs_ = 0;
+  RequestRedraw(nullptr);
+  return true;
+}
+
 }  // namespace qz::ui

@@ -94,6 +94,17 @@ class Window {
   // empty and the window has content. Reports no failure.
   void Announce(std::u16string_view text);
 
+  // ---- Timed redraws. An element whose look changes at a known time (a
+  // caret blink) asks for a redraw then, and asks again for its next change
+  // when it paints. The window keeps the earliest time asked for; the
+  // platform's loop sleeps until it and wakes for nothing else on its
+  // account. Times are SteadyMilliseconds; 0 is none.
+  void RequestRedrawAt(std::uint64_t dueMs);
+  std::uint64_t RedrawDeadline() const { return redrawDeadlineMs_; }
+  // When the deadline has come by `nowMs`: clears it, asks for a redraw and
+  // returns true.
+  bool ServeRedrawDeadline(std::uint64_t nowMs);
+
   // ---- Drags, the pointer and the painted pointer. The functions of this
   // block are defined with the drag session (drag.cpp) and the cursors
   // (cursor.cpp).
@@ -144,6 +155,7 @@ class Window {
   // Raised by every focus change, so that an operation can tell that a
   // handler it called moved focus itself.
   std::uint64_t focusRequests_ = 0;
+  std::uint64_t redrawDeadlineMs_ = 0;
 };
 
 }  // namespace qz::ui
