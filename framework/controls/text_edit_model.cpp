@@ -230,6 +230,14 @@ bool TextEditModel::TypeCharacter(char16_t unit) {
   return true;
 }
 
+bool TextEditModel::InsertText(std::u16string_view text, bool merge) {
+  if (readOnly) return false;
+  RecordUndo(merge);
+  InsertAtCaret(text);
+  TextEdited();
+  return true;
+}
+
 bool TextEditModel::DeleteBackward(bool word) {
   if (readOnly) return false;
   if (word && HasSelectedText()) return DeleteSelection();

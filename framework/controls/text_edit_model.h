@@ -101,6 +101,10 @@ class TextEditModel : public TextInputClient {
   // A typed UTF-16 unit, merging with typing just before; control units
   // (below 0x20, and 0x7F) are never inserted. False when nothing changed.
   bool TypeCharacter(char16_t unit);
+  // Inserts `text` as it is over the selection (a Tab or a line feed of a
+  // multi-line control), `merge` deciding the undo step. False when
+  // read-only.
+  bool InsertText(std::u16string_view text, bool merge);
   // Backspace (one code point, or to the previous word boundary with
   // `word`): erases the selection instead when there is one.
   bool DeleteBackward(bool word);
