@@ -5,11 +5,13 @@
 
 namespace qz::ui {
 
+bool LineStops::IsCurrent(const TextStyle& style, std::uint64_t revision) const {
+  return valid_ && revision == revision_ && style.size == style_.size && style.family == style_.family &&
+         style.bold == style_.bold && style.italic == style_.italic;
+}
+
 void LineStops::Update(std::u16string_view text, const TextStyle& style, std::uint64_t revision) {
-  if (valid_ && revision == revision_ && style.size == style_.size && style.family == style_.family &&
-      style.bold == style_.bold && style.italic == style_.italic) {
-    return;
-  }
+  if (IsCurrent(style, revision)) return;
   ++measurements_;
   valid_ = true;
   revision_ = revision;

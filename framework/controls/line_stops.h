@@ -19,6 +19,9 @@ class LineStops {
   // the last call. Nothing is known of a text that cannot be measured (all
   // widths 0).
   void Update(std::u16string_view text, const TextStyle& style, std::uint64_t revision);
+  // Whether Update would keep the measurement (callers skip building the
+  // text then).
+  bool IsCurrent(const TextStyle& style, std::uint64_t revision) const;
   // Forgets the measurement (the next Update measures).
   void Invalidate() { valid_ = false; }
 

@@ -847,7 +847,7 @@ void TextArea::PaintBackground(Renderer& renderer) {
 // ---- TextInputClient geometry
 
 std::int32_t TextArea::LineBoundary(bool end) const {
-  const std::size_t line = LineOfPosition(std::min(Caret(), DisplayText().size()));
+  const std::size_t line = LineOfPosition(std::min(Caret(), DisplayLength()));
   return static_cast<std::int32_t>(end ? LineEnd(line) : LineStart(line));
 }
 

@@ -152,7 +152,7 @@ Rect TextBox::TextRect() const {
     rect.x += shift;
     rect.width = std::max(rect.width - shift, 0.0f);
   }
-  if (Editable() && clearButtonEnabled && !DisplayText().empty()) {
+  if (Editable() && clearButtonEnabled && DisplayLength() != 0) {
     rect.width = std::max(rect.width - ClearButtonRect().width, 0.0f);
   }
   return rect;
@@ -166,7 +166,8 @@ float TextBox::LineTop() const {
 }
 
 const LineStops& TextBox::Stops() const {
-  stops_.Update(DisplayText(), BodyStyle(FontSize()), displayRevision_);
+  const TextStyle style = BodyStyle(FontSize());
+  if (!stops_.IsCurrent(style, displayRevision_)) stops_.Update(DisplayText(), style, displayRevision_);
   return stops_;
 }
 
@@ -209,7 +210,7 @@ std::size_t TextBox::PositionAtX(float x, bool throughElision) const {
 
 Rect TextBox::IndexRect(std::int32_t index) const {
   const Rect text = TextRect();
-  const std::size_t shown = DisplayText().size();
+  const std::size_t shown = DisplayLength();
   const std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), shown);
   return Rect{text.x + AlignmentOffset() + DisplayWidthTo(at) - scrollOffset_, LineTop(), 1.0f, LineHeight()};
 }

@@ -349,6 +349,13 @@ std::u16string TextEditModel::DisplayText() const {
   return shown;
 }
 
+std::size_t TextEditModel::DisplayLength() const {
+  if (!IsComposing()) return text_.size();
+  const std::size_t start = std::min(targetStart_, text_.size());
+  const std::size_t end = std::clamp(targetEnd_, start, text_.size());
+  return text_.size() - (end - start) + composition_.size();
+}
+
 TextInterval TextEditModel::DisplaySelection() const {
   if (IsComposing()) {
     const std::size_t start = std::min(targetStart_, text_.size()) + compositionSelectionStart_;

@@ -130,6 +130,8 @@ class TextEditModel : public TextInputClient {
   bool HasComposition() const override { return IsComposing(); }
   void ReplaceRange(std::int32_t start, std::int32_t length, std::u16string_view text) override;
   std::u16string DisplayText() const override;
+  // The length of DisplayText, without building it.
+  std::size_t DisplayLength() const;
   TextInterval DisplaySelection() const override;
   TextSelection Selection() const override;
   void SetSelection(std::int32_t anchor, std::int32_t caret) override;
