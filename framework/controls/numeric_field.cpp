@@ -271,18 +271,10 @@ std::u16string NumericField::AccessibleValueText() const {
 
 void NumericField::BeginEdit() {
   if (!IsEnabledInTree() || !editor_ || editor_->visible) return;
-  editor_->SetText(FormatValue());
-  editor_->SelectAll();
-  editor_->SetVisible(true);
-  (void)editor_->Focus();
-  Invalidate(kDirtyAll);
+  OpenInPlaceEditor(*this, *editor_, FormatValue());
 }
 
-void NumericField::CloseEditor(bool refocus) {
-  editor_->SetVisible(false);
-  if (refocus) (void)Focus();
-  Invalidate(kDirtyAll);
-}
+void NumericField::CloseEditor(bool refocus) { CloseInPlaceEditor(*this, *editor_, refocus); }
 
 bool NumericField::EndEdit(bool commit, bool refocus) {
   if (!IsEditing()) return false;

@@ -23,15 +23,6 @@ namespace qz::ui {
 
 namespace {
 
-constexpr std::int32_t kVkA = 0x41;
-constexpr std::int32_t kVkC = 0x43;
-constexpr std::int32_t kVkV = 0x56;
-constexpr std::int32_t kVkX = 0x58;
-constexpr std::int32_t kVkY = 0x59;
-constexpr std::int32_t kVkZ = 0x5A;
-
-enum MenuCommand { kMenuUndo = 1, kMenuRedo, kMenuCut, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
-
 bool CtrlOnly(std::uint32_t modifiers) { return (modifiers & kModCtrl) && !(modifiers & kModAlt); }
 
 // The C library's iswspace for the units a line may break after.
@@ -616,59 +607,14 @@ bool TextArea::OnContextMenu(Point point, const ContextMenuRequest& /*request*/)
   if (!scope.StillAttached()) return false;
   const std::size_t at = std::min(PositionAtPoint(ToContent(point)), Text().size());
   if (at < SelectionStart() || at > SelectionEnd()) MoveCaret(at, false);
-  const bool editable = !readOnly;
-  const bool selected = HasSelectedText();
-  const auto entry = [](int id, std::u16string label, bool enabled) {
-    MenuItem item(id, std::move(label), {}, false);
-    item.enabled = enabled;
-    return item;
-  };
-  std::vector<MenuItem> items;
-  items.push_back(entry(kMenuUndo, u"Undo", editable && CanUndo()));
-  items.push_back(entry(kMenuRedo, u"Redo", editable && CanRedo()));
-  items.emplace_back();
-  items.push_back(entry(kMenuCut, u"Cut", editable && selected));
-  items.push_back(entry(kMenuCopy, u"Copy", selected));
-  items.push_back(entry(kMenuPaste, u"Paste", editable && ReadClipboardText().has_value()));
-  items.push_back(entry(kMenuDelete, u"Delete", editable && selected));
-  items.emplace_back();
-  items.push_back(
-      entry(kMenuSelectAll, u"Select All", !Text().empty() && !(Anchor() == 0 && Caret() == Text().size())));
+  std::vector<MenuItem> items = EditMenuItems(!readOnly, CanUndo());
   std::weak_ptr<Element> weak = weak_from_this();
   return ShowHostContextMenu(*this, point, std::move(items),
                              [weak](int id) {
                                if (auto self = std::static_pointer_cast<TextArea>(weak.lock()))
-                                 self->RunMenuCommand(id);
+                                 self->RunEditMenuCommand(id);
                              },
                              0, Rect{}, {});
-}
-
-void TextArea::RunMenuCommand(int id) {
-  switch (id) {
-    case kMenuUndo:
-      (void)Undo();
-      break;
-    case kMenuRedo:
-      (void)Redo();
-      break;
-    case kMenuCut:
-      (void)Cut();
-      break;
-    case kMenuCopy:
-      (void)Copy();
-      break;
-    case kMenuPaste:
-      (void)Paste();
-      break;
-    case kMenuDelete:
-      (void)DeleteSelection();
-      break;
-    case kMenuSelectAll:
-      SelectAll();
-      break;
-    default:
-      break;
-  }
 }
 
 int TextArea::CursorAt(Point /*point*/) { return IsEnabledInTree() ? 3 : 1; }

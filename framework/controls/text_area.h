@@ -145,7 +145,6 @@ class TextArea : public Element, public TextEditModel {
   void PageMove(int direction, bool extend);
   void RestartBlink();
   void Notify();
-  void RunMenuCommand(int id);
   Color TextColor() const;
   std::size_t CaretDisplayPosition() const;
   Point ToContent(Point window) const;

@@ -21,18 +21,9 @@ namespace qz::ui {
 
 namespace {
 
-constexpr std::int32_t kVkA = 0x41;
-constexpr std::int32_t kVkC = 0x43;
-constexpr std::int32_t kVkV = 0x56;
-constexpr std::int32_t kVkX = 0x58;
-constexpr std::int32_t kVkY = 0x59;
-constexpr std::int32_t kVkZ = 0x5A;
-
 constexpr std::u16string_view kEllipsis = u"...";
 // The room kept free at the right end of the text (the caret's).
 constexpr float kEndRoom = 4.0f;
-
-enum MenuCommand { kMenuUndo = 1, kMenuRedo, kMenuCut, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
 
 // Ctrl held and Alt not: the text controls' reading of a Ctrl binding.
 bool CtrlOnly(std::uint32_t modifiers) { return (modifiers & kModCtrl) && !(modifiers & kModAlt); }
@@ -445,57 +436,14 @@ bool TextBox::OnContextMenu(Point point, const ContextMenuRequest& /*request*/) 
     externalUndo = query();
     if (!IsViewTokenCurrent(*this, token) || !HasFocus() || !IsEnabledInTree() || !IsVisibleInTree()) return false;
   }
-  const bool selected = HasSelectedText();
-  const bool wholeSelected = Anchor() == 0 && Caret() == Text().size();
-  const auto entry = [](int id, std::u16string label, bool enabled) {
-    MenuItem item(id, std::move(label), {}, false);
-    item.enabled = enabled;
-    return item;
-  };
-  std::vector<MenuItem> items;
-  items.push_back(entry(kMenuUndo, u"Undo", editable && (CanUndo() || externalUndo)));
-  items.push_back(entry(kMenuRedo, u"Redo", editable && CanRedo()));
-  items.emplace_back();
-  items.push_back(entry(kMenuCut, u"Cut", editable && selected));
-  items.push_back(entry(kMenuCopy, u"Copy", selected));
-  items.push_back(entry(kMenuPaste, u"Paste", editable && ReadClipboardText().has_value()));
-  items.push_back(entry(kMenuDelete, u"Delete", editable && selected));
-  items.emplace_back();
-  items.push_back(entry(kMenuSelectAll, u"Select All", !Text().empty() && !wholeSelected));
+  std::vector<MenuItem> items = EditMenuItems(editable, CanUndo() || externalUndo);
   std::weak_ptr<Element> weak = weak_from_this();
   return ShowHostContextMenu(*this, point, std::move(items),
                              [weak](int id) {
-                               if (auto self = std::static_pointer_cast<TextBox>(weak.lock())) self->RunMenuCommand(id);
+                               if (auto self = std::static_pointer_cast<TextBox>(weak.lock()))
+                                 self->RunEditMenuCommand(id);
                              },
                              0, Rect{}, {});
-}
-
-void TextBox::RunMenuCommand(int id) {
-  switch (id) {
-    case kMenuUndo:
-      (void)UndoWithFallback();
-      break;
-    case kMenuRedo:
-      (void)Redo();
-      break;
-    case kMenuCut:
-      (void)Cut();
-      break;
-    case kMenuCopy:
-      (void)Copy();
-      break;
-    case kMenuPaste:
-      (void)Paste();
-      break;
-    case kMenuDelete:
-      (void)DeleteSelection();
-      break;
-    case kMenuSelectAll:
-      SelectAll();
-      break;
-    default:
-      break;
-  }
 }
 
 int TextBox::CursorAt(Point point) {
@@ -743,6 +691,22 @@ void TextBox::PaintBackground(Renderer& renderer) {
   if (enabled && borderStyle_ == 1) {
     renderer.StrokeRoundedRect(bounds, state.cornerRadius, theme.accent, theme.focusRingWidth);
   }
+}
+
+// ---- In-place editors
+
+void OpenInPlaceEditor(Element& field, TextBox& editor, std::u16string text) {
+  editor.SetText(std::move(text));
+  editor.SelectAll();
+  editor.SetVisible(true);
+  (void)editor.Focus();
+  field.Invalidate(kDirtyAll);
+}
+
+void CloseInPlaceEditor(Element& field, TextBox& editor, bool refocus) {
+  editor.SetVisible(false);
+  if (refocus) (void)field.Focus();
+  field.Invalidate(kDirtyAll);
 }
 
 }  // namespace qz::ui

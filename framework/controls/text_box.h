@@ -95,6 +95,7 @@ class TextBox : public Element, public TextEditModel {
   void TextEdited() override;
   void Selected() override;
   void CompositionChanged() override;
+  bool MenuUndo() override { return UndoWithFallback(); }
 
  private:
   // The middle-shortened form last painted.
@@ -124,7 +125,6 @@ class TextBox : public Element, public TextEditModel {
   void UpdateScroll(float textWidth);
   void ComputeElision(const std::u16string& shown, float width);
   void NotifyChanged();
-  void RunMenuCommand(int id);
 
   std::uint64_t revision_ = 0;
   std::uint64_t displayRevision_ = 1;
@@ -143,5 +143,11 @@ class TextBox : public Element, public TextEditModel {
 // characters there (or just before it), else the run of other units around
 // it that does not cross a line feed.
 void WordRangeAt(std::u16string_view text, std::size_t position, std::size_t& start, std::size_t& end);
+
+// The in-place editor of a value field (the numeric and timecode fields):
+// shows `editor` with `text` wholly selected and focuses it; hides it again,
+// focusing the field when `refocus`. Both relayout the field.
+void OpenInPlaceEditor(Element& field, TextBox& editor, std::u16string text);
+void CloseInPlaceEditor(Element& field, TextBox& editor, bool refocus);
 
 }  // namespace qz::ui

@@ -277,6 +277,62 @@ void TextEditModel::MoveCaret(std::size_t position, bool extend) {
   Selected();
 }
 
+// ---- The context menu
+
+namespace {
+enum EditMenuCommand { kMenuUndo = 1, kMenuRedo, kMenuCut, kMenuCopy, kMenuPaste, kMenuDelete, kMenuSelectAll };
+
+MenuItem EditEntry(int id, std::u16string label, bool enabled) {
+  MenuItem item(id, std::move(label), {}, false);
+  item.enabled = enabled;
+  return item;
+}
+}  // namespace
+
+std::vector<MenuItem> TextEditModel::EditMenuItems(bool editable, bool undoEnabled) const {
+  const bool selected = HasSelectedText();
+  const bool wholeSelected = anchor_ == 0 && caret_ == text_.size();
+  std::vector<MenuItem> items;
+  items.push_back(EditEntry(kMenuUndo, u"Undo", editable && undoEnabled));
+  items.push_back(EditEntry(kMenuRedo, u"Redo", editable && CanRedo()));
+  items.emplace_back();
+  items.push_back(EditEntry(kMenuCut, u"Cut", editable && selected));
+  items.push_back(EditEntry(kMenuCopy, u"Copy", selected));
+  items.push_back(EditEntry(kMenuPaste, u"Paste", editable && ReadClipboardText().has_value()));
+  items.push_back(EditEntry(kMenuDelete, u"Delete", editable && selected));
+  items.emplace_back();
+  items.push_back(EditEntry(kMenuSelectAll, u"Select All", !text_.empty() && !wholeSelected));
+  return items;
+}
+
+void TextEditModel::RunEditMenuCommand(int id) {
+  switch (id) {
+    case kMenuUndo:
+      (void)MenuUndo();
+      break;
+    case kMenuRedo:
+      (void)Redo();
+      break;
+    case kMenuCut:
+      (void)Cut();
+      break;
+    case kMenuCopy:
+      (void)Copy();
+      break;
+    case kMenuPaste:
+      (void)Paste();
+      break;
+    case kMenuDelete:
+      (void)DeleteSelection();
+      break;
+    case kMenuSelectAll:
+      SelectAll();
+      break;
+    default:
+      break;
+  }
+}
+
 // ---- TextInputClient
 
 void TextEditModel::SetComposition(std::u16string_view text, std::int32_t selectionStart, std::int32_t selectionLength,

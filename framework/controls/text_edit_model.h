@@ -15,7 +15,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ui/menu_item.h"
 #include "ui/text_input_client.h"
 
 namespace qz::ui {
@@ -121,6 +123,14 @@ class TextEditModel : public TextInputClient {
   std::size_t NextCodePoint(std::size_t position) const;
   std::size_t PreviousCodePoint(std::size_t position) const;
 
+  // ---- The text controls' context menu: Undo, Redo, a separator, Cut,
+  // Copy, Paste, Delete, a separator and Select All (ids 1 to 7), enabled by
+  // the edit state. `editable`: the control takes changes now;
+  // `undoEnabled`: what the control's own undo rule says.
+  std::vector<MenuItem> EditMenuItems(bool editable, bool undoEnabled) const;
+  // Runs a chosen entry of EditMenuItems (Undo through MenuUndo).
+  void RunEditMenuCommand(int id);
+
   // ---- TextInputClient: the editing operations (the geometry ones are the
   // control's).
   void SetComposition(std::u16string_view text, std::int32_t selectionStart, std::int32_t selectionLength,
@@ -150,6 +160,8 @@ class TextEditModel : public TextInputClient {
   virtual void Selected() {}
   // The display text changed without a change of the text (composition).
   virtual void CompositionChanged() { Selected(); }
+  // The menu's Undo (the text box falls back to its owner's undo).
+  virtual bool MenuUndo() { return Undo(); }
 
  private:
   struct Snapshot {

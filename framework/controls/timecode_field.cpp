@@ -296,18 +296,10 @@ bool TimecodeField::CommitText(std::u16string_view text, bool commit) {
 void TimecodeField::BeginEdit() {
   if (!IsEnabledInTree() || !editor_ || editor_->visible) return;
   ResetWheel();
-  editor_->SetText(DisplayText());
-  editor_->SelectAll();
-  editor_->SetVisible(true);
-  (void)editor_->Focus();
-  Invalidate(kDirtyAll);
+  OpenInPlaceEditor(*this, *editor_, DisplayText());
 }
 
-void TimecodeField::CloseEditor(bool refocus) {
-  editor_->SetVisible(false);
-  if (refocus) (void)Focus();
-  Invalidate(kDirtyAll);
-}
+void TimecodeField::CloseEditor(bool refocus) { CloseInPlaceEditor(*this, *editor_, refocus); }
 
 void TimecodeField::OnEditorSubmit() {
   if (!IsEditing()) return;

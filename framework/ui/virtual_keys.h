@@ -30,6 +30,13 @@ inline constexpr std::int32_t kVkRight = 0x27;
 inline constexpr std::int32_t kVkDown = 0x28;
 inline constexpr std::int32_t kVkInsert = 0x2D;
 inline constexpr std::int32_t kVkDelete = 0x2E;
+// Letter keys of the editing chords (Ctrl+A, C, V, X, Y, Z).
+inline constexpr std::int32_t kVkA = 0x41;
+inline constexpr std::int32_t kVkC = 0x43;
+inline constexpr std::int32_t kVkV = 0x56;
+inline constexpr std::int32_t kVkX = 0x58;
+inline constexpr std::int32_t kVkY = 0x59;
+inline constexpr std::int32_t kVkZ = 0x5A;
 inline constexpr std::int32_t kVkLWin = 0x5B;
 inline constexpr std::int32_t kVkRWin = 0x5C;
 inline constexpr std::int32_t kVkApps = 0x5D;  // the context-menu key
