@@ -16,12 +16,7 @@ namespace {
 
 using test::Key;
 using test::PointerAt;
-
-KeyEvent Typed(char16_t unit) {
-  KeyEvent e;
-  e.character = unit;
-  return e;
-}
+using test::Typed;
 
 class ComboBoxTest : public test::ControlTest {
  protected:

@@ -35,6 +35,13 @@ inline PointerEvent PointerAt(float x, float y, std::int32_t button = 1, std::ui
   return e;
 }
 
+// A character event: one typed UTF-16 unit.
+inline KeyEvent Typed(char16_t unit) {
+  KeyEvent e;
+  e.character = unit;
+  return e;
+}
+
 inline KeyEvent Key(std::int32_t virtualKey, std::uint32_t modifiers = 0) {
   KeyEvent e;
   e.virtualKey = virtualKey;

@@ -157,7 +157,7 @@ TEST_F(TextAreaTest, TheStepHookTakesUndoAndLeavesTheOwnHistoryEmpty) {
   std::vector<bool> steps;
   area->historyHooks.record = [](bool) {};
   area->historyHooks.step = [&](bool redo) { steps.push_back(redo); };
-  area->OnChar(KeyEvent{0, u'a', 0, false});
+  area->OnChar(test::Typed(u'a'));
   EXPECT_TRUE(area->OnKeyDown(Key(0x5A, kModCtrl)));
   EXPECT_EQ(steps, std::vector<bool>{false});
   EXPECT_EQ(area->UndoDepth(), 0u);
@@ -194,7 +194,7 @@ TEST_F(TextAreaTest, TheCaretBlinksThroughWindowDeadlinesAndEditsRestartItsVisib
   EXPECT_EQ(window.RedrawDeadline(), start + TextArea::kBlinkPeriodMs);
 
   clock.Advance(100);
-  area->OnChar(KeyEvent{0, u'x', 0, false});  // an edit shows the caret again
+  area->OnChar(test::Typed(u'x'));  // an edit shows the caret again
   EXPECT_TRUE(CaretDrawn());
   EXPECT_EQ(window.RedrawDeadline(), start + TextArea::kBlinkPeriodMs);  // the earlier request stands
   clock.Advance(500);
@@ -245,7 +245,7 @@ TEST_F(TextAreaTest, AnOwnerMayDestroyTheAreaFromOnChanged) {
     root->RemoveChild(area.get());
     area.reset();
   };
-  weak.lock()->OnChar(KeyEvent{0, u'q', 0, false});
+  weak.lock()->OnChar(test::Typed(u'q'));
   EXPECT_TRUE(weak.expired());
 }
 

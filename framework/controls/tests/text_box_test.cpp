@@ -18,12 +18,7 @@ namespace {
 
 using test::Key;
 using test::PointerAt;
-
-KeyEvent Char(char16_t unit) {
-  KeyEvent e;
-  e.character = unit;
-  return e;
-}
+using test::Typed;
 
 class TextBoxTest : public test::ControlTest {
  protected:
@@ -38,7 +33,7 @@ class TextBoxTest : public test::ControlTest {
   void TearDown() override { window.SetContent(nullptr); }
 
   void Type(std::u16string_view text) {
-    for (char16_t unit : text) box->OnChar(Char(unit));
+    for (char16_t unit : text) box->OnChar(Typed(unit));
   }
   // The x of a display position in the box (window coordinates).
   float XOf(std::size_t index) { return box->IndexRect(static_cast<std::int32_t>(index)).x; }
@@ -85,17 +80,17 @@ TEST_F(TextBoxTest, KeyTableHandlesWhatTheBoxOwnsAndPassesTheRest) {
 }
 
 TEST_F(TextBoxTest, ControlCharactersAreSwallowedAndDisabledOrReadOnlyBoxesRefuseCharacters) {
-  EXPECT_TRUE(box->OnChar(Char(u'\t')));
-  EXPECT_TRUE(box->OnChar(Char(u'\x7F')));
+  EXPECT_TRUE(box->OnChar(Typed(u'\t')));
+  EXPECT_TRUE(box->OnChar(Typed(u'\x7F')));
   EXPECT_EQ(box->Text(), u"");
   box->readOnly = true;
-  EXPECT_FALSE(box->OnChar(Char(u'a')));
+  EXPECT_FALSE(box->OnChar(Typed(u'a')));
   box->readOnly = false;
   root->SetEnabled(false);
-  EXPECT_FALSE(box->OnChar(Char(u'a')));
+  EXPECT_FALSE(box->OnChar(Typed(u'a')));
   EXPECT_FALSE(box->OnKeyDown(Key(kVkHome)));
   root->SetEnabled(true);
-  EXPECT_TRUE(box->OnChar(Char(u'a')));
+  EXPECT_TRUE(box->OnChar(Typed(u'a')));
   EXPECT_EQ(box->Text(), u"a");
 }
 
@@ -243,7 +238,7 @@ TEST_F(TextBoxTest, FocusLossCommitsAPendingComposition) {
 
 TEST_F(TextBoxTest, CallbacksThatDestroyTheBoxEndTheHandlerSafely) {
   const std::vector<std::function<void(TextBox&)>> triggers = {
-      [](TextBox& b) { (void)b.OnChar(Char(u'x')); },
+      [](TextBox& b) { (void)b.OnChar(Typed(u'x')); },
       [](TextBox& b) { (void)b.OnKeyDown(Key(kVkReturn)); },
       [](TextBox& b) { (void)b.OnKeyDown(Key(kVkBack)); },
       [](TextBox& b) { (void)b.OnKeyDown(Key(kVkEscape)); },
