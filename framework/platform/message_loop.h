@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/native_event.h"
+#include "platform/text_clipboard_bridge.h"
 
 namespace qz::platform {
 class NativeDisplay;
@@ -134,6 +135,8 @@ class MessageLoop {
   platform::NativeEvent event_;
   std::string slowName_;
   int timerFd_ = -1;
+  // The text controls' clipboard on this thread.
+  platform::TextClipboardBridge clipboard_;
   std::int64_t deadline_ = 0;
   std::int64_t lastFrame_ = 0;
   std::int64_t period_ = 0;

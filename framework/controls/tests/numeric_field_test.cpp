@@ -9,7 +9,7 @@
 
 #include "control_test_support.h"
 #include "foundation/theme_state.h"
-#include "testing/fake_clipboard.h"
+#include "testing/fake_text_clipboard.h"
 #include "testing/manual_clock.h"
 #include "ui/context_menu.h"
 #include "ui/virtual_keys.h"

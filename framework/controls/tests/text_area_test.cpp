@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "control_test_support.h"
-#include "testing/fake_clipboard.h"
+#include "testing/fake_text_clipboard.h"
 #include "testing/manual_clock.h"
 #include "ui/motion.h"
 #include "ui/virtual_keys.h"

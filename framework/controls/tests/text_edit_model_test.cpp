@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_clipboard.h"
+#include "testing/fake_text_clipboard.h"
 #include "testing/manual_clock.h"
 
 namespace qz::ui {

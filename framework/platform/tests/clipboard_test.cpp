@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/message_loop.h"
 #include "platform/system/byte_order.h"
 #include "testing/clipboard_fakes.h"
+#include "testing/fake_text_clipboard.h"
 #include "testing/test_support.h"
+#include "ui/clipboard.h"
 
 namespace qz::platform {
 namespace {
@@ -189,6 +192,35 @@ TEST(ClipboardServiceTest, WithoutAServiceTheClipboardIsUnreachable) {
   EXPECT_TRUE(WriteClipboardText(u"x"));
   EXPECT_EQ(ClipboardSequenceNumber(), 2u);
   EXPECT_EQ(*ReadClipboardText(), u"x");
+  InstallClipboardService(before);
+}
+
+// The text controls copy and paste through their thread's clipboard; a
+// message loop answers it from the process's service unless a stand-in is
+// already there, and takes its answer away when it ends.
+TEST(ClipboardServiceTest, AMessageLoopGivesTheTextControlsTheServicesClipboard) {
+  const std::shared_ptr<ClipboardService> before = CurrentClipboardService();
+  auto fake = std::make_shared<FakeClipboardService>();
+  InstallClipboardService(fake);
+  ASSERT_EQ(ui::CurrentTextClipboard(), nullptr);
+  {
+    ui::MessageLoop loop;
+    ASSERT_TRUE(ui::WriteClipboardText(u"caf\u00e9"));
+    EXPECT_EQ(fake->OfferText("UTF8_STRING"), "caf\xC3\xA9");
+    fake->offers.clear();
+    fake->Offer("UTF8_STRING", "pasted");
+    EXPECT_EQ(ui::ReadClipboardText(), u"pasted");
+    fake->unreachable = true;
+    EXPECT_FALSE(ui::WriteClipboardText(u"x"));
+    fake->unreachable = false;
+  }
+  EXPECT_EQ(ui::CurrentTextClipboard(), nullptr);
+  {
+    ui::test::FakeClipboard standIn;
+    ui::MessageLoop loop;
+    EXPECT_EQ(ui::CurrentTextClipboard(), &standIn);
+  }
+  EXPECT_EQ(ui::CurrentTextClipboard(), nullptr);
   InstallClipboardService(before);
 }
 
