@@ -38,6 +38,7 @@ struct FakeFrame {
 struct FakeBackendState {
   // ---- Steering.
   bool noDevice = false;           // the factory finds no device
+  bool resizeFails = false;        // Resize refuses the new size
   bool initializeFails = false;    // Initialize fails ...
   std::uint32_t deviceReason = 0;  // ... and the device reports this (also while not lost)
   bool renderFails = false;        // RenderFrame fails (an upload or draw failed)
@@ -105,6 +106,7 @@ class FakeRenderBackend final : public render::RenderBackend {
   bool Resize(std::uint32_t width, std::uint32_t height) override {
     state_->resizes.emplace_back(width, height);
     state_->events.push_back("resize");
+    if (state_->resizeFails) return false;
     state_->width = std::max<std::uint32_t>(1, width);
     state_->height = std::max<std::uint32_t>(1, height);
     return true;

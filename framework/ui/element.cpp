@@ -742,8 +742,9 @@ void Element::SetPointerLight(bool value) {
 }
 
 void Element::SetTextAlignment(std::int32_t horizontal, std::int32_t vertical) {
-  const bool changed = Change(textAlignH, horizontal) | Change(textAlignV, vertical);
-  if (changed) Invalidate(kDirtyRepaint);
+  const bool changedH = Change(textAlignH, horizontal);
+  const bool changedV = Change(textAlignV, vertical);
+  if (changedH || changedV) Invalidate(kDirtyRepaint);
 }
 
 void Element::SetClipsChildren(bool value) {

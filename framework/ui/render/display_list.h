@@ -249,7 +249,7 @@ class DisplayList {
   // a dropped draw. The one check of every recording entry point.
   template <typename... Values>
   bool Admit(const Values&... values) {
-    if (usable_ & (Finite(values) & ...)) return true;
+    if (usable_ && (Finite(values) && ...)) return true;
     ++droppedDrawCount_;
     return false;
   }

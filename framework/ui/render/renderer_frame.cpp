@@ -259,10 +259,8 @@ bool Renderer::EndFrame(const std::filesystem::path* capturePath, FrameCapture* 
     backend->AbandonFrame(list);
     return false;
   }
-  if (resizePending_) {
-    resizePending_ = false;
-    backend->Resize(width_, height_);
-  }
+  // A refused resize is asked again before the next frame.
+  if (resizePending_) resizePending_ = !backend->Resize(width_, height_);
   const bool wantCapture = capturePath || capture;
   if (wantCapture) backend->RequestCapture();
   backend->SetSyncInterval(syncInterval_);
@@ -309,15 +307,13 @@ void Renderer::Resize(std::uint32_t width, std::uint32_t height) {
   render::RenderBackend* backend = LiveBackend();
   if (!backend) return;
   if ((!sharedDevice_ && !ownDevice_) || deviceHeld_) {
-    resizePending_ = false;
-    backend->Resize(width_, height_);
+    resizePending_ = !backend->Resize(width_, height_);
   } else if (!AcquireDeviceTimed(0)) {
     // Applied by EndFrame, before the next frame is drawn.
     resizePending_ = true;
     return;
   } else {
-    resizePending_ = false;
-    backend->Resize(width_, height_);
+    resizePending_ = !backend->Resize(width_, height_);
     ReleaseDevice();
   }
   if (backend->IsDeviceLost() && deviceError_ == 0) RecordRemovalReason();

@@ -267,6 +267,22 @@ TEST_F(RendererFrameTest, CapturesFillTheRecordAndWriteThePng) {
   EXPECT_FALSE(renderer.EndFrame(&path, nullptr));
 }
 
+TEST_F(RendererFrameTest, ARefusedResizeIsAskedAgainBeforeTheNextFrame) {
+  ASSERT_TRUE(renderer.Initialize(0));
+  backend().resizeFails = true;
+  renderer.Resize(50, 20);
+  EXPECT_EQ(backend().resizes.size(), 1u);
+  backend().resizeFails = false;
+  ASSERT_TRUE(renderer.BeginFrame());
+  ASSERT_TRUE(renderer.EndFrame(nullptr, nullptr));
+  ASSERT_EQ(backend().resizes.size(), 2u);
+  EXPECT_EQ(backend().frames.back().width, 50u);
+  // Once taken, the size is not asked for again.
+  ASSERT_TRUE(renderer.BeginFrame());
+  ASSERT_TRUE(renderer.EndFrame(nullptr, nullptr));
+  EXPECT_EQ(backend().resizes.size(), 2u);
+}
+
 TEST_F(RendererFrameTest, ResizeWaitsForTheEndOfTheFrameWhileTheGateIsHeld) {
   ASSERT_TRUE(renderer.Initialize(0));
   renderer.Resize(50, 20);
