@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "controls/text_box.h"
 #include "foundation/utf.h"
+#include "platform/message_loop.h"
 #include "testing/test_support.h"
 // Xlib last: the test plays a clipboard manager with its own connection.
 #include <X11/Xatom.h>
@@ -182,6 +184,32 @@ TEST_F(X11ClipboardTest, AnotherProgramReadsWhatWeWrite) {
 
   ASSERT_TRUE(WriteClipboardFiles(*clipboard_, Paths{"/tmp/crash 1.log"}, u"/tmp/crash 1.log"));
   EXPECT_EQ(ReadClipboardMedia(*clipboard_).files, Paths{"/tmp/crash 1.log"});
+}
+
+// A text box on a thread with a message loop copies to and pastes from
+// another program through the desktop's clipboard.
+TEST_F(X11ClipboardTest, ATextBoxCopiesToAndPastesFromAnotherProgram) {
+  const std::shared_ptr<ClipboardService> before = CurrentClipboardService();
+  InstallClipboardService(clipboard_);
+  {
+    ui::MessageLoop loop;
+    auto box = ui::TextBox::Create();
+    box->SetText(u"gr\u00fc\u00dfe");
+    box->SelectAll();
+    ASSERT_TRUE(box->Copy());
+    Peer reader("text");
+    EXPECT_EQ(reader.Output(),
+              "gr\xC3\xBC\xC3\x9F"
+              "e");
+
+    Peer owner("own");
+    ASSERT_TRUE(owner.Own({{"UTF8_STRING", "pasted\ntext"}}));
+    box->SelectAll();
+    ASSERT_TRUE(box->Paste());
+    // One line: the line feed is dropped.
+    EXPECT_EQ(box->Text(), u"pastedtext");
+  }
+  InstallClipboardService(before);
 }
 
 TEST_F(X11ClipboardTest, AnotherOwnerRaisesTheSequenceNumber) {
