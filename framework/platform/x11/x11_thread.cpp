@@ -52,11 +52,12 @@ void InternAtoms(Display* display, const AtomName* names, int count) {
 
 Display* OpenX11Display() {
   // connect() fails with EAGAIN while a busy server has not yet accepted
-  // earlier clients; any other failure answers at once.
+  // earlier clients, and the connection is reset while a server whose last
+  // client just left starts over; any other failure answers at once.
   for (int attempt = 0;; ++attempt) {
     errno = 0;
     if (Display* display = XOpenDisplay(nullptr)) return display;
-    if (errno != EAGAIN || attempt >= 50) return nullptr;
+    if ((errno != EAGAIN && errno != ECONNRESET) || attempt >= 50) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
