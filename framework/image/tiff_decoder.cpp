@@ -1,0 +1,85 @@
+// TIFF through libtiff, read from memory; the first directory only.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+
+#include "image/image_formats.h"
+
+namespace qz::ui::image_detail {
+namespace {
+
+struct MemoryFile {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t offset;
+};
+
+tmsize_t Read(thandle_t handle, void* out, tmsize_t length) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (length < 0 || file->offset > file->size) return 0;
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), file->size - file->offset);
+  std::memcpy(out, file->data + file->offset, n);
+  file->offset += n;
+  return static_cast<tmsize_t>(n);
+}
+
+tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t Seek(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  std::uint64_t base = 0;
+  if (whence == SEEK_CUR) base = file->offset;
+  if (whence == SEEK_END) base = file->size;
+  const std::uint64_t target = base + offset;
+  if (target < base || target > file->size) return static_cast<toff_t>(-1);
+  file->offset = static_cast<std::size_t>(target);
+  return target;
+}
+
+int Close(thandle_t) { return 0; }
+toff_t Size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
+int Map(thandle_t, void**, toff_t*) { return 0; }
+void Unmap(thandle_t, void*, toff_t) {}
+
+// libtiff's messages go nowhere; failures show in the results.
+int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// No single allocation beyond the largest image the codec accepts.
+constexpr tmsize_t kMaxSingleAllocation = static_cast<tmsize_t>(kMaxImagePixels) * 4;
+
+struct TiffFile {
+  TIFF* tiff = nullptr;
+  ~TiffFile() {
+    if (tiff) TIFFClose(tiff);
+  }
+};
+
+}  // namespace
+
+DecodedImage DecodeTiff(const std::uint8_t* data, std::size_t size) {
+  MemoryFile file{data, size, 0};
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return {};
+  TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
+  TiffFile tiff;
+  tiff.tiff = TIFFClientOpenExt("memory", "rm", &file, Read, Write, Seek, Close, Size, Map, Unmap, options);
+  TIFFOpenOptionsFree(options);
+  if (!tiff.tiff) return {};
+  std::uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tiff.tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.tiff, TIFFTAG_IMAGELENGTH, &height))
+    return {};
+  DecodedImage image = AllocateImage(width, height);
+  if (image.Empty()) return {};
+  // Packed R, G, B, A bytes with alpha associated (libtiff premultiplies
+  // unassociated alpha); stop at the first error.
+  auto* raster = reinterpret_cast<std::uint32_t*>(image.pixels.data());
+  if (!TIFFReadRGBAImageOriented(tiff.tiff, width, height, raster, ORIENTATION_TOPLEFT, 1)) return {};
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) std::swap(image.pixels[i], image.pixels[i + 2]);
+  return image;
+}
+
+}  // namespace qz::ui::image_detail
