@@ -1,12 +1,10 @@
 #include "gpu/png_file.h"
 
-#include <png.h>
-
 #include <cstdio>
-#include <new>
 #include <vector>
 
 #include "foundation/atomic_file.h"
+#include "image/image_codec.h"
 
 namespace qz::ui {
 
@@ -25,41 +23,16 @@ bool ValidImage(const std::uint8_t* pixels, int width, int height) {
 bool WritePngStream(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
                     bool premultiplied) {
   if (path.empty() || !ValidImage(pixels, width, height)) return false;
-  const std::size_t stride = static_cast<std::size_t>(width) * 4u;
-  const std::size_t bytes = stride * static_cast<std::size_t>(height);
-  std::vector<std::uint8_t> straight;
-  const std::uint8_t* source = pixels;
-  if (premultiplied) {
-    try {
-      straight.assign(pixels, pixels + bytes);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    for (std::size_t i = 0; i < bytes; i += 4) {
-      const unsigned alpha = straight[i + 3];
-      if (alpha == 255) continue;
-      if (alpha == 0) {
-        straight[i] = straight[i + 1] = straight[i + 2] = 0;
-        continue;
-      }
-      for (int c = 0; c < 3; ++c) {
-        const unsigned value = (straight[i + c] * 255u + alpha / 2) / alpha;
-        straight[i + c] = static_cast<std::uint8_t>(value > 255 ? 255 : value);
-      }
-    }
-    source = straight.data();
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGRA;
+  // The codec's PNG encoder: one libpng path for snapshots and images.
+  std::vector<std::uint8_t> encoded;
+  if (!EncodeImage(pixels, width, height, static_cast<std::size_t>(width) * 4u, premultiplied, ImageEncodeFormat::Png,
+                   0, &encoded))
+    return false;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const int written = png_image_write_to_stdio(&image, file, 0, source, static_cast<png_int_32>(stride), nullptr);
-  png_image_free(&image);
+  const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
   const bool closed = std::fclose(file) == 0;
-  return written != 0 && closed;
+  return written && closed;
 }
 
 bool SavePngFile(const std::filesystem::path& path, const std::uint8_t* pixels, int width, int height,
