@@ -73,6 +73,9 @@ DecodedImage DecodeGif(const std::uint8_t* data, std::size_t size) {
   const GifImageDesc& desc = file.gif->Image;
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : file.gif->SColorMap;
   if (!map || desc.Width <= 0 || desc.Height <= 0) return {};
+  // Each LZW code (3 bits at least) stands for at most 4096 pixels.
+  const std::uint64_t pixels = static_cast<std::uint64_t>(desc.Width) * static_cast<std::uint64_t>(desc.Height);
+  if (!CompressionAllows(pixels * 3, size * 8, 4096)) return {};
   DecodedImage image = AllocateImage(static_cast<std::uint64_t>(desc.Width), static_cast<std::uint64_t>(desc.Height));
   if (image.Empty()) return {};
   std::vector<GifPixelType> indices;

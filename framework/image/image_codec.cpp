@@ -35,6 +35,11 @@ DecodedImage AllocateImage(std::uint64_t width, std::uint64_t height) {
   return image;
 }
 
+bool CompressionAllows(std::uint64_t decodedBytes, std::size_t inputBytes, std::uint64_t bestRatio) {
+  // Input sizes are below 2^32 and ratios far below 2^31: no overflow.
+  return decodedBytes <= static_cast<std::uint64_t>(inputBytes) * bestRatio;
+}
+
 void Premultiply(std::uint8_t* pixels, std::size_t bytes) {
   for (std::size_t i = 0; i + 3 < bytes; i += 4) {
     const unsigned alpha = pixels[i + 3];

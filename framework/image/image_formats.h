@@ -17,6 +17,11 @@ std::optional<std::size_t> CheckedImageBytes(std::uint64_t width, std::uint64_t 
 // or memory runs out.
 DecodedImage AllocateImage(std::uint64_t width, std::uint64_t height);
 
+// Whether `inputBytes` of compressed data can hold `decodedBytes` at the
+// coding's best ratio (deflate 1032:1, for instance). Checked before the
+// image is allocated, so that a short file cannot claim gigabytes.
+bool CompressionAllows(std::uint64_t decodedBytes, std::size_t inputBytes, std::uint64_t bestRatio);
+
 // Straight B, G, R, A to premultiplied, in place.
 void Premultiply(std::uint8_t* pixels, std::size_t bytes);
 

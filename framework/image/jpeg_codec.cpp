@@ -66,6 +66,11 @@ bool ReadPixels(Decompressor* d, ErrorManager* errors, const std::uint8_t* data,
   jpeg_mem_src(&d->info, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&d->info, TRUE) != JPEG_HEADER_OK) return false;
   if (!CheckedImageBytes(d->info.image_width, d->info.image_height)) return false;
+  // Huffman coding spends at least a bit on each 8 x 8 block of the first
+  // component; arithmetic coding can spend less, so it gets more room.
+  const std::uint64_t blocks =
+      static_cast<std::uint64_t>(d->info.comp_info[0].width_in_blocks) * d->info.comp_info[0].height_in_blocks;
+  if (!CompressionAllows(blocks, size * 8, d->info.arith_code ? 64 : 1)) return false;
   const bool cmyk = d->info.jpeg_color_space == JCS_CMYK || d->info.jpeg_color_space == JCS_YCCK;
   d->info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&d->info);

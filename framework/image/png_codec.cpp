@@ -18,6 +18,7 @@ namespace {
 constexpr png_uint_32 kMaxSide = static_cast<png_uint_32>(kMaxImagePixels);
 constexpr png_uint_32 kMaxCachedChunks = 1000;
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+constexpr std::uint64_t kDeflateBestRatio = 1032;
 
 struct MemoryReader {
   const std::uint8_t* data;
@@ -43,11 +44,15 @@ struct ReadStruct {
 
 // Sets up the transforms to 8-bit B, G, R, A and returns the size, or false.
 // Runs under the caller's setjmp.
-bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+bool ReadHeader(png_structp png, png_infop info, std::size_t inputSize, png_uint_32* width, png_uint_32* height) {
   png_read_info(png, info);
   int bitDepth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, width, height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
   if (!CheckedImageBytes(*width, *height)) return false;
+  // The filtered rows are deflated: at most 1032 bytes come from one.
+  const std::uint64_t bitsPerPixel = static_cast<std::uint64_t>(bitDepth) * png_get_channels(png, info);
+  const std::uint64_t rowBytes = 1 + (static_cast<std::uint64_t>(*width) * bitsPerPixel + 7) / 8;
+  if (!CompressionAllows(rowBytes * *height, inputSize, kDeflateBestRatio)) return false;
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -59,10 +64,11 @@ bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
 }
 
 // libpng jumps back here on any error; only plain locals live in this frame.
-bool ReadPixels(png_structp png, png_infop info, DecodedImage* image, std::vector<png_bytep>* rows) {
+bool ReadPixels(png_structp png, png_infop info, std::size_t inputSize, DecodedImage* image,
+                std::vector<png_bytep>* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_uint_32 width = 0, height = 0;
-  if (!ReadHeader(png, info, &width, &height)) return false;
+  if (!ReadHeader(png, info, inputSize, &width, &height)) return false;
   *image = AllocateImage(width, height);
   if (image->Empty()) return false;
   try {
@@ -91,7 +97,7 @@ DecodedImage DecodePng(const std::uint8_t* data, std::size_t size) {
   png_set_read_fn(read.png, &reader, ReadFromMemory);
   DecodedImage image;
   std::vector<png_bytep> rows;
-  if (!ReadPixels(read.png, read.info, &image, &rows)) return {};
+  if (!ReadPixels(read.png, read.info, size, &image, &rows)) return {};
   Premultiply(image.pixels.data(), image.pixels.size());
   return image;
 }

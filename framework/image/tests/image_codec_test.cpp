@@ -212,5 +212,28 @@ TEST(ImageCodecTest, TruncatedOrCorruptFilesDecodeToNothing) {
   EXPECT_TRUE(Decode(corrupt).Empty());
 }
 
+TEST(ImageCodecTest, AlphaOfUnspecifiedMeaningStillGivesPremultipliedPixels) {
+  // An RGBA TIFF whose extra sample is "unspecified": libtiff takes it as
+  // associated alpha even where colour exceeds it.
+  const std::string bytes = qz::test::ReadFileBytes(QZ_TESTDATA_DIR "/unspecified_alpha.tif");
+  ASSERT_FALSE(bytes.empty());
+  const DecodedImage image = DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  ASSERT_FALSE(image.Empty());
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    const std::uint8_t alpha = image.pixels[i + 3];
+    ASSERT_LE(image.pixels[i], alpha) << i;
+    ASSERT_LE(image.pixels[i + 1], alpha) << i;
+    ASSERT_LE(image.pixels[i + 2], alpha) << i;
+  }
+}
+
+TEST(ImageCodecTest, AShortFileCannotClaimALargeImage) {
+  // Within the pixel limit, but no deflate stream of a few bytes holds
+  // 20000 x 20000 pixels: refused before anything is allocated.
+  EXPECT_TRUE(image_detail::CompressionAllows(1032, 1, 1032));
+  EXPECT_FALSE(image_detail::CompressionAllows(1033, 1, 1032));
+  EXPECT_TRUE(Decode(test::PngHeaderOnly(20000, 20000)).Empty());
+}
+
 }  // namespace
 }  // namespace qz::ui
