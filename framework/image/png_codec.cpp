@@ -82,6 +82,51 @@ bool ReadPixels(png_structp png, png_infop info, std::size_t inputSize, DecodedI
   return true;
 }
 
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  try {
+    out->insert(out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+struct WriteStruct {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~WriteStruct() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+};
+
+// PNG stores straight alpha: divides the colour of one row out again.
+void Unpremultiply(const std::uint8_t* in, std::uint8_t* row, int width) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * 4u; i += 4) {
+    const unsigned alpha = in[i + 3];
+    row[i + 3] = in[i + 3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned value = alpha == 0 ? 0u : (in[i + c] * 255u + alpha / 2) / alpha;
+      row[i + c] = static_cast<std::uint8_t>(std::min(value, 255u));
+    }
+  }
+}
+
+// libpng jumps back here on any error; only plain locals live in this frame.
+// `row`: a scratch row for premultiplied input, else null.
+bool WriteRows(png_structp png, png_infop info, const std::uint8_t* pixels, int width, int height, std::size_t stride,
+               std::uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = pixels + static_cast<std::size_t>(y) * stride;
+    if (row) Unpremultiply(in, row, width);
+    png_write_row(png, row ? row : in);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 DecodedImage DecodePng(const std::uint8_t* data, std::size_t size) {
@@ -104,56 +149,19 @@ DecodedImage DecodePng(const std::uint8_t* data, std::size_t size) {
 
 bool EncodePng(const std::uint8_t* pixels, int width, int height, std::size_t stride, bool premultiplied,
                std::vector<std::uint8_t>* out) {
-  const std::uint8_t* source = pixels;
-  std::vector<std::uint8_t> straight;
-  std::size_t sourceStride = stride;
-  if (premultiplied) {
-    // PNG stores straight alpha: divide the colour out again.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4u;
-    try {
-      straight.resize(rowBytes * static_cast<std::size_t>(height));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* in = pixels + static_cast<std::size_t>(y) * stride;
-      std::uint8_t* row = straight.data() + static_cast<std::size_t>(y) * rowBytes;
-      for (std::size_t i = 0; i < rowBytes; i += 4) {
-        const unsigned alpha = in[i + 3];
-        row[i + 3] = in[i + 3];
-        for (int c = 0; c < 3; ++c) {
-          const unsigned value = alpha == 0 ? 0u : (in[i + c] * 255u + alpha / 2) / alpha;
-          row[i + c] = static_cast<std::uint8_t>(std::min(value, 255u));
-        }
-      }
-    }
-    source = straight.data();
-    sourceStride = rowBytes;
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t bytes = 0;
-  // The simplified API counts the stride in components, bytes here.
-  if (sourceStride > 0x7FFFFFFFu) return false;
-  const auto strideComponents = static_cast<png_int_32>(sourceStride);
-  if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, source, strideComponents, nullptr) || bytes == 0) {
-    png_image_free(&image);
-    return false;
-  }
+  WriteStruct write;
+  write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Warn);
+  if (!write.png) return false;
+  write.info = png_create_info_struct(write.png);
+  if (!write.info) return false;
+  std::vector<std::uint8_t> row;
   try {
-    out->resize(bytes);
+    if (premultiplied) row.resize(static_cast<std::size_t>(width) * 4u);
   } catch (const std::bad_alloc&) {
-    png_image_free(&image);
     return false;
   }
-  const bool ok = png_image_write_to_memory(&image, out->data(), &bytes, 0, source, strideComponents, nullptr) != 0;
-  png_image_free(&image);
-  if (!ok) return false;
-  out->resize(bytes);
-  return true;
+  png_set_write_fn(write.png, out, AppendToVector, nullptr);
+  return WriteRows(write.png, write.info, pixels, width, height, stride, premultiplied ? row.data() : nullptr);
 }
 
 }  // namespace qz::ui::image_detail
