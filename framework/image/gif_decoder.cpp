@@ -11,19 +11,9 @@
 namespace qz::ui::image_detail {
 namespace {
 
-struct MemoryReader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t offset;
-};
-
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
-  auto* reader = static_cast<MemoryReader*>(gif->UserData);
   if (length < 0) return 0;
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), reader->size - reader->offset);
-  std::memcpy(out, reader->data + reader->offset, n);
-  reader->offset += n;
-  return static_cast<int>(n);
+  return static_cast<int>(static_cast<MemoryReader*>(gif->UserData)->Read(out, static_cast<std::size_t>(length)));
 }
 
 struct GifFile {
@@ -63,7 +53,7 @@ bool SkipToFirstImage(GifFileType* gif, int* transparent) {
 }  // namespace
 
 DecodedImage DecodeGif(const std::uint8_t* data, std::size_t size) {
-  MemoryReader reader{data, size, 0};
+  MemoryReader reader{data, size};
   GifFile file;
   int error = 0;
   file.gif = DGifOpen(&reader, ReadFromMemory, &error);

@@ -1,5 +1,6 @@
 #include "image/image_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -11,6 +12,13 @@
 
 namespace qz::ui {
 namespace image_detail {
+
+std::size_t MemoryReader::Read(void* out, std::size_t length) {
+  const std::size_t n = offset < size ? std::min(length, size - offset) : 0;
+  if (n > 0) std::memcpy(out, data + offset, n);
+  offset += n;
+  return n;
+}
 
 std::optional<std::size_t> CheckedImageBytes(std::uint64_t width, std::uint64_t height) {
   if (width < 1 || height < 1) return std::nullopt;

@@ -3,12 +3,23 @@
 // size check every one of them makes before it allocates.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "image/image_codec.h"
 
 namespace qz::ui::image_detail {
+
+// Encoded bytes read front to back by a library's read callback.
+struct MemoryReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t offset = 0;
+
+  // Copies up to `length` bytes to `out` and returns how many it copied.
+  std::size_t Read(void* out, std::size_t length);
+};
 
 // width * height * 4 in 64 bits, when both sides are at least 1 and the
 // pixel count is at most kMaxImagePixels; otherwise nothing.

@@ -20,17 +20,9 @@ constexpr png_uint_32 kMaxCachedChunks = 1000;
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 constexpr std::uint64_t kDeflateBestRatio = 1032;
 
-struct MemoryReader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t offset;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (length > reader->size - reader->offset) png_error(png, "truncated");
-  std::memcpy(out, reader->data + reader->offset, length);
-  reader->offset += length;
+  if (reader->Read(out, length) != length) png_error(png, "truncated");
 }
 
 // Errors leave through longjmp; warnings are not worth a word.
@@ -138,7 +130,7 @@ DecodedImage DecodePng(const std::uint8_t* data, std::size_t size) {
   png_set_user_limits(read.png, kMaxSide, kMaxSide);
   png_set_chunk_cache_max(read.png, kMaxCachedChunks);
   png_set_chunk_malloc_max(read.png, kMaxChunkBytes);
-  MemoryReader reader{data, size, 0};
+  MemoryReader reader{data, size};
   png_set_read_fn(read.png, &reader, ReadFromMemory);
   DecodedImage image;
   std::vector<png_bytep> rows;

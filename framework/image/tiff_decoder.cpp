@@ -10,25 +10,15 @@
 namespace qz::ui::image_detail {
 namespace {
 
-struct MemoryFile {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t offset;
-};
-
 tmsize_t Read(thandle_t handle, void* out, tmsize_t length) {
-  auto* file = static_cast<MemoryFile*>(handle);
-  if (length < 0 || file->offset > file->size) return 0;
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), file->size - file->offset);
-  std::memcpy(out, file->data + file->offset, n);
-  file->offset += n;
-  return static_cast<tmsize_t>(n);
+  if (length < 0) return 0;
+  return static_cast<tmsize_t>(static_cast<MemoryReader*>(handle)->Read(out, static_cast<std::size_t>(length)));
 }
 
 tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
 
 toff_t Seek(thandle_t handle, toff_t offset, int whence) {
-  auto* file = static_cast<MemoryFile*>(handle);
+  auto* file = static_cast<MemoryReader*>(handle);
   std::uint64_t base = 0;
   if (whence == SEEK_CUR) base = file->offset;
   if (whence == SEEK_END) base = file->size;
@@ -39,7 +29,7 @@ toff_t Seek(thandle_t handle, toff_t offset, int whence) {
 }
 
 int Close(thandle_t) { return 0; }
-toff_t Size(thandle_t handle) { return static_cast<MemoryFile*>(handle)->size; }
+toff_t Size(thandle_t handle) { return static_cast<MemoryReader*>(handle)->size; }
 int Map(thandle_t, void**, toff_t*) { return 0; }
 void Unmap(thandle_t, void*, toff_t) {}
 
@@ -77,7 +67,7 @@ struct TiffFile {
 }  // namespace
 
 DecodedImage DecodeTiff(const std::uint8_t* data, std::size_t size) {
-  MemoryFile file{data, size, 0};
+  MemoryReader file{data, size};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return {};
   TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
