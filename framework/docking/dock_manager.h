@@ -19,6 +19,8 @@
 
 namespace qz::ui::dock {
 
+class DockHost;
+
 class DockManager {
  public:
   DockManager() = default;
@@ -29,6 +31,10 @@ class DockManager {
   // counts as unregistered.
   void SetRegistry(const PanelRegistry* registry) { registry_ = registry; }
   const PanelRegistry* Registry() const { return registry_; }
+
+  // The main window's dock host: the first host built with this manager.
+  DockHost* PrimaryHost() const { return primaryHost_; }
+  void SetPrimaryHost(DockHost* host) { primaryHost_ = host; }
 
   // ---- Panels.
   // The held panel, else one made by the registry's factory (its verbatim
@@ -82,6 +88,7 @@ class DockManager {
   };
 
   const PanelRegistry* registry_ = nullptr;
+  DockHost* primaryHost_ = nullptr;
   std::unordered_map<std::u16string, std::shared_ptr<DockablePanel>> panelsById_;
   std::unordered_map<std::u16string, RememberedPosition> remembered_;
 };

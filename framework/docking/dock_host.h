@@ -1,0 +1,85 @@
+#pragma once
+// The element that shows a dock layout: it lays its tree of splits and tab
+// groups out into node, tab-strip, tab and split-bar rectangles (kept in
+// each node's layout cache) and arranges the shown panel of every group.
+//
+// Every window that docks panels has one host; all hosts of an application
+// share one DockManager, which owns the panels. A host built without a
+// manager makes its own and becomes its primary host. UI thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "docking/dock_manager.h"
+#include "docking/dock_node.h"
+#include "ui/element.h"
+
+namespace qz::ui::dock {
+
+class DockHost : public Element {
+ public:
+  // The child that paints the host's chrome above the panels; it takes no
+  // part in hit testing.
+  class ChromeLayer : public Element {
+   public:
+    explicit ChromeLayer(DockHost* owner);
+    DockHost* host;
+  };
+
+  // With its own manager, as that manager's primary host.
+  DockHost();
+  // With `manager` (its own one when null); the manager's first host
+  // becomes its primary host.
+  explicit DockHost(DockManager* manager);
+  ~DockHost() override;
+
+  DockManager& Manager() const { return *manager_; }
+  DockNode* Root() const { return root_.get(); }
+  const std::shared_ptr<ChromeLayer>& Chrome() const { return chromeLayer_; }
+  // Replaces the tree and lays it out anew.
+  void SetRoot(DockNodePtr root);
+
+  // Groups of exactly one panel show no tab strip.
+  void SetHideSingleTabStrips(bool value);
+  bool HideSingleTabStrips() const { return hideSingleTabStrips_; }
+
+  // The held panel's title, else the registered one, else the id.
+  std::u16string PanelTitle(std::u16string_view id) const;
+  bool PanelTitleIsVerbatim(std::u16string_view id) const;
+
+  // The bar between a split's children: the dock gap (at least its minimum)
+  // when there is one, else 5 units.
+  static float SplitBarThickness();
+  // Lays one subtree out in `rect`; nothing for a null node.
+  void LayoutNode(DockNode* node, const Rect& rect);
+  // The part of a group's strip that shows tabs (left of the overflow
+  // button).
+  Rect VisibleStripRect(const DockNode& group) const;
+  // A tab's width for its title measured bold at the small font size:
+  // margins, the close glyph and a gap around the text, at least 60 units.
+  float TabWidth(Renderer& renderer, std::u16string_view id) const;
+  // The smallest extent a subtree can be dragged to (80 units a group, or
+  // its lone panel's own minimum).
+  float MinimumWidth(const DockNode* node) const;
+  float MinimumHeight(const DockNode* node) const;
+
+  Size MeasureContent(const SizeConstraints& constraints) override;
+  void OnArrange(const Rect& content) override;
+
+ private:
+  void SyncTabMeasurementsToTheme();
+  void LayoutGroup(DockNode& group, const Rect& rect);
+  std::vector<float> TabWidths(DockNode& group);
+
+  std::shared_ptr<ChromeLayer> chromeLayer_;
+  std::unique_ptr<DockManager> ownedManager_;
+  DockManager* manager_ = nullptr;
+  DockNodePtr root_;
+  bool hideSingleTabStrips_ = false;
+  std::uint64_t measuredThemeRevision_ = 0;
+  std::uint64_t measuredLanguageRevision_ = 0;
+  float measuredFontSize_ = -1.0f;
+};
+
+}  // namespace qz::ui::dock
