@@ -68,14 +68,17 @@ void DockHost::SetHideSingleTabStrips(bool value) {
   Invalidate(kDirtyLayout);
 }
 
-std::u16string DockHost::PanelTitle(std::u16string_view id) const {
-  if (auto panel = manager_->FindPanel(id)) return panel->Title();
+std::u16string DockHost::PanelTitle(std::u16string_view id) const { return std::u16string(TitleView(id)); }
+
+std::u16string_view DockHost::TitleView(std::u16string_view id) const {
+  if (const DockablePanel* panel = manager_->PeekPanel(id)) return panel->Title();
   const PanelRegistry* registry = manager_->Registry();
-  return registry ? registry->TitleFor(id) : std::u16string(id);
+  const PanelDescriptor* descriptor = registry ? registry->Find(id) : nullptr;
+  return descriptor ? std::u16string_view(descriptor->title) : id;
 }
 
 bool DockHost::PanelTitleIsVerbatim(std::u16string_view id) const {
-  if (auto panel = manager_->FindPanel(id)) return panel->VerbatimTitle();
+  if (const DockablePanel* panel = manager_->PeekPanel(id)) return panel->VerbatimTitle();
   const PanelRegistry* registry = manager_->Registry();
   const PanelDescriptor* descriptor = registry ? registry->Find(id) : nullptr;
   return descriptor && descriptor->verbatimTitle;
@@ -109,7 +112,7 @@ void DockHost::OnArrange(const Rect& r) {
   ForEachGroup(root_.get(), [this](DockNode& group) {
     const std::u16string& id = group.ActivePanelId();
     if (id.empty()) return;
-    auto panel = manager_->FindPanel(id);
+    DockablePanel* panel = manager_->PeekPanel(id);
     if (!panel || !panel->visible) return;
     panel->Measure(SizeConstraints::Exact(group.cache.content.width, group.cache.content.height));
     panel->Arrange(group.cache.content);
@@ -139,23 +142,24 @@ void DockHost::LayoutNode(DockNode* node, const Rect& r) {
   }
 }
 
-std::vector<float> DockHost::TabWidths(DockNode& group) {
-  std::vector<float> widths;
-  widths.reserve(group.panels.size());
+void DockHost::MeasureTabs(DockNode& group) {
+  tabWidths_.clear();
   if (window) {
-    for (const auto& id : group.panels) widths.push_back(TabWidth(window->renderer, id));
-    return widths;
+    for (const auto& id : group.panels) tabWidths_.push_back(TabWidth(window->renderer, id));
+    return;
   }
   auto& cached = group.cache.tabWidths;
-  if (cached.size() == group.panels.size()) return cached;
+  if (cached.size() == group.panels.size()) {
+    tabWidths_.assign(cached.begin(), cached.end());
+    return;
+  }
   cached.clear();
   // Without a window to measure with: 7 units a character.
   const float s = Scale();
   for (const auto& id : group.panels) {
-    const auto n = static_cast<float>(PanelTitle(id).size());
-    widths.push_back(std::max(2 * kTabMargin * s + kEstimatedCharacter * s * n + kCloseGlyph * s, kMinimumTab * s));
+    const auto n = static_cast<float>(TitleView(id).size());
+    tabWidths_.push_back(std::max(2 * kTabMargin * s + kEstimatedCharacter * s * n + kCloseGlyph * s, kMinimumTab * s));
   }
-  return widths;
 }
 
 void DockHost::LayoutGroup(DockNode& group, const Rect& r) {
@@ -174,10 +178,10 @@ void DockHost::LayoutGroup(DockNode& group, const Rect& r) {
   cache.tabStrip = {r.x, r.y, r.width, h};
   cache.content = {r.x, r.y + h, r.width, std::max(r.height - h, 0.0f)};
 
-  const std::vector<float> widths = TabWidths(group);
-  float total = std::accumulate(widths.begin(), widths.end(), 0.0f);
+  MeasureTabs(group);
+  std::vector<float>& shown = tabWidths_;
+  float total = std::accumulate(shown.begin(), shown.end(), 0.0f);
   const float a = std::max(r.width, 0.0f);
-  std::vector<float> shown = widths;
   if (shown.size() == 1 && kOverflowButton * s + total + 0.5f >= a) {
     // A single tab is never shown with an overflow button: it takes the strip.
     shown[0] = std::max(a, 0.0f);
@@ -227,7 +231,8 @@ float DockHost::MinimumHeight(const DockNode* node) const {
   if (!node) return 0.0f;
   if (node->IsTabs()) {
     if (node->panels.size() == 1) {
-      if (auto panel = manager_->FindPanel(node->panels[0]); panel && panel->PanelMinimumSize().height > 0.0f)
+      if (const DockablePanel* panel = manager_->PeekPanel(node->panels[0]);
+          panel && panel->PanelMinimumSize().height > 0.0f)
         return panel->PanelMinimumSize().height;
     }
     return kMinimumGroup * Scale();
@@ -241,7 +246,8 @@ float DockHost::MinimumWidth(const DockNode* node) const {
   if (!node) return 0.0f;
   if (node->IsTabs()) {
     if (node->panels.size() != 1) return kMinimumGroup * Scale();
-    if (auto panel = manager_->FindPanel(node->panels[0]); panel && panel->PanelMinimumSize().width > 0.0f)
+    if (const DockablePanel* panel = manager_->PeekPanel(node->panels[0]);
+        panel && panel->PanelMinimumSize().width > 0.0f)
       return panel->PanelMinimumSize().width;
     const float tab = window ? TabWidth(window->renderer, node->panels[0]) : 0.0f;
     return std::max(tab, kMinimumGroup * Scale());

@@ -70,7 +70,11 @@ class DockHost : public Element {
  private:
   void SyncTabMeasurementsToTheme();
   void LayoutGroup(DockNode& group, const Rect& rect);
-  std::vector<float> TabWidths(DockNode& group);
+  // Fills tabWidths_ (reused, so a steady layout allocates nothing).
+  void MeasureTabs(DockNode& group);
+  // The title without a copy: it lives in the panel or the registry, or is
+  // the id itself.
+  std::u16string_view TitleView(std::u16string_view id) const;
 
   std::shared_ptr<ChromeLayer> chromeLayer_;
   std::unique_ptr<DockManager> ownedManager_;
@@ -80,6 +84,7 @@ class DockHost : public Element {
   std::uint64_t measuredThemeRevision_ = 0;
   std::uint64_t measuredLanguageRevision_ = 0;
   float measuredFontSize_ = -1.0f;
+  std::vector<float> tabWidths_;
 };
 
 }  // namespace qz::ui::dock

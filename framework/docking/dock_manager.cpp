@@ -18,8 +18,13 @@ std::shared_ptr<DockablePanel> DockManager::EnsurePanel(std::u16string_view id) 
 }
 
 std::shared_ptr<DockablePanel> DockManager::FindPanel(std::u16string_view id) const {
-  auto it = panelsById_.find(std::u16string(id));
+  auto it = panelsById_.find(id);
   return it == panelsById_.end() ? nullptr : it->second;
+}
+
+DockablePanel* DockManager::PeekPanel(std::u16string_view id) const {
+  auto it = panelsById_.find(id);
+  return it == panelsById_.end() ? nullptr : it->second.get();
 }
 
 PanelOptions DockManager::PanelOptionsFor(std::u16string_view id) const {

@@ -43,6 +43,9 @@ class DockManager {
   std::shared_ptr<DockablePanel> EnsurePanel(std::u16string_view id);
   // The held panel or empty; never makes one.
   std::shared_ptr<DockablePanel> FindPanel(std::u16string_view id) const;
+  // The same without a reference count or a copy of the id: for the layout
+  // and paint passes, which must not allocate.
+  DockablePanel* PeekPanel(std::u16string_view id) const;
   // The descriptor's options; all allowed for an unregistered id.
   PanelOptions PanelOptionsFor(std::u16string_view id) const;
 
@@ -89,7 +92,12 @@ class DockManager {
 
   const PanelRegistry* registry_ = nullptr;
   DockHost* primaryHost_ = nullptr;
-  std::unordered_map<std::u16string, std::shared_ptr<DockablePanel>> panelsById_;
+  // Looked up by view without a copy of the key.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view id) const { return std::hash<std::u16string_view>()(id); }
+  };
+  std::unordered_map<std::u16string, std::shared_ptr<DockablePanel>, IdHash, std::equal_to<>> panelsById_;
   std::unordered_map<std::u16string, RememberedPosition> remembered_;
 };
 
