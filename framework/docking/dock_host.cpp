@@ -26,7 +26,6 @@ constexpr float kEstimatedCharacter = 7.0f;
 constexpr float kOverflowButton = 22.0f;
 constexpr float kMinimumGroup = 80.0f;
 constexpr float kMeasureMaxWidth = 1'000'000.0f;
-constexpr std::uint32_t kDirtyLayout = 7;  // measure, arrange and paint
 
 float Scale() { return UiScale(); }
 
@@ -57,15 +56,10 @@ DockHost::~DockHost() {
   if (manager_->PrimaryHost() == this) manager_->SetPrimaryHost(nullptr);
 }
 
-void DockHost::SetRoot(DockNodePtr root) {
-  root_ = std::move(root);
-  Invalidate(kDirtyLayout);
-}
-
 void DockHost::SetHideSingleTabStrips(bool value) {
   if (hideSingleTabStrips_ == value) return;
   hideSingleTabStrips_ = value;
-  Invalidate(kDirtyLayout);
+  Invalidate(kDirtyAll);
 }
 
 std::u16string DockHost::PanelTitle(std::u16string_view id) const { return std::u16string(TitleView(id)); }

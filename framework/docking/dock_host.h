@@ -37,8 +37,6 @@ class DockHost : public Element {
   DockManager& Manager() const { return *manager_; }
   DockNode* Root() const { return root_.get(); }
   const std::shared_ptr<ChromeLayer>& Chrome() const { return chromeLayer_; }
-  // Replaces the tree and lays it out anew.
-  void SetRoot(DockNodePtr root);
 
   // Groups of exactly one panel show no tab strip.
   void SetHideSingleTabStrips(bool value);
@@ -64,6 +62,56 @@ class DockHost : public Element {
   float MinimumWidth(const DockNode* node) const;
   float MinimumHeight(const DockNode* node) const;
 
+  // ---- Panel operations.
+  // The manager's panel (made on first use), made a child of this host and
+  // told which floating window shows it; null when there is none.
+  std::shared_ptr<DockablePanel> AttachPanel(std::u16string_view id);
+  // Attaches every panel of the tree and shows only each group's active
+  // one (a panel that stops being shown is told first); the chrome layer
+  // stays the last child.
+  void SyncPanels();
+  // After a change of the tree's shape: sync, relayout, tell the manager's
+  // callbacks.
+  void OnTreeChanged();
+  // Replaces the tree, leaving maximized mode; focus stays with the panel
+  // that had it when it is still shown, else goes to the first shown panel.
+  void SetRoot(DockNodePtr root);
+  // A copy of the full tree (also while a panel is maximized).
+  DockNodePtr CaptureLayout() const;
+  bool ContainsPanel(std::u16string_view id) const;
+  std::shared_ptr<DockablePanel> FindPanel(std::u16string_view id) const;
+
+  // The id of the panel that holds keyboard focus (it may belong to another
+  // host); empty when none.
+  std::u16string FocusedPanelId() const;
+  // Tells the panel, then gives it keyboard focus when it takes focus.
+  void FocusPanel(std::u16string_view id);
+  // Shows a registered panel: selects its tab, or docks it back at its
+  // remembered place when it is in no tree; focuses it when asked or when
+  // it covers the focused panel.
+  void ActivatePanel(std::u16string_view id, bool focus);
+  // Notes the focused panel (at most 16 entries, oldest first).
+  void PushFocusHistory();
+  // Goes back to the last noted panel that is not the focused one.
+  [[nodiscard]] bool FocusPreviousPanel();
+  const std::vector<std::u16string>& FocusHistory() const { return focusHistory_; }
+
+  // Takes a closable panel out of the tree, remembering where it sat; the
+  // main host keeps its last panel.
+  void ClosePanel(std::u16string_view id);
+  // Shows the panel's group alone, or brings the full tree back.
+  [[nodiscard]] bool ToggleMaximize(std::u16string_view id);
+  [[nodiscard]] bool ToggleMaximizeFocused();
+  bool Maximized() const { return maximized_; }
+  const std::u16string& MaximizedPanelId() const { return maximizedPanelId_; }
+
+  // Once per frame: ticks the shown panels and runs the playing clock
+  // (tenths of a second) while any panel plays.
+  void TickPanels(double seconds);
+  std::int64_t PlayingPhase() const { return playingPhase_; }
+  // The id's tab rectangle clipped to the visible strip; empty when none.
+  Rect TabRect(std::u16string_view id) const;
+
   Size MeasureContent(const SizeConstraints& constraints) override;
   void OnArrange(const Rect& content) override;
 
@@ -85,6 +133,12 @@ class DockHost : public Element {
   std::uint64_t measuredLanguageRevision_ = 0;
   float measuredFontSize_ = -1.0f;
   std::vector<float> tabWidths_;
+  bool maximized_ = false;
+  DockNodePtr restoreRoot_;
+  std::u16string maximizedPanelId_;
+  std::vector<std::u16string> focusHistory_;
+  double playingClock_ = 0.0;
+  std::int64_t playingPhase_ = 0;
 };
 
 }  // namespace qz::ui::dock
