@@ -8,6 +8,7 @@
 // manager makes its own and becomes its primary host. UI thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -112,12 +113,34 @@ class DockHost : public Element {
   // The id's tab rectangle clipped to the visible strip; empty when none.
   Rect TabRect(std::u16string_view id) const;
 
+  // One tab of one group.
+  struct TabRef {
+    DockNode* group = nullptr;
+    std::size_t index = 0;
+  };
+  // Every shown tab: groups in tree order, tabs in order; a hidden strip
+  // contributes nothing.
+  std::vector<TabRef> CollectTabs() const;
+
+  // ---- Accessibility: one tab item per tab of CollectTabs. The name of a
+  // playing panel says so (and is then already translated).
+  int AccessibleItemCount() const override;
+  std::u16string AccessibleItemInfo(int index) const override;
+  bool AccessibleItemToggled(int index) const override;  // the name is verbatim
+  Rect AccessibleItemBounds(int index) const override;
+  bool AccessibleItemOffscreen(int index) const override;  // partly scrolled out
+  bool AccessibleItemSelected(int index) const override;
+  int AccessibleItemSelectable(int index) const override;  // the tab-item role
+
   Size MeasureContent(const SizeConstraints& constraints) override;
   void OnArrange(const Rect& content) override;
 
  private:
   void SyncTabMeasurementsToTheme();
   void LayoutGroup(DockNode& group, const Rect& rect);
+  std::optional<TabRef> ItemAt(int index) const;
+  // A tab's rectangle clipped to its group's visible strip.
+  Rect VisibleTabRect(const DockNode& group, std::size_t index) const;
   // Fills tabWidths_ (reused, so a steady layout allocates nothing).
   void MeasureTabs(DockNode& group);
   // The title without a copy: it lives in the panel or the registry, or is

@@ -292,9 +292,13 @@ Rect DockHost::TabRect(std::u16string_view id) const {
   if (!group) return {};
   const auto k =
       static_cast<std::size_t>(std::find(group->panels.begin(), group->panels.end(), id) - group->panels.begin());
-  if (k >= group->cache.tabRects.size()) return {};
-  const Rect tab = group->cache.tabRects[k];
-  const Rect visible = VisibleStripRect(*group);
+  return VisibleTabRect(*group, k);
+}
+
+Rect DockHost::VisibleTabRect(const DockNode& group, std::size_t index) const {
+  if (index >= group.cache.tabRects.size()) return {};
+  const Rect tab = group.cache.tabRects[index];
+  const Rect visible = VisibleStripRect(group);
   const float left = std::max(tab.x, visible.x);
   const float top = std::max(tab.y, visible.y);
   const float right = std::min(tab.Right(), visible.Right());
