@@ -8,6 +8,7 @@
 
 #include "foundation/check.h"
 #include "foundation/json_internal.h"
+#include "foundation/json_writer.h"
 #include "foundation/utf.h"
 
 namespace qz::platform {
@@ -44,15 +45,16 @@ double RoundHalfAway(double d) noexcept { return std::trunc(d >= 0 ? d + 0.5 : d
 Json::Json(float v) noexcept {
   Clear();
   kind_ = Kind::Double;
-  if (!std::isfinite(v)) {
-    d_ = v;
-    return;
-  }
+  d_ = JsonFloatAsDouble(v);
+}
+
+double JsonFloatAsDouble(float v) noexcept {
+  if (!std::isfinite(v)) return v;
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   double d = v;
   std::from_chars(buf, r.ptr, d);
-  d_ = d;
+  return d;
 }
 
 Json::Json(const char* utf8) {

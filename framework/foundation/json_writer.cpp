@@ -1,5 +1,6 @@
-// JSON text writer: compact or indented UTF-8 text, members in key order,
-// into one string or handed out in pieces.
+// JSON text writer: compact or indented UTF-8 text, into one string or
+// handed out in pieces, from a Json tree (members in key order) or emitted
+// value by value (json_writer.h).
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -7,6 +8,8 @@
 
 #include "foundation/json_build.h"
 #include "foundation/json_internal.h"
+#include "foundation/json_writer.h"
+#include "foundation/utf.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,256 +52,312 @@ constexpr std::size_t kSlack = 64;
 
 }  // namespace
 
-class JsonWriter {
- public:
-  explicit JsonWriter(int indent) : indent_(indent > 0 ? static_cast<std::size_t>(indent) : 0) {
-    out_.resize(256);
-    p_ = out_.data();
-    end_ = p_ + out_.size();
-  }
-  // Compact text handed to `sink` whenever about `pieceBytes` have gathered.
-  JsonWriter(const JsonTextSink& sink, std::size_t pieceBytes)
-      : indent_(0), sink_(&sink), window_(std::max<std::size_t>(pieceBytes, 256) + kSlack) {
-    out_.resize(window_);
-    p_ = out_.data();
-    end_ = p_ + out_.size();
-  }
+JsonWriter::JsonWriter(int indent) : indent_(indent > 0 ? static_cast<std::size_t>(indent) : 0) {
+  out_.resize(256);
+  p_ = out_.data();
+  end_ = p_ + out_.size();
+}
 
-  std::string Finish() {
-    if (indent_) {
-      Reserve(1);
-      *p_++ = '\n';
-    }
-    out_.resize(static_cast<std::size_t>(p_ - out_.data()));
-    return std::move(out_);
+JsonWriter::JsonWriter(const JsonTextSink& sink, std::size_t pieceBytes)
+    : indent_(0), sink_(&sink), window_(std::max<std::size_t>(pieceBytes, 256) + kSlack) {
+  out_.resize(window_);
+  p_ = out_.data();
+  end_ = p_ + out_.size();
+}
+
+std::string JsonWriter::Finish() {
+  if (indent_) Put("\n", 1);
+  out_.resize(static_cast<std::size_t>(p_ - out_.data()));
+  return std::move(out_);
+}
+
+bool JsonWriter::FinishPieces() {
+  Flush();
+  return !stopped_;
+}
+
+void JsonWriter::Key(std::string_view key) {
+  if (hasItems_) Comma();
+  hasItems_ = true;
+  NewLine(depth_);
+  WriteEscaped(key);
+  if (indent_)
+    Put(": ", 2);
+  else
+    Put(":", 1);
+  afterKey_ = true;
+}
+
+void JsonWriter::Open(char c) {
+  Put(&c, 1);
+  outerHasItems_.push_back(hasItems_);
+  hasItems_ = false;
+  ++depth_;
+}
+
+void JsonWriter::Close(char c) {
+  --depth_;
+  if (hasItems_) NewLine(depth_);
+  Put(&c, 1);
+  hasItems_ = outerHasItems_.back();
+  outerHasItems_.pop_back();
+}
+
+void JsonWriter::Int(std::int64_t value) {
+  BeforeValue();
+  Reserve(24);
+  p_ = std::to_chars(p_, p_ + 24, value).ptr;
+}
+
+void JsonWriter::UInt(std::uint64_t value) {
+  BeforeValue();
+  Reserve(24);
+  p_ = std::to_chars(p_, p_ + 24, value).ptr;
+}
+
+void JsonWriter::Double(double value) {
+  BeforeValue();
+  Reserve(32);
+  // Shortest text that reads back as the same double; not-finite values
+  // have no JSON form and are written as 0.
+  if (std::isfinite(value)) {
+    p_ = std::to_chars(p_, p_ + 32, value).ptr;
+  } else {
+    finite_ = false;
+    *p_++ = '0';
   }
+}
 
-  // Whether a number that is not finite was written (as 0).
-  bool notFinite() const { return notFinite_; }
+void JsonWriter::String(std::string_view utf8) {
+  BeforeValue();
+  WriteEscaped(utf8);
+}
 
-  // Empties a value without releasing its blocks (the arena takes them back).
-  static void Forget(Json& value) noexcept { value.Clear(); }
-
-  // Hands out what is left; false when the sink stopped the writing.
-  bool FinishPieces() {
-    Flush();
-    return !stopped_;
-  }
-
-  void Write(const Json& v, std::size_t depth) {
-    using Kind = Json::Kind;
-    Reserve(kSlack);
-    switch (v.kind_) {
-      case Kind::Null:
-        Put("null", 4);
-        break;
-      case Kind::Bool:
-        if (v.b_)
-          Put("true", 4);
-        else
-          Put("false", 5);
-        break;
-      case Kind::Int64:
-        p_ = std::to_chars(p_, p_ + 24, v.i_).ptr;
-        break;
-      case Kind::UInt64:
-        p_ = std::to_chars(p_, p_ + 24, v.u_).ptr;
-        break;
-      case Kind::Double:
-        // Shortest text that reads back as the same double; not-finite
-        // values have no JSON form and are written as 0 (and counted).
-        if (std::isfinite(v.d_)) {
-          p_ = std::to_chars(p_, p_ + 32, v.d_).ptr;
-        } else {
-          *p_++ = '0';
-          notFinite_ = true;
-        }
-        break;
-      case Kind::String:
-        WriteString(v);
-        break;
-      case Kind::Array: {
-        if (!v.arr_ || v.arr_->size == 0) {
-          Put("[]", 2);
-          break;
-        }
-        *p_++ = '[';
-        const Json* items = v.arr_->items();
-        for (std::size_t i = 0, n = v.arr_->size; i < n; ++i) {
-          if (i) Comma();
-          NewLine(depth + 1);
-          Write(items[i], depth + 1);
-        }
-        NewLine(depth);
-        Close(']');
-        break;
-      }
-      case Kind::Object: {
-        if (!v.obj_ || v.obj_->size == 0) {
-          Put("{}", 2);
-          break;
-        }
-        *p_++ = '{';
-        // Members set out of key order are merged first (as any read does).
-        if (std::atomic_ref<std::uint32_t>(v.unordered_).load(std::memory_order_acquire) != 0) v.Order();
-        const JsonMember* members = v.obj_->items();
-        for (std::size_t i = 0, n = v.obj_->size; i < n; ++i) {
-          if (i) Comma();
-          NewLine(depth + 1);
-          Reserve(kSlack);
-          WriteString(members[i].key_);
-          Reserve(2);  // a long key may have used up the room
-          if (indent_)
-            Put(": ", 2);
-          else
-            *p_++ = ':';
-          Write(members[i].value_, depth + 1);
-        }
-        NewLine(depth);
-        Close('}');
-        break;
-      }
-    }
-  }
-
- private:
-  void Reserve(std::size_t n) {
-    if (static_cast<std::size_t>(end_ - p_) < n) MakeRoom(n);
-  }
-  // Kept out of line so that the check above stays small wherever it is
-  // inlined.
-  [[gnu::noinline]] void MakeRoom(std::size_t n) {
-    // Everything written so far is whole: hand it out and start again. A
-    // long item widens the buffer for itself only; the pieces after it are
-    // cut at the usual size again.
-    if (sink_) {
-      Flush();
-      const std::size_t room = std::max(window_, n);
-      if (out_.size() < room) out_.resize(room);
-      p_ = out_.data();
-      end_ = p_ + room;
+void JsonWriter::String(std::u16string_view wide) {
+  BeforeValue();
+  // Texts outside the surrogate range (nearly all) convert in place; the
+  // others go through the one converter, which pairs and repairs them as
+  // Json(std::u16string_view) does.
+  for (char16_t c : wide) {
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      WriteEscaped(qz::WideToUtf8(wide));
       return;
     }
-    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
-    std::size_t size = out_.size() * 2;
-    if (size < used + n) size = used + n;
-    out_.resize(size);
-    p_ = out_.data() + used;
-    end_ = out_.data() + out_.size();
   }
+  char buffer[64 * 3];
+  std::size_t n = 0;
+  std::string spill;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (n + 3 > sizeof buffer) {
+      spill.append(buffer, n);
+      n = 0;
+    }
+    const std::uint32_t c = wide[i];
+    if (c < 0x80) {
+      buffer[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
+      buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
+      buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  if (spill.empty()) {
+    WriteEscaped(std::string_view(buffer, n));
+  } else {
+    spill.append(buffer, n);
+    WriteEscaped(spill);
+  }
+}
 
-  void Flush() {
-    const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
-    if (used && !stopped_ && !(*sink_)(std::string_view(out_.data(), used))) stopped_ = true;
+void JsonWriter::Value(const Json& value) {
+  BeforeValue();
+  Write(value, depth_);
+}
+
+void JsonWriter::Write(const Json& v, std::size_t depth) {
+  using Kind = Json::Kind;
+  Reserve(kSlack);
+  switch (v.kind_) {
+    case Kind::Null:
+      PutReserved("null", 4);
+      break;
+    case Kind::Bool:
+      if (v.b_)
+        PutReserved("true", 4);
+      else
+        PutReserved("false", 5);
+      break;
+    case Kind::Int64:
+      p_ = std::to_chars(p_, p_ + 24, v.i_).ptr;
+      break;
+    case Kind::UInt64:
+      p_ = std::to_chars(p_, p_ + 24, v.u_).ptr;
+      break;
+    case Kind::Double:
+      if (std::isfinite(v.d_)) {
+        p_ = std::to_chars(p_, p_ + 32, v.d_).ptr;
+      } else {
+        finite_ = false;
+        *p_++ = '0';
+      }
+      break;
+    case Kind::String:
+      WriteJsonString(v);
+      break;
+    case Kind::Array: {
+      if (!v.arr_ || v.arr_->size == 0) {
+        PutReserved("[]", 2);
+        break;
+      }
+      *p_++ = '[';
+      const Json* items = v.arr_->items();
+      for (std::size_t i = 0, n = v.arr_->size; i < n; ++i) {
+        if (i) Comma();
+        NewLine(depth + 1);
+        Write(items[i], depth + 1);
+      }
+      NewLine(depth);
+      Put("]", 1);
+      break;
+    }
+    case Kind::Object: {
+      if (!v.obj_ || v.obj_->size == 0) {
+        PutReserved("{}", 2);
+        break;
+      }
+      *p_++ = '{';
+      // Members set out of key order are merged first (as any read does).
+      if (std::atomic_ref<std::uint32_t>(v.unordered_).load(std::memory_order_acquire) != 0) v.Order();
+      const JsonMember* members = v.obj_->items();
+      for (std::size_t i = 0, n = v.obj_->size; i < n; ++i) {
+        if (i) Comma();
+        NewLine(depth + 1);
+        Reserve(kSlack);
+        WriteJsonString(members[i].key_);
+        Reserve(2);  // a long key may have used up the room
+        if (indent_)
+          PutReserved(": ", 2);
+        else
+          *p_++ = ':';
+        Write(members[i].value_, depth + 1);
+      }
+      NewLine(depth);
+      Put("}", 1);
+      break;
+    }
+  }
+}
+
+void JsonWriter::MakeRoom(std::size_t n) {
+  // Everything written so far is whole: hand it out and start again. A
+  // long item widens the buffer for itself only; the pieces after it are
+  // cut at the usual size again.
+  if (sink_) {
+    Flush();
+    const std::size_t room = std::max(window_, n);
+    if (out_.size() < room) out_.resize(room);
     p_ = out_.data();
+    end_ = p_ + room;
+    return;
   }
+  const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+  std::size_t size = out_.size() * 2;
+  if (size < used + n) size = used + n;
+  out_.resize(size);
+  p_ = out_.data() + used;
+  end_ = out_.data() + out_.size();
+}
 
-  // Callers have reserved room.
-  void Put(const char* s, std::size_t n) {
-    std::memcpy(p_, s, n);
-    p_ += n;
-  }
-  void Comma() {
-    Reserve(1);
-    *p_++ = ',';
-  }
-  void Close(char c) {
-    Reserve(1);
-    *p_++ = c;
-  }
-  void NewLine(std::size_t depth) {
-    if (!indent_) return;
-    const std::size_t spaces = indent_ * depth;
-    Reserve(spaces + 1);
-    *p_ = '\n';
-    std::memset(p_ + 1, ' ', spaces);
-    p_ += spaces + 1;
-  }
+void JsonWriter::Flush() {
+  const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+  if (used && !stopped_ && !(*sink_)(std::string_view(out_.data(), used))) stopped_ = true;
+  p_ = out_.data();
+}
 
-  // `s` is a string value; kSlack bytes are reserved.
-  void WriteString(const Json& s) {
+void JsonWriter::IndentLine(std::size_t depth) {
+  const std::size_t spaces = indent_ * depth;
+  Reserve(spaces + 1);
+  *p_ = '\n';
+  std::memset(p_ + 1, ' ', spaces);
+  p_ += spaces + 1;
+}
+
+// `s` is a string value; kSlack bytes are reserved.
+void JsonWriter::WriteJsonString(const Json& s) {
 #if defined(__SSE2__)
-    if (s.inlineLen_ != Json::kLongMark) {
-      // A short string is its 16-byte value: check and copy it in one step.
-      const std::size_t n = s.inlineLen_;
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&s));
-      if ((EscapeMask(bytes) & ((1u << n) - 1)) == 0) {
-        *p_ = '"';
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p_ + 1), bytes);
-        p_[n + 1] = '"';
-        p_ += n + 2;
-        return;
-      }
+  if (s.inlineLen_ != Json::kLongMark) {
+    // A short string is its 16-byte value: check and copy it in one step.
+    const std::size_t n = s.inlineLen_;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&s));
+    if ((EscapeMask(bytes) & ((1u << n) - 1)) == 0) {
+      *p_ = '"';
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p_ + 1), bytes);
+      p_[n + 1] = '"';
+      p_ += n + 2;
+      return;
     }
+  }
 #endif
-    WriteEscaped(Json::StringView(&s));
-  }
+  WriteEscaped(Json::StringView(&s));
+}
 
-  void WriteEscaped(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    std::size_t n = s.size();
-    Reserve(n + 2);
-    *p_++ = '"';
-    while (n) {
-      const std::size_t k = FindEscape(p, n);
-      if (k) {
-        Reserve(k);
-        Put(reinterpret_cast<const char*>(p), k);
-      }
-      if (k == n) break;
-      Reserve(6);
-      const unsigned char c = p[k];
-      switch (c) {
-        case '"':
-          Put("\\\"", 2);
-          break;
-        case '\\':
-          Put("\\\\", 2);
-          break;
-        case '\b':
-          Put("\\b", 2);
-          break;
-        case '\t':
-          Put("\\t", 2);
-          break;
-        case '\n':
-          Put("\\n", 2);
-          break;
-        case '\f':
-          Put("\\f", 2);
-          break;
-        case '\r':
-          Put("\\r", 2);
-          break;
-        default: {
-          static const char kHex[] = "0123456789abcdef";
-          const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-          Put(esc, 6);
-          break;
-        }
-      }
-      p += k + 1;
-      n -= k + 1;
+void JsonWriter::WriteEscaped(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t n = s.size();
+  Reserve(n + 2);
+  *p_++ = '"';
+  while (n) {
+    const std::size_t k = FindEscape(p, n);
+    if (k) {
+      Reserve(k);
+      PutReserved(reinterpret_cast<const char*>(p), k);
     }
-    Reserve(1);
-    *p_++ = '"';
+    if (k == n) break;
+    Reserve(6);
+    const unsigned char c = p[k];
+    switch (c) {
+      case '"':
+        PutReserved("\\\"", 2);
+        break;
+      case '\\':
+        PutReserved("\\\\", 2);
+        break;
+      case '\b':
+        PutReserved("\\b", 2);
+        break;
+      case '\t':
+        PutReserved("\\t", 2);
+        break;
+      case '\n':
+        PutReserved("\\n", 2);
+        break;
+      case '\f':
+        PutReserved("\\f", 2);
+        break;
+      case '\r':
+        PutReserved("\\r", 2);
+        break;
+      default: {
+        static const char kHex[] = "0123456789abcdef";
+        const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        PutReserved(esc, 6);
+        break;
+      }
+    }
+    p += k + 1;
+    n -= k + 1;
   }
+  Put("\"", 1);
+}
 
-  std::string out_;
-  char* p_;
-  char* end_;
-  std::size_t indent_;
-  const JsonTextSink* sink_ = nullptr;
-  std::size_t window_ = 0;  // the usual buffer size when writing pieces
-  // The sink refused a piece: the walk goes on (a failure is rare) but no
-  // further piece is handed out.
-  bool stopped_ = false;
-  bool notFinite_ = false;
-};
+void JsonWriter::Forget(Json& value) noexcept { value.Clear(); }
 
 std::string Json::ToString(const Json& value, int indent) {
   JsonWriter writer(indent);
-  writer.Write(value, 0);
+  writer.Value(value);
   return writer.Finish();
 }
 
@@ -313,11 +372,13 @@ bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t piec
 }
 
 bool WriteJsonText(const Json& value, const JsonTextSink& sink, std::size_t pieceBytes, bool& notFinite) {
+  notFinite = false;
   if (!sink) return false;
   JsonWriter writer(sink, pieceBytes);
-  writer.Write(value, 0);
-  notFinite = writer.notFinite();
-  return writer.FinishPieces();
+  writer.Value(value);
+  const bool written = writer.FinishPieces();
+  notFinite = !writer.NumbersFinite();
+  return written;
 }
 
 }  // namespace qz::platform
