@@ -1,8 +1,10 @@
 #include "project/clip_document.h"
 
+#include "foundation/check.h"
 #include "project/clip_motion_document.h"
 #include "project/document_values.h"
 #include "project/effect_document.h"
+#include "project/field_table.h"
 #include "project/graphic_document.h"
 #include "project/mask_document.h"
 #include "project/title_document.h"
@@ -16,122 +18,249 @@ std::string_view ClipKindName(ClipKind kind) { return WordFor(kClipKindWords, st
 std::string_view BlendModeName(std::int32_t mode) { return WordFor(kBlendModeWords, mode, 0); }
 std::int32_t BlendModeFromName(std::string_view name) { return ValueOfWord(kBlendModeWords, name).value_or(0); }
 
-Json WriteClipJson(const Clip& clip) {
-  namespace k = clip_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kId, clip.id);
-  SetMember(out, k::kKind, ClipKindName(clip.kind));
-  SetMember(out, k::kSourceId, clip.sourceId);
-  SetMember(out, k::kStreamIndex, clip.streamIndex);
-  switch (clip.kind) {
-    case ClipKind::Title:
-      SetMember(out, k::kTitle, WriteTitleTextJson(clip.title));
-      break;
-    case ClipKind::Transcript:
-      SetMember(out, k::kTranscript, WriteTranscriptJson(clip.transcript));
-      break;
-    case ClipKind::Graphic:
-      SetMember(out, k::kGraphic, WriteGraphicInstance(clip.graphic));
-      break;
-    case ClipKind::Backdrop: {
-      Json backdrop = Json::Object();
-      SetMember(backdrop, k::kBackdropType, EffectTypeIdentifier(clip.backdropType));
-      SetMember(backdrop, k::kBackdropParams, EffectParameterList(clip.backdropParams));
-      SetMember(out, k::kBackdrop, std::move(backdrop));
-      break;
-    }
-    case ClipKind::Particle: {
-      Json particle = Json::Object();
-      SetMember(particle, k::kParticleParams, EffectParameterList(clip.particleParams));
-      SetMember(out, k::kParticle, std::move(particle));
-      break;
-    }
-    case ClipKind::Caption: {
-      Json caption = Json::Object();
-      SetMember(caption, k::kCaptionTranscriptClip, clip.captionTranscriptClip);
-      SetMember(caption, k::kCaptionStyle, clip.captionStyle);
-      SetMember(out, k::kCaption, std::move(caption));
-      break;
-    }
-    case ClipKind::Blank:
-    case ClipKind::Visualization:
-      SetMember(out, k::kBlankColor, WriteColor(clip.blankColor));
-      break;
-    default:
-      break;
-  }
-  SetMember(out, k::kSourceIn, clip.sourceIn);
-  SetMember(out, k::kSourceOut, clip.sourceOut);
-  if (clip.nestedSourceDuration > 0) SetMember(out, k::kNestedSourceDuration, clip.nestedSourceDuration);
-  SetMember(out, k::kTimelineStart, clip.timelineStart);
-  SetMember(out, k::kTimelineDuration, clip.timelineDuration);
+namespace {
 
-  Json speed = Json::Object();
-  SetMember(speed, k::kSpeedRate, WriteRational(clip.speed.rate));
-  SetMember(speed, k::kSpeedReverse, clip.speed.reverse);
-  SetMember(speed, k::kSpeedPreservePitch, clip.speed.preservePitch);
-  SetMember(out, k::kSpeed, std::move(speed));
+namespace k = clip_keys;
 
-  if (clip.animatedImage.cycleDuration > 0) {
-    Json cycle = Json::Object();
-    SetMember(cycle, k::kCycleStart, clip.animatedImage.cycleStart);
-    SetMember(cycle, k::kCycleDuration, clip.animatedImage.cycleDuration);
-    SetMember(cycle, k::kPlayCount, clip.animatedImage.playCount);
-    SetMember(cycle, k::kPingPong, clip.animatedImage.pingPong);
-    SetMember(out, k::kAnimatedImage, std::move(cycle));
-  }
-  if (clip.freezeFrame) {
-    SetMember(out, k::kFreezeFrame, true);
-    SetMember(out, k::kFreezeSourceTick, clip.freezeSourceTick);
-  }
-  SetMember(out, k::kLinkGroupId, clip.linkGroupId);
-  SetMember(out, k::kGroupId, clip.groupId);
-  if (clip.nestedAudioOnTrack) SetMember(out, k::kNestedAudioOnTrack, true);
-  if (clip.graphicAudioOnTrack) SetMember(out, k::kGraphicAudioOnTrack, true);
-  if (!clip.graphicCueId.empty()) SetMember(out, k::kGraphicCueId, clip.graphicCueId);
-  if (clip.graphicHostId != 0) SetMember(out, k::kGraphicHostId, clip.graphicHostId);
-  SetMember(out, k::kEnabled, clip.enabled);
-  SetMember(out, k::kShowBeats, clip.showBeats);
-  SetMember(out, k::kName, std::u16string_view(clip.name));
-  SetMember(out, k::kLabelColor, clip.labelColor);
-  SetMember(out, k::kMotion, WriteClipMotion(clip.motion));
+enum ClipCode {
+  kAlphaMask,
+  kAnimatedImage,
+  kAudio,
+  kBackdrop,
+  kBlankColor,
+  kCaption,
+  kCrop,
+  kEffects,
+  kFreezeTick,
+  kGraphic,
+  kKind,
+  kMasks,
+  kMotion,
+  kOpacity,
+  kParticle,
+  kSpeed,
+  kTitle,
+  kTranscript,
+};
 
-  Json opacity = Json::Object();
-  SetMember(opacity, k::kOpacityValue, WriteCurve(clip.opacity));
-  SetMember(opacity, k::kBlendMode, BlendModeName(clip.blendMode));
-  SetMember(out, k::kOpacity, std::move(opacity));
+constexpr std::array<Field<Clip>, 41> kClipFields = {
+    WrittenByCode(UInt64Field(k::kAlphaMaskId, &Clip::alphaMaskId), kAlphaMask),  // with masks
+    SpecialField<Clip>(k::kAnimatedImage, kAnimatedImage),
+    SpecialField<Clip>(k::kAudio, kAudio),
+    SpecialField<Clip>(k::kBackdrop, kBackdrop),
+    SpecialField<Clip>(k::kBlankColor, kBlankColor),
+    SpecialField<Clip>(k::kCaption, kCaption),
+    SpecialField<Clip>(k::kCrop, kCrop),
+    SpecialField<Clip>(k::kEffects, kEffects),
+    BoolField(k::kEnabled, &Clip::enabled, true),
+    Int64Field(k::kFadeIn, &Clip::fadeIn),
+    Int64Field(k::kFadeInOffset, &Clip::fadeInOffset, Written::UnlessDefault, Clamp::NonNegative),
+    Int64Field(k::kFadeOut, &Clip::fadeOut),
+    Int64Field(k::kFadeOutBeyond, &Clip::fadeOutBeyond, Written::UnlessDefault, Clamp::NonNegative),
+    BoolField(k::kFreezeFrame, &Clip::freezeFrame, false, Written::UnlessDefault),
+    WrittenByCode(Int64Field(k::kFreezeSourceTick, &Clip::freezeSourceTick, Written::Always, Clamp::NonNegative),
+                  kFreezeTick),  // with freezeFrame
+    SpecialField<Clip>(k::kGraphic, kGraphic),
+    BoolField(k::kGraphicAudioOnTrack, &Clip::graphicAudioOnTrack, false, Written::UnlessDefault),
+    TextField(k::kGraphicCueId, &Clip::graphicCueId, Written::UnlessDefault),
+    UInt64Field(k::kGraphicHostId, &Clip::graphicHostId, Written::UnlessDefault),
+    IdField(k::kGroupId, &Clip::groupId, "clip group"),
+    IdField(k::kId, &Clip::id, "clip"),
+    SpecialField<Clip>(k::kKind, kKind),
+    Int32Field(k::kLabelColor, &Clip::labelColor),
+    IdField(k::kLinkGroupId, &Clip::linkGroupId, "clip link group"),
+    SpecialField<Clip>(k::kMasks, kMasks),
+    SpecialField<Clip>(k::kMotion, kMotion),
+    WideTextField(k::kName, &Clip::name),
+    BoolField(k::kNestedAudioOnTrack, &Clip::nestedAudioOnTrack, false, Written::UnlessDefault),
+    Int64Field(k::kNestedSourceDuration, &Clip::nestedSourceDuration, Written::WhenPositive, Clamp::NonNegative),
+    SpecialField<Clip>(k::kOpacity, kOpacity),
+    SpecialField<Clip>(k::kParticle, kParticle),
+    BoolField(k::kShowBeats, &Clip::showBeats),
+    IdField(k::kSourceId, &Clip::sourceId, "clip source"),
+    Int64Field(k::kSourceIn, &Clip::sourceIn),
+    Int64Field(k::kSourceOut, &Clip::sourceOut),
+    SpecialField<Clip>(k::kSpeed, kSpeed),
+    Int32Field(k::kStreamIndex, &Clip::streamIndex),
+    Int64Field(k::kTimelineDuration, &Clip::timelineDuration),
+    Int64Field(k::kTimelineStart, &Clip::timelineStart),
+    SpecialField<Clip>(k::kTitle, kTitle),
+    SpecialField<Clip>(k::kTranscript, kTranscript),
+};
+static_assert(KeysAscending(kClipFields));
 
-  Json crop = Json::Object();
-  SetMember(crop, k::kCropLeft, WriteCurve(clip.cropLeft));
-  SetMember(crop, k::kCropTop, WriteCurve(clip.cropTop));
-  SetMember(crop, k::kCropRight, WriteCurve(clip.cropRight));
-  SetMember(crop, k::kCropBottom, WriteCurve(clip.cropBottom));
-  SetMember(out, k::kCrop, std::move(crop));
-
-  Json audio = Json::Object();
-  SetMember(audio, k::kGainDb, WriteCurve(clip.gainDb));
-  SetMember(audio, k::kPan, WriteCurve(clip.pan));
-  if (!clip.channelLevels.empty()) {
-    Json levels = Json::Array();
-    for (double level : clip.channelLevels) levels.PushBack(level);
-    SetMember(audio, k::kChannelLevels, std::move(levels));
-  }
-  SetMember(out, k::kAudio, std::move(audio));
-
-  Json effects = Json::Array();
-  for (const Effect& effect : clip.effects) effects.PushBack(WriteEffect(effect));
-  SetMember(out, k::kEffects, std::move(effects));
-  if (!clip.masks.empty()) {
-    Json masks = Json::Array();
-    for (const Mask& mask : clip.masks) masks.PushBack(WriteMask(mask, true));
-    SetMember(out, k::kMasks, std::move(masks));
-    SetMember(out, k::kAlphaMaskId, clip.alphaMaskId);
-  }
-  SetMember(out, k::kFadeIn, clip.fadeIn);
-  SetMember(out, k::kFadeOut, clip.fadeOut);
-  if (clip.fadeInOffset != 0) SetMember(out, k::kFadeInOffset, clip.fadeInOffset);
-  if (clip.fadeOutBeyond != 0) SetMember(out, k::kFadeOutBeyond, clip.fadeOutBeyond);
-  return out;
+template <class Out>
+void WriteCurveMember(Out& out, std::string_view key, const qz::Curve& curve) {
+  out.Key(key);
+  WriteCurve(out, curve);
 }
+
+// The kind payloads, each only for its kind.
+template <class Out>
+void WritePayload(Out& out, const Clip& clip, int code, std::string_view key) {
+  switch (code) {
+    case kBackdrop:
+      if (clip.kind != ClipKind::Backdrop) return;
+      out.Key(key);
+      out.BeginObject();
+      out.Key(k::kBackdropParams);
+      EffectParameterList(out, clip.backdropParams);
+      out.Key(k::kBackdropType);
+      out.String(EffectTypeIdentifier(clip.backdropType));
+      out.EndObject();
+      return;
+    case kBlankColor:
+      if (clip.kind != ClipKind::Blank && clip.kind != ClipKind::Visualization) return;
+      out.Key(key);
+      WriteColor(out, clip.blankColor);
+      return;
+    case kCaption:
+      if (clip.kind != ClipKind::Caption) return;
+      out.Key(key);
+      out.BeginObject();
+      out.Key(k::kCaptionStyle);
+      out.UInt(clip.captionStyle);
+      out.Key(k::kCaptionTranscriptClip);
+      out.UInt(clip.captionTranscriptClip);
+      out.EndObject();
+      return;
+    case kGraphic:
+      if (clip.kind != ClipKind::Graphic) return;
+      out.Key(key);
+      out.Value(WriteGraphicInstance(clip.graphic));
+      return;
+    case kParticle:
+      if (clip.kind != ClipKind::Particle) return;
+      out.Key(key);
+      out.BeginObject();
+      out.Key(k::kParticleParams);
+      EffectParameterList(out, clip.particleParams);
+      out.EndObject();
+      return;
+    case kTitle:
+      if (clip.kind != ClipKind::Title) return;
+      out.Key(key);
+      out.Value(WriteTitleTextJson(clip.title));
+      return;
+    case kTranscript:
+      if (clip.kind != ClipKind::Transcript) return;
+      out.Key(key);
+      WriteTranscript(out, clip.transcript);
+      return;
+    default:
+      QZ_UNREACHABLE();
+  }
+}
+
+template <class Out>
+void WriteClipCode(Out& out, const Clip& clip, const Field<Clip>& f) {
+  switch (f.special) {
+    case kAlphaMask:
+      if (clip.masks.empty()) return;
+      out.Key(f.key);
+      out.UInt(clip.alphaMaskId);
+      return;
+    case kAnimatedImage:
+      // Only when the cycle duration is above 0.
+      if (clip.animatedImage.cycleDuration <= 0) return;
+      out.Key(f.key);
+      out.BeginObject();
+      out.Member(k::kCycleDuration, clip.animatedImage.cycleDuration);
+      out.Member(k::kCycleStart, clip.animatedImage.cycleStart);
+      out.Member(k::kPingPong, clip.animatedImage.pingPong);
+      out.Member(k::kPlayCount, clip.animatedImage.playCount);
+      out.EndObject();
+      return;
+    case kAudio:
+      out.Key(f.key);
+      out.BeginObject();
+      if (!clip.channelLevels.empty()) {
+        out.Key(k::kChannelLevels);
+        out.BeginArray();
+        for (double level : clip.channelLevels) out.Double(level);
+        out.EndArray();
+      }
+      WriteCurveMember(out, k::kGainDb, clip.gainDb);
+      WriteCurveMember(out, k::kPan, clip.pan);
+      out.EndObject();
+      return;
+    case kCrop:
+      out.Key(f.key);
+      out.BeginObject();
+      WriteCurveMember(out, k::kCropBottom, clip.cropBottom);
+      WriteCurveMember(out, k::kCropLeft, clip.cropLeft);
+      WriteCurveMember(out, k::kCropRight, clip.cropRight);
+      WriteCurveMember(out, k::kCropTop, clip.cropTop);
+      out.EndObject();
+      return;
+    case kEffects:
+      out.Key(f.key);
+      out.BeginArray();
+      for (const Effect& effect : clip.effects) WriteEffect(out, effect);
+      out.EndArray();
+      return;
+    case kFreezeTick:
+      if (!clip.freezeFrame) return;
+      out.Key(f.key);
+      out.Int(clip.freezeSourceTick);
+      return;
+    case kKind:
+      out.Key(f.key);
+      out.String(ClipKindName(clip.kind));
+      return;
+    case kMasks:
+      // Masks are written with their heavy data.
+      if (clip.masks.empty()) return;
+      out.Key(f.key);
+      out.BeginArray();
+      for (const Mask& mask : clip.masks) out.Value(WriteMask(mask, true));
+      out.EndArray();
+      return;
+    case kMotion:
+      out.Key(f.key);
+      WriteClipMotion(out, clip.motion);
+      return;
+    case kOpacity:
+      out.Key(f.key);
+      out.BeginObject();
+      out.Key(k::kBlendMode);
+      out.String(BlendModeName(clip.blendMode));
+      WriteCurveMember(out, k::kOpacityValue, clip.opacity);
+      out.EndObject();
+      return;
+    case kSpeed:
+      out.Key(f.key);
+      out.BeginObject();
+      out.Member(k::kSpeedPreservePitch, clip.speed.preservePitch);
+      out.Key(k::kSpeedRate);
+      WriteRational(out, clip.speed.rate);
+      out.Member(k::kSpeedReverse, clip.speed.reverse);
+      out.EndObject();
+      return;
+    default:
+      WritePayload(out, clip, f.special, f.key);
+      return;
+  }
+}
+
+}  // namespace
+
+template <class Out>
+void WriteClip(Out& out, const Clip& clip) {
+  out.BeginObject();
+  WriteFields(out, clip, kClipFields, [&](const Field<Clip>& f) { WriteClipCode(out, clip, f); });
+  out.EndObject();
+}
+
+Json WriteClipJson(const Clip& clip) {
+  return BuildJson([&](auto& out) { WriteClip(out, clip); });
+}
+
+bool ReadClipFields(const Json* value, Clip& clip, std::string* error) {
+  return ReadFields(value, clip, kClipFields, error);
+}
+
+template void WriteClip(qz::platform::JsonWriter&, const Clip&);
+template void WriteClip(qz::platform::JsonTreeWriter&, const Clip&);
 
 }  // namespace pn::project

@@ -108,6 +108,11 @@ std::int32_t BlendModeFromName(std::string_view name);
 
 // The clip object; masks are written with their heavy data.
 qz::platform::Json WriteClipJson(const Clip& clip);
+template <class Out>
+void WriteClip(Out& out, const Clip& clip);
+// The plain members of the clip table (ids, times, flags, name, label) into
+// `clip`; false with the sentence of the first id refused.
+[[nodiscard]] bool ReadClipFields(const qz::platform::Json* value, Clip& clip, std::string* error);
 
 // Reader: see document_values.h for the shape every reader shares. Raises
 // the project's id counter to the clip id, its link group and group ids, its

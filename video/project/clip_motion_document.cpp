@@ -28,40 +28,60 @@ Json WriteUvTransformJson(const UvTransform& uv) {
   return out;
 }
 
-Json WriteClipMotion(const ClipMotion& motion) {
+template <class Out>
+void WriteClipMotion(Out& out, const ClipMotion& motion) {
   namespace k = clip_motion_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kPositionX, WriteCurve(motion.positionX));
-  SetMember(out, k::kPositionY, WriteCurve(motion.positionY));
-  if (motion.positionSpatialAspect != 1) SetMember(out, k::kPositionSpatialAspect, motion.positionSpatialAspect);
+  const auto curve = [&](std::string_view key, const qz::Curve& value) {
+    out.Key(key);
+    WriteCurve(out, value);
+  };
+  // In key order.
+  out.BeginObject();
+  curve(k::kAnchorX, motion.anchorX);
+  curve(k::kAnchorY, motion.anchorY);
+  if (motion.background.a > 0) {
+    out.Key(k::kBackground);
+    WriteColor(out, motion.background);
+  }
   if (!motion.positionSpatial.empty()) {
     namespace s = spatial_key_keys;
-    Json keys = Json::Array();
+    out.Key(k::kPositionSpatial);
+    out.BeginArray();
     for (const SpatialPositionKey& key : motion.positionSpatial) {
-      Json o = Json::Object();
-      SetMember(o, s::kTime, key.time);
-      SetMember(o, s::kInterpolation,
-                WordFor(kSpatialInterpolationWords, key.interpolation, kSpatialInterpolationFallback));
-      SetMember(o, s::kOutTangentX, key.outTangentX);
-      SetMember(o, s::kOutTangentY, key.outTangentY);
-      SetMember(o, s::kInTangentX, key.inTangentX);
-      SetMember(o, s::kInTangentY, key.inTangentY);
-      keys.PushBack(std::move(o));
+      out.BeginObject();
+      out.Member(s::kInTangentX, key.inTangentX);
+      out.Member(s::kInTangentY, key.inTangentY);
+      out.Member(s::kInterpolation,
+                 WordFor(kSpatialInterpolationWords, key.interpolation, kSpatialInterpolationFallback));
+      out.Member(s::kOutTangentX, key.outTangentX);
+      out.Member(s::kOutTangentY, key.outTangentY);
+      out.Member(s::kTime, key.time);
+      out.EndObject();
     }
-    SetMember(out, k::kPositionSpatial, std::move(keys));
+    out.EndArray();
   }
-  SetMember(out, k::kScale, WriteCurve(motion.scale));
-  SetMember(out, k::kScaleWidth, WriteCurve(motion.scaleWidth));
-  SetMember(out, k::kUniformScale, motion.uniformScale);
-  if (motion.scaleMode != kScaleNone) SetMember(out, k::kScaleMode, ScaleModeName(motion.scaleMode));
-  if (motion.scaleFilter != kFilterAuto) SetMember(out, k::kScaleFilter, ScaleFilterName(motion.scaleFilter));
-  if (motion.background.a > 0) SetMember(out, k::kBackground, WriteColor(motion.background));
-  SetMember(out, k::kRotation, WriteCurve(motion.rotation));
-  SetMember(out, k::kAnchorX, WriteCurve(motion.anchorX));
-  SetMember(out, k::kAnchorY, WriteCurve(motion.anchorY));
-  if (!motion.uv.IsDefault()) SetMember(out, k::kUv, WriteUvTransformJson(motion.uv));
-  return out;
+  if (motion.positionSpatialAspect != 1) out.Member(k::kPositionSpatialAspect, motion.positionSpatialAspect);
+  curve(k::kPositionX, motion.positionX);
+  curve(k::kPositionY, motion.positionY);
+  curve(k::kRotation, motion.rotation);
+  curve(k::kScale, motion.scale);
+  if (motion.scaleFilter != kFilterAuto) out.Member(k::kScaleFilter, ScaleFilterName(motion.scaleFilter));
+  if (motion.scaleMode != kScaleNone) out.Member(k::kScaleMode, ScaleModeName(motion.scaleMode));
+  curve(k::kScaleWidth, motion.scaleWidth);
+  out.Member(k::kUniformScale, motion.uniformScale);
+  if (!motion.uv.IsDefault()) {
+    out.Key(k::kUv);
+    out.Value(WriteUvTransformJson(motion.uv));
+  }
+  out.EndObject();
 }
+
+Json WriteClipMotion(const ClipMotion& motion) {
+  return BuildJson([&](auto& out) { WriteClipMotion(out, motion); });
+}
+
+template void WriteClipMotion(qz::platform::JsonWriter&, const ClipMotion&);
+template void WriteClipMotion(qz::platform::JsonTreeWriter&, const ClipMotion&);
 
 namespace {
 

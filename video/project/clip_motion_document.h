@@ -72,6 +72,8 @@ std::string_view ScaleModeName(std::int32_t mode);      // "none" outside 1..3
 std::string_view ScaleFilterName(std::int32_t filter);  // "auto" outside 1..2
 
 qz::platform::Json WriteClipMotion(const ClipMotion& motion);
+template <class Out>
+void WriteClipMotion(Out& out, const ClipMotion& motion);
 qz::platform::Json WriteUvTransformJson(const UvTransform& uv);
 
 // Reader: see document_values.h for the shape every reader shares. The seven

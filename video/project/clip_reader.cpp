@@ -1,5 +1,6 @@
-// Reading a clip object of a track's "clips" array. The keys are those of
-// clip_keys (clip_document.h), the same table the writer uses.
+// Reading a clip object of a track's "clips" array: the plain members
+// through the clip's field table (ReadClipFields), the rest here. The keys
+// are those of clip_keys (clip_document.h), the same the writer uses.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,10 +37,6 @@ const Json* Member(const Json* object, std::string_view key) { return Json::Memb
 bool PresentNotNull(const Json* member) { return member && !member->IsNull(); }
 
 std::int64_t NonNegative(std::int64_t value) { return value < 0 ? 0 : value; }
-
-// Fields of 32 bits keep the low 32 bits of the document's integer, as the
-// writer wrote them.
-std::int32_t Low32(std::int64_t value) { return static_cast<std::int32_t>(value); }
 
 // The backdrop generator whose document word is `word`, tried in ascending
 // type order; none for any other word (an ordinary effect's included).
@@ -237,37 +234,17 @@ bool ReadClip(const Json* value, Clip* out, Project& project, std::string* error
   if (clip.id == 0 || !ParseClipKind(Json::StringView(Member(value, k::kKind)), clip.kind)) {
     return ReportDocumentError(error, "A clip has an invalid id or kind.");
   }
-  if (!ReadId(Member(value, k::kSourceId), "clip source", &clip.sourceId, error)) return false;
-  clip.streamIndex = Low32(Json::Int64Or(Member(value, k::kStreamIndex), 0));
+  // The plain members of the table; of them only the ids can fail.
+  if (!ReadClipFields(value, clip, error)) return false;
   if (!ReadKindPayload(value, clip, error)) return false;
-
-  clip.sourceIn = Json::Int64Or(Member(value, k::kSourceIn), 0);
-  clip.sourceOut = Json::Int64Or(Member(value, k::kSourceOut), 0);
-  clip.timelineStart = Json::Int64Or(Member(value, k::kTimelineStart), 0);
-  clip.timelineDuration = Json::Int64Or(Member(value, k::kTimelineDuration), 0);
-  clip.nestedSourceDuration = NonNegative(Json::Int64Or(Member(value, k::kNestedSourceDuration), 0));
   if (!ReadSpeed(value, clip.speed, error)) return false;
   if (!ReadAnimatedImage(value, clip.animatedImage, error)) return false;
-  clip.freezeFrame = Json::BoolOr(Member(value, k::kFreezeFrame), false);
-  clip.freezeSourceTick = NonNegative(Json::Int64Or(Member(value, k::kFreezeSourceTick), 0));
-
-  if (!ReadId(Member(value, k::kLinkGroupId), "clip link group", &clip.linkGroupId, error)) return false;
-  if (!ReadId(Member(value, k::kGroupId), "clip group", &clip.groupId, error)) return false;
-  clip.nestedAudioOnTrack = Json::BoolOr(Member(value, k::kNestedAudioOnTrack), false);
-  clip.graphicAudioOnTrack = Json::BoolOr(Member(value, k::kGraphicAudioOnTrack), false);
-  clip.graphicCueId = Json::StringOr(Member(value, k::kGraphicCueId), {});
-  clip.graphicHostId = Json::UInt64Or(Member(value, k::kGraphicHostId), 0);
-  clip.enabled = Json::BoolOr(Member(value, k::kEnabled), true);
-  clip.showBeats = Json::BoolOr(Member(value, k::kShowBeats), false);
-  clip.name = Json::WideStringOr(Member(value, k::kName), {});
-  clip.labelColor = Low32(Json::Int64Or(Member(value, k::kLabelColor), 0));
 
   if (!ReadMotion(Member(value, k::kMotion), &clip.motion, error)) return false;
   if (!ReadPictureAndSound(value, clip, error)) return false;
   if (!ReadEffects(value, clip, project, error)) return false;
   if (!ReadMasks(value, clip, project, error)) return false;
 
-  clip.alphaMaskId = Json::UInt64Or(Member(value, k::kAlphaMaskId), 0);
   if (clip.alphaMaskId != 0 && !HasMask(clip, clip.alphaMaskId)) {
     return ReportDocumentError(error, "The clip's alpha mask is missing.");
   }
@@ -277,10 +254,6 @@ bool ReadClip(const Json* value, Clip* out, Project& project, std::string* error
     }
   }
 
-  clip.fadeIn = Json::Int64Or(Member(value, k::kFadeIn), 0);
-  clip.fadeOut = Json::Int64Or(Member(value, k::kFadeOut), 0);
-  clip.fadeInOffset = NonNegative(Json::Int64Or(Member(value, k::kFadeInOffset), 0));
-  clip.fadeOutBeyond = NonNegative(Json::Int64Or(Member(value, k::kFadeOutBeyond), 0));
   // The clip's end must be a time too: every edit and check adds the two.
   if (clip.sourceIn < 0 || clip.sourceOut < clip.sourceIn || clip.timelineStart < 0 || clip.timelineDuration <= 0 ||
       clip.timelineDuration > std::numeric_limits<std::int64_t>::max() - clip.timelineStart || clip.fadeIn < 0 ||

@@ -1,5 +1,7 @@
 #include "project/document_values.h"
 
+#include "project/field_table.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,34 +14,62 @@ std::string_view CurveInterpolationName(qz::Interpolation interpolation) {
   return WordFor(kCurveInterpolationWords, static_cast<std::int64_t>(interpolation), kCurveInterpolationFallback);
 }
 
-Json WriteCurve(const qz::Curve& curve) {
-  Json keys = Json::Array();
+namespace {
+
+// One key of a curve (its interpolation word is written by code).
+enum CurveKeyCode { kCurveKeyInterpolation };
+constexpr std::array<Field<qz::CurveKey>, 7> kCurveKeyFields = {
+    DoubleField(curve_keys::kInHandleX, &qz::CurveKey::inHandleX, 0.33),
+    DoubleField(curve_keys::kInHandleY, &qz::CurveKey::inHandleY),
+    SpecialField<qz::CurveKey>(curve_keys::kInterpolation, kCurveKeyInterpolation),
+    DoubleField(curve_keys::kOutHandleX, &qz::CurveKey::outHandleX, 0.33),
+    DoubleField(curve_keys::kOutHandleY, &qz::CurveKey::outHandleY),
+    Int64Field(curve_keys::kTime, &qz::CurveKey::time),
+    DoubleField(curve_keys::kValue, &qz::CurveKey::value),
+};
+static_assert(KeysAscending(kCurveKeyFields));
+
+}  // namespace
+
+template <class Out>
+void WriteCurve(Out& out, const qz::Curve& curve) {
+  out.BeginObject();
+  out.Key(curve_keys::kConstant);
+  out.Double(curve.baseValue);
+  out.Key(curve_keys::kKeys);
+  out.BeginArray();
   for (const qz::CurveKey& key : curve.keys) {
-    // Set in key order: each member is then appended, not inserted (the
-    // object is kept sorted whatever the order; the text is the same).
-    Json k = Json::Object();
-    SetMember(k, curve_keys::kInHandleX, key.inHandleX);
-    SetMember(k, curve_keys::kInHandleY, key.inHandleY);
-    SetMember(k, curve_keys::kInterpolation, CurveInterpolationName(key.interpolation));
-    SetMember(k, curve_keys::kOutHandleX, key.outHandleX);
-    SetMember(k, curve_keys::kOutHandleY, key.outHandleY);
-    SetMember(k, curve_keys::kTime, key.time);
-    SetMember(k, curve_keys::kValue, key.value);
-    keys.PushBack(std::move(k));
+    out.BeginObject();
+    WriteFields(out, key, kCurveKeyFields, [&](const Field<qz::CurveKey>& f) {
+      out.Key(f.key);
+      out.String(CurveInterpolationName(key.interpolation));
+    });
+    out.EndObject();
   }
-  Json out = Json::Object();
-  SetMember(out, curve_keys::kConstant, curve.baseValue);
-  SetMember(out, curve_keys::kKeys, std::move(keys));
-  return out;
+  out.EndArray();
+  out.EndObject();
+}
+
+Json WriteCurve(const qz::Curve& curve) {
+  return BuildJson([&](auto& out) { WriteCurve(out, curve); });
+}
+
+template <class Out>
+void WriteColor(Out& out, const qz::Color& color) {
+  out.BeginObject();
+  out.Key(color_keys::kAlpha);
+  out.Float(color.a);
+  out.Key(color_keys::kBlue);
+  out.Float(color.b);
+  out.Key(color_keys::kGreen);
+  out.Float(color.g);
+  out.Key(color_keys::kRed);
+  out.Float(color.r);
+  out.EndObject();
 }
 
 Json WriteColor(const qz::Color& color) {
-  Json out = Json::Object();
-  SetMember(out, color_keys::kAlpha, color.a);  // in key order: appended
-  SetMember(out, color_keys::kBlue, color.b);
-  SetMember(out, color_keys::kGreen, color.g);
-  SetMember(out, color_keys::kRed, color.r);
-  return out;
+  return BuildJson([&](auto& out) { WriteColor(out, color); });
 }
 
 Json WriteGraphicColor(const GraphicColor& color) {
@@ -51,12 +81,26 @@ Json WriteGraphicColor(const GraphicColor& color) {
   return out;
 }
 
-Json WriteRational(qz::Rational rational) {
-  Json out = Json::Object();
-  SetMember(out, rational_keys::kNumerator, rational.numerator);
-  SetMember(out, rational_keys::kDenominator, rational.denominator);
-  return out;
+template <class Out>
+void WriteRational(Out& out, qz::Rational rational) {
+  out.BeginObject();
+  out.Key(rational_keys::kDenominator);
+  out.Int(rational.denominator);
+  out.Key(rational_keys::kNumerator);
+  out.Int(rational.numerator);
+  out.EndObject();
 }
+
+Json WriteRational(qz::Rational rational) {
+  return BuildJson([&](auto& out) { WriteRational(out, rational); });
+}
+
+template void WriteCurve(qz::platform::JsonWriter&, const qz::Curve&);
+template void WriteCurve(qz::platform::JsonTreeWriter&, const qz::Curve&);
+template void WriteColor(qz::platform::JsonWriter&, const qz::Color&);
+template void WriteColor(qz::platform::JsonTreeWriter&, const qz::Color&);
+template void WriteRational(qz::platform::JsonWriter&, qz::Rational);
+template void WriteRational(qz::platform::JsonTreeWriter&, qz::Rational);
 
 // --- reading -----------------------------------------------------------------
 
@@ -96,17 +140,12 @@ bool ReadCurve(const Json* value, qz::Curve* out, std::string* error) {
     for (const Json& k : Json::Elements(keys)) {
       if (!k.IsObject()) return ReportDocumentError(error, "A curve key is not an object.");
       qz::CurveKey key;
-      key.time = Json::Int64Or(Json::Member(&k, curve_keys::kTime), 0);
-      key.value = Json::DoubleOr(Json::Member(&k, curve_keys::kValue), 0.0);
+      static_cast<void>(ReadFields(&k, key, kCurveKeyFields, nullptr));  // no Id row: cannot fail
       const Json* word = Json::Member(&k, curve_keys::kInterpolation);
       const std::string_view name = word && word->IsString() ? Json::StringView(word) : std::string_view("linear");
       const std::optional<std::int32_t> interpolation = ValueOfWord(kCurveInterpolationWords, name);
       if (!interpolation) return ReportDocumentError(error, "A curve key has an unknown interpolation.");
       key.interpolation = static_cast<qz::Interpolation>(*interpolation);
-      key.outHandleX = Json::DoubleOr(Json::Member(&k, curve_keys::kOutHandleX), 0.33);
-      key.outHandleY = Json::DoubleOr(Json::Member(&k, curve_keys::kOutHandleY), 0.0);
-      key.inHandleX = Json::DoubleOr(Json::Member(&k, curve_keys::kInHandleX), 0.33);
-      key.inHandleY = Json::DoubleOr(Json::Member(&k, curve_keys::kInHandleY), 0.0);
       if (!Finite(key.value) || !Finite(key.outHandleX) || !Finite(key.outHandleY) || !Finite(key.inHandleX) ||
           !Finite(key.inHandleY))
         return ReportDocumentError(error, "A curve key contains a non-finite value.");
@@ -171,6 +210,12 @@ void ReadOptionalRational(const Json* object, std::string_view key, qz::Rational
   if (!member) return;
   qz::Rational r;
   if (ReadRational(member, &r, nullptr)) *out = r;
+}
+
+float ReadFloat(const Json* value) {
+  const double number = Json::DoubleOr(value, 0);
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return 0.0f;
+  return static_cast<float>(number);
 }
 
 std::int64_t SaturatingInt64Or(const Json* value, std::int64_t fallback) {

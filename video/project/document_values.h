@@ -18,6 +18,7 @@
 #include "foundation/color.h"
 #include "foundation/curve.h"
 #include "foundation/json.h"
+#include "foundation/json_writer.h"
 #include "foundation/ticks.h"
 #include "project/graphic_instance.h"
 #include "project/project_id.h"
@@ -27,6 +28,22 @@ namespace pn::project {
 // Sets one member of a document object (the object keeps members sorted).
 inline void SetMember(qz::platform::Json& object, std::string_view key, qz::platform::Json value) {
   object.Set(key, std::move(value));
+}
+
+// --- writing ---------------------------------------------------------------
+// A record's writer is one template over its output: a
+// qz::platform::JsonWriter (the document's text, straight from the model) or
+// a qz::platform::JsonTreeWriter (a tree, for the callers that want one).
+// Members are emitted in ascending key order, the order of the tree's
+// members, so both give the same text. The templates are instantiated for
+// the two outputs in their .cpp files.
+
+// The tree `write(out)` emits.
+template <class Write>
+qz::platform::Json BuildJson(Write&& write) {
+  qz::platform::JsonTreeWriter out;
+  write(out);
+  return out.Take();
 }
 
 // --- reading ---------------------------------------------------------------
@@ -60,6 +77,9 @@ inline bool ReportDocumentError(std::string* error, std::string_view message) {
 // The rational under `key` when `object` holds it and it reads; otherwise
 // `out` is left alone.
 void ReadOptionalRational(const qz::platform::Json* object, std::string_view key, qz::Rational* out);
+
+// A float member: a number that is no finite 32-bit float reads as 0.
+float ReadFloat(const qz::platform::Json* value);
 
 // A signed integer as Json::Int64Or reads it, except that a number beyond
 // the 64-bit range saturates instead of reading as `fallback`: a huge count
@@ -114,6 +134,8 @@ std::string_view CurveInterpolationName(qz::Interpolation interpolation);
 // number finite; keys inserted one by one in time order, a later key at an
 // equal time replacing the earlier one.
 qz::platform::Json WriteCurve(const qz::Curve& curve);
+template <class Out>
+void WriteCurve(Out& out, const qz::Curve& curve);
 
 // --- colour object ---------------------------------------------------------
 // {"r", "g", "b", "a"}, every member always written. Reading: missing r, g, b
@@ -126,6 +148,8 @@ inline constexpr std::string_view kAlpha = "a";
 }  // namespace color_keys
 
 qz::platform::Json WriteColor(const qz::Color& color);
+template <class Out>
+void WriteColor(Out& out, const qz::Color& color);
 
 // --- animated colour -------------------------------------------------------
 // {"red", "green", "blue", "alpha"}: four curves, always written.
@@ -146,5 +170,7 @@ inline constexpr std::string_view kDenominator = "den";
 }  // namespace rational_keys
 
 qz::platform::Json WriteRational(qz::Rational rational);
+template <class Out>
+void WriteRational(Out& out, qz::Rational rational);
 
 }  // namespace pn::project

@@ -2,7 +2,9 @@
 
 #include "project/analog_effects.h"
 #include "project/document_values.h"
+#include "project/field_table.h"
 #include "project/gradient_ramp_document.h"
+#include "project/project_document.h"
 #include "project/title_document.h"
 
 namespace pn::project {
@@ -41,61 +43,147 @@ std::u16string_view CurrentAnalogFinishParameterName(std::u16string_view name) {
   return name;
 }
 
-void WriteEffectParameterExtras(Json& entry, const EffectParameter& parameter) {
+namespace {
+
+// The members of a parameter entry beside "name" and "value", which only
+// its kind has.
+template <class Out>
+void WriteParameterExtras(Out& out, const EffectParameter& parameter, bool withGradient) {
   namespace k = effect_parameter_keys;
-  switch (parameter.kind) {
-    case kParameterReference:
-      SetMember(entry, k::kReference, parameter.reference);
-      SetMember(entry, k::kReferenceScope, parameter.referenceScope);
-      SetMember(entry, k::kReferenceName, std::u16string_view(parameter.text));
-      break;
-    case kParameterText:
-      SetMember(entry, k::kText, std::u16string_view(parameter.text));
-      break;
-    case kParameterAnimation:
-      if (parameter.animation) SetMember(entry, k::kAnimation, WriteTitleAnimationJson(*parameter.animation));
-      break;
-    default:
-      break;
+  // In key order: animation, gradient, (name), reference, referenceName,
+  // referenceScope, text, (value).
+  if (parameter.kind == kParameterAnimation && parameter.animation) {
+    out.Key(k::kAnimation);
+    out.Value(WriteTitleAnimationJson(*parameter.animation));
   }
+  if (withGradient && parameter.kind == kParameterGradient) {
+    out.Key(k::kGradient);
+    out.Value(WriteGradient(parameter.gradient));
+  }
+  if (parameter.kind == kParameterReference) {
+    out.Key(k::kReference);
+    out.UInt(parameter.reference);
+    out.Key(k::kReferenceName);
+    out.String(std::u16string_view(parameter.text));
+    out.Key(k::kReferenceScope);
+    out.UInt(parameter.referenceScope);
+  }
+  if (parameter.kind == kParameterText) {
+    out.Key(k::kText);
+    out.String(std::u16string_view(parameter.text));
+  }
+}
+
+// The parameter entry: the extras of its kind around "name" and "value".
+template <class Out>
+void WriteParameterEntry(Out& out, const EffectParameter& parameter) {
+  namespace k = effect_parameter_keys;
+  out.BeginObject();
+  if (parameter.kind == kParameterAnimation || parameter.kind == kParameterGradient)
+    WriteParameterExtras(out, parameter, true);
+  out.Key(k::kName);
+  out.String(std::u16string_view(parameter.name));
+  if (parameter.kind == kParameterReference || parameter.kind == kParameterText)
+    WriteParameterExtras(out, parameter, true);
+  out.Key(k::kValue);
+  WriteCurve(out, parameter.value);
+  out.EndObject();
+}
+
+enum EffectCode { kEffectDenoiseProfile, kEffectMask, kEffectParams, kEffectType };
+constexpr std::array<Field<Effect>, 7> kEffectFields = {
+    SpecialField<Effect>(effect_keys::kDenoiseProfile, kEffectDenoiseProfile),
+    BoolField(effect_keys::kEnabled, &Effect::enabled, true),
+    IdField(effect_keys::kId, &Effect::id, "effect"),
+    WrittenByCode(UInt64Field(effect_keys::kMaskId, &Effect::maskId), kEffectMask),
+    WrittenByCode(BoolField(effect_keys::kMaskInverted, &Effect::maskInverted), kEffectMask),
+    SpecialField<Effect>(effect_keys::kParams, kEffectParams),
+    SpecialField<Effect>(effect_keys::kType, kEffectType),
+};
+static_assert(KeysAscending(kEffectFields));
+
+}  // namespace
+
+template <class Out>
+void WriteEffectParameter(Out& out, const EffectParameter& parameter) {
+  WriteParameterEntry(out, parameter);
 }
 
 Json WriteEffectParameter(const EffectParameter& parameter) {
-  namespace k = effect_parameter_keys;
-  Json entry = Json::Object();
-  SetMember(entry, k::kName, std::u16string_view(parameter.name));
-  SetMember(entry, k::kValue, WriteCurve(parameter.value));
-  WriteEffectParameterExtras(entry, parameter);
-  if (parameter.kind == kParameterGradient) SetMember(entry, k::kGradient, WriteGradient(parameter.gradient));
-  return entry;
+  return BuildJson([&](auto& out) { WriteParameterEntry(out, parameter); });
+}
+
+Json EffectParameterExtrasJson(const EffectParameter& parameter) {
+  return BuildJson([&](auto& out) {
+    out.BeginObject();
+    WriteParameterExtras(out, parameter, false);
+    out.EndObject();
+  });
+}
+
+template <class Out>
+void EffectParameterList(Out& out, std::span<const EffectParameter> parameters) {
+  out.BeginArray();
+  for (const EffectParameter& parameter : parameters) WriteParameterEntry(out, parameter);
+  out.EndArray();
 }
 
 Json EffectParameterList(std::span<const EffectParameter> parameters) {
-  Json out = Json::Array();
-  for (const EffectParameter& parameter : parameters) out.PushBack(WriteEffectParameter(parameter));
-  return out;
+  return BuildJson([&](auto& out) { EffectParameterList(out, parameters); });
+}
+
+template <class Out>
+void WriteEffect(Out& out, const Effect& effect) {
+  out.BeginObject();
+  WriteFields(out, effect, kEffectFields, [&](const Field<Effect>& f) {
+    switch (f.special) {
+      case kEffectDenoiseProfile:
+        if (!effect.denoiseProfile) break;
+        out.Key(f.key);
+        out.BeginObject();
+        out.Key(denoise_profile_keys::kMagnitude);
+        out.BeginArray();
+        for (float m : effect.denoiseProfile->magnitude) out.Float(m);
+        out.EndArray();
+        out.Key(denoise_profile_keys::kSampleRate);
+        out.Int(effect.denoiseProfile->sampleRate);
+        out.EndObject();
+        break;
+      case kEffectMask:
+        // The mask and its inversion only with a mask.
+        if (effect.maskId == 0) break;
+        out.Key(f.key);
+        if (f.kind == FieldKind::Bool)
+          out.Bool(effect.maskInverted);
+        else
+          out.UInt(effect.maskId);
+        break;
+      case kEffectParams:
+        out.Key(f.key);
+        EffectParameterList(out, effect.params);
+        break;
+      case kEffectType:
+        out.Key(f.key);
+        out.String(EffectTypeIdentifier(effect.type));
+        break;
+    }
+  });
+  out.EndObject();
 }
 
 Json WriteEffect(const Effect& effect) {
-  namespace k = effect_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kId, effect.id);
-  SetMember(out, k::kType, EffectTypeIdentifier(effect.type));
-  SetMember(out, k::kEnabled, effect.enabled);
-  if (effect.maskId != 0) {
-    SetMember(out, k::kMaskId, effect.maskId);
-    SetMember(out, k::kMaskInverted, effect.maskInverted);
-  }
-  if (effect.denoiseProfile) {
-    Json magnitude = Json::Array();
-    for (float m : effect.denoiseProfile->magnitude) magnitude.PushBack(m);
-    Json profile = Json::Object();
-    SetMember(profile, denoise_profile_keys::kSampleRate, effect.denoiseProfile->sampleRate);
-    SetMember(profile, denoise_profile_keys::kMagnitude, std::move(magnitude));
-    SetMember(out, k::kDenoiseProfile, std::move(profile));
-  }
-  SetMember(out, k::kParams, EffectParameterList(effect.params));
-  return out;
+  return BuildJson([&](auto& out) { WriteEffect(out, effect); });
 }
+
+bool ReadEffectFields(const Json* value, Effect& effect, std::string* error) {
+  return ReadFields(value, effect, kEffectFields, error);
+}
+
+template void WriteEffect(qz::platform::JsonWriter&, const Effect&);
+template void WriteEffect(qz::platform::JsonTreeWriter&, const Effect&);
+template void WriteEffectParameter(qz::platform::JsonWriter&, const EffectParameter&);
+template void WriteEffectParameter(qz::platform::JsonTreeWriter&, const EffectParameter&);
+template void EffectParameterList(qz::platform::JsonWriter&, std::span<const EffectParameter>);
+template void EffectParameterList(qz::platform::JsonTreeWriter&, std::span<const EffectParameter>);
 
 }  // namespace pn::project

@@ -262,11 +262,19 @@ std::u16string_view CurrentAnalogFinishParameterName(std::u16string_view name);
 
 // The effect object.
 qz::platform::Json WriteEffect(const Effect& effect);
+template <class Out>
+void WriteEffect(Out& out, const Effect& effect);
 // A generated visual's parameter list as a bare array of parameter entries.
 qz::platform::Json EffectParameterList(std::span<const EffectParameter> parameters);
-// One parameter entry: "name", "value", the kind's extras and, for the
-// gradient kind, "gradient".
+template <class Out>
+void EffectParameterList(Out& out, std::span<const EffectParameter> parameters);
+// One parameter entry: "name", "value" and the members of its kind:
+// reference kind "reference", "referenceScope", "referenceName"; text kind
+// "text"; animation kind with an animation "animation" (the title's
+// animation object); gradient kind "gradient".
 qz::platform::Json WriteEffectParameter(const EffectParameter& parameter);
+template <class Out>
+void WriteEffectParameter(Out& out, const EffectParameter& parameter);
 
 // Reader: see document_values.h for the shape every reader shares. The
 // effect is rebuilt from MakeEffect for its type and id; "params" entries are
@@ -286,10 +294,9 @@ qz::platform::Json WriteEffectParameter(const EffectParameter& parameter);
 // On failure the list may be partly updated: the caller discards the record.
 [[nodiscard]] bool ReadGeneratedVisualParameters(const qz::platform::Json* value, std::vector<EffectParameter>* out,
                                                  std::string* error);
-// Adds the members of the parameter's kind to an entry: reference kind
-// "reference", "referenceScope", "referenceName"; text kind "text";
-// animation kind with an animation "animation" (the title's animation
-// object); nothing for other kinds.
-void WriteEffectParameterExtras(qz::platform::Json& entry, const EffectParameter& parameter);
+// The plain members of the effect table ("enabled", "id", "maskId",
+// "maskInverted") into `effect`; false with the id's sentence when the id
+// is refused.
+[[nodiscard]] bool ReadEffectFields(const qz::platform::Json* value, Effect& effect, std::string* error);
 
 }  // namespace pn::project

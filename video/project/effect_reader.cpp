@@ -152,10 +152,8 @@ bool ReadEffect(const Json* value, Effect* out, std::string* error) {
   const bool knownType = type >= 0 && type <= kLastEffectType;
   const EffectPrototype* prototype = knownType ? &PrototypeOf(type) : nullptr;
   Effect effect = prototype ? prototype->effect : MakeEffect(type, id);
-  effect.id = id;
-  effect.enabled = Json::BoolOr(Json::Member(value, k::kEnabled), true);
-  effect.maskId = Json::UInt64Or(Json::Member(value, k::kMaskId), 0);
-  effect.maskInverted = Json::BoolOr(Json::Member(value, k::kMaskInverted), false);
+  // The id again among the plain members: it read above, so this cannot fail.
+  if (!ReadEffectFields(value, effect, error)) return false;
   if (type == kDenoiseEffectType) {
     if (Json::Contains(value, k::kDenoiseProfile) &&
         !ReadDenoiseProfile(Json::Member(value, k::kDenoiseProfile), &effect.denoiseProfile, error))

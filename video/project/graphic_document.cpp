@@ -194,7 +194,8 @@ Json WriteGraphicStroke(const GraphicStroke& stroke) {
   SetMember(object, keys::kJoin, Word(kGraphicJoinWords, stroke.join, kGraphicJoinFallback));
   SetMember(object, keys::kCap, Word(kGraphicCapWords, stroke.cap, kGraphicCapFallback));
   SetMember(object, keys::kMiterLimit, WriteCurve(stroke.miterLimit));
-  SetMember(object, keys::kDashPattern, ArrayOf(stroke.dashPattern, WriteCurve));
+  SetMember(object, keys::kDashPattern,
+            ArrayOf(stroke.dashPattern, [](const qz::Curve& curve) { return WriteCurve(curve); }));
   SetMember(object, keys::kDashOffset, WriteCurve(stroke.dashOffset));
   return object;
 }

@@ -4,15 +4,20 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
+#include <vector>
 
+#include "foundation/check.h"
 #include "foundation/utf.h"
+#include "project/bin.h"
 #include "project/caption_style_document.h"
 #include "project/clip_document.h"
 #include "project/document_values.h"
 #include "project/effect_document.h"
 #include "project/graphic_document.h"
 #include "project/mask_document.h"
+#include "project/media_item.h"
 #include "project/sequence_document.h"
 #include "project/title_document.h"
 
@@ -70,54 +75,181 @@ BuildStamp ReadBuildStamp(const Json& root) {
   return stamp;
 }
 
-Json WriteProjectJson(const Project& project) {
-  namespace keys = project_document_keys;
-  const Project::Data& data = project.GetData();
-  Json root = Json::Object();
-  SetMember(root, keys::kVersion, kProjectDocumentVersion);
-  const BuildStamp stamp = CurrentBuildStamp();
-  if (!stamp.editorBuild.empty()) SetMember(root, keys::kEditorBuild, Json(stamp.editorBuild));
-  SetMember(root, keys::kEditorProduct, Json(stamp.editorProduct));
-  SetMember(root, keys::kEditorBuildNumber, stamp.editorBuildNumber);
-  SetMember(root, keys::kEditorVersion, Json(stamp.editorVersion));
-  SetMember(root, keys::kName, Json(data.name));
-  SetMember(root, keys::kActiveSequenceId, data.activeSequenceId);
+namespace {
 
-  const std::filesystem::path projectPath(qz::WideToUtf8(data.path));
-  Json media = Json::Array();
-  for (const auto& item : project.Media()) media.PushBack(WriteMediaItemJson(*item, projectPath));
-  SetMember(root, keys::kMedia, std::move(media));
+enum RootCode {
+  kRootActiveSequence,
+  kRootBins,
+  kRootCaptionStyles,
+  kRootEditorBuild,
+  kRootEditorBuildNumber,
+  kRootEditorProduct,
+  kRootEditorVersion,
+  kRootGraphicDefinitions,
+  kRootMedia,
+  kRootName,
+  kRootSequences,
+  kRootVersion,
+};
 
-  Json sequences = Json::Array();
-  std::unordered_set<std::uint64_t> usedDefinitions;
+struct RootMember {
+  std::string_view key;
+  RootCode code;
+};
+
+// The root's members in key order.
+constexpr RootMember kRootMembers[] = {
+    {project_document_keys::kActiveSequenceId, kRootActiveSequence},
+    {project_document_keys::kBins, kRootBins},
+    {project_document_keys::kCaptionStyles, kRootCaptionStyles},
+    {project_document_keys::kEditorBuild, kRootEditorBuild},
+    {project_document_keys::kEditorBuildNumber, kRootEditorBuildNumber},
+    {project_document_keys::kEditorProduct, kRootEditorProduct},
+    {project_document_keys::kEditorVersion, kRootEditorVersion},
+    {project_document_keys::kGraphicDefinitions, kRootGraphicDefinitions},
+    {project_document_keys::kMedia, kRootMedia},
+    {project_document_keys::kName, kRootName},
+    {project_document_keys::kSequences, kRootSequences},
+    {project_document_keys::kVersion, kRootVersion},
+};
+
+// Whether writing may go on: the text writer stops at the first record that
+// holds a number with no document form (it is never written as another
+// number); a tree takes everything.
+template <class Out>
+bool StillFinite(const Out& out) {
+  if constexpr (std::is_same_v<Out, qz::platform::JsonWriter>)
+    return out.NumbersFinite();
+  else
+    return true;
+}
+
+template <class Out>
+class RootWriter {
+ public:
+  RootWriter(Out& out, const Project& project)
+      : out_(out),
+        project_(project),
+        stamp_(CurrentBuildStamp()),
+        projectPath_(qz::WideToUtf8(project.GetData().path)) {}
+
+  // Writes one member (nothing for one left out); false when a record
+  // stopped the writing.
+  bool Write(const RootMember& member) {
+    const Project::Data& data = project_.GetData();
+    switch (member.code) {
+      case kRootActiveSequence:
+        out_.Member(member.key, data.activeSequenceId);
+        return true;
+      case kRootBins:
+        return Records(member.key, project_.Bins(), [&](const Bin& bin) { out_.Value(WriteBinJson(bin)); });
+      case kRootCaptionStyles:
+        if (project_.CaptionStyles().empty()) return true;  // only when there are some
+        return Records(member.key, project_.CaptionStyles(),
+                       [&](const CaptionStyle& style) { out_.Value(WriteCaptionStyleJson(style)); });
+      case kRootEditorBuild:
+        if (!stamp_.editorBuild.empty()) out_.Member(member.key, stamp_.editorBuild);
+        return true;
+      case kRootEditorBuildNumber:
+        out_.Member(member.key, stamp_.editorBuildNumber);
+        return true;
+      case kRootEditorProduct:
+        out_.Member(member.key, stamp_.editorProduct);
+        return true;
+      case kRootEditorVersion:
+        out_.Member(member.key, stamp_.editorVersion);
+        return true;
+      case kRootGraphicDefinitions:
+        return Records(member.key, UsedGraphicDefinitions(project_),
+                       [&](const GraphicDefinition* definition) { out_.Value(WriteGraphicDefinition(*definition)); });
+      case kRootMedia:
+        return Records(member.key, project_.Media(), [&](const std::shared_ptr<MediaItem>& item) {
+          out_.Value(WriteMediaItemJson(*item, projectPath_));
+        });
+      case kRootName:
+        out_.Member(member.key, data.name);
+        return true;
+      case kRootSequences:
+        return Records(member.key, project_.Sequences(),
+                       [&](const Sequence& sequence) { WriteSequence(out_, sequence); });
+      case kRootVersion:
+        out_.Member(member.key, kProjectDocumentVersion);
+        return true;
+    }
+    QZ_UNREACHABLE();
+  }
+
+ private:
+  template <class Range, class WriteOne>
+  bool Records(std::string_view key, const Range& records, WriteOne&& writeOne) {
+    out_.Key(key);
+    out_.BeginArray();
+    for (const auto& record : records) {
+      writeOne(record);
+      if (!StillFinite(out_)) return false;
+    }
+    out_.EndArray();
+    return true;
+  }
+
+  Out& out_;
+  const Project& project_;
+  const BuildStamp stamp_;
+  const std::filesystem::path projectPath_;
+};
+
+}  // namespace
+
+std::vector<const GraphicDefinition*> UsedGraphicDefinitions(const Project& project) {
+  std::unordered_set<std::uint64_t> used;
   for (const Sequence& sequence : project.Sequences()) {
-    sequences.PushBack(WriteSequenceJson(sequence));
     for (const Track* track : sequence.AllTracks()) {
       for (const auto& clip : track->Clips()) {
-        if (clip->kind == ClipKind::Graphic) usedDefinitions.insert(clip->graphic.definitionId);
+        if (clip->kind == ClipKind::Graphic) used.insert(clip->graphic.definitionId);
       }
     }
   }
-  SetMember(root, keys::kSequences, std::move(sequences));
-
-  // Definitions no graphic clip uses are dropped on every save.
-  Json definitions = Json::Array();
+  std::vector<const GraphicDefinition*> definitions;
   for (const GraphicDefinition& definition : project.GraphicDefinitions()) {
-    if (usedDefinitions.count(definition.id)) definitions.PushBack(WriteGraphicDefinition(definition));
+    if (used.count(definition.id)) definitions.push_back(&definition);
   }
-  SetMember(root, keys::kGraphicDefinitions, std::move(definitions));
-
-  if (!project.CaptionStyles().empty()) {
-    Json styles = Json::Array();
-    for (const CaptionStyle& style : project.CaptionStyles()) styles.PushBack(WriteCaptionStyleJson(style));
-    SetMember(root, keys::kCaptionStyles, std::move(styles));
-  }
-
-  Json bins = Json::Array();
-  for (const Bin& bin : project.Bins()) bins.PushBack(WriteBinJson(bin));
-  SetMember(root, keys::kBins, std::move(bins));
-  return root;
+  return definitions;
 }
+
+template <class Out>
+bool WriteProjectDocument(Out& out, const Project& project, std::string_view extraKey,
+                          const qz::platform::Json* extra) {
+  RootWriter<Out> root(out, project);
+  out.BeginObject();
+  if (extra) {
+    // A recovery copy leads with its name and the extra member (in key
+    // order), so that a listing of copies finds both in the first bytes of
+    // each file; the rest follows in key order.
+    const RootMember name{project_document_keys::kName, kRootName};
+    const auto writeExtra = [&] {
+      out.Key(extraKey);
+      out.Value(*extra);
+    };
+    if (extraKey < name.key) writeExtra();
+    root.Write(name);
+    if (!(extraKey < name.key)) writeExtra();
+  }
+  for (const RootMember& member : kRootMembers) {
+    if (extra && member.code == kRootName) continue;
+    if (!root.Write(member)) return false;
+  }
+  out.EndObject();
+  return true;
+}
+
+Json WriteProjectJson(const Project& project) {
+  return BuildJson([&](auto& out) { static_cast<void>(WriteProjectDocument(out, project, {}, nullptr)); });
+}
+
+template bool WriteProjectDocument(qz::platform::JsonWriter&, const Project&, std::string_view,
+                                   const qz::platform::Json*);
+template bool WriteProjectDocument(qz::platform::JsonTreeWriter&, const Project&, std::string_view,
+                                   const qz::platform::Json*);
 
 bool ParseTextAlignment(std::string_view word, std::int32_t* out) {
   const std::optional<std::int32_t> value = ValueOfWord(kTextAlignWords, word);
@@ -131,12 +263,6 @@ bool ParseVerticalAlignment(std::string_view word, std::int32_t* out) {
   if (!value || !out) return false;
   *out = *value;
   return true;
-}
-
-Json EffectParameterExtrasJson(const EffectParameter& parameter) {
-  Json object = Json::Object();
-  WriteEffectParameterExtras(object, parameter);
-  return object;
 }
 
 Json MaskJsonWithPayload(const Mask& mask) { return WriteMask(mask, true); }

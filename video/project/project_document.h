@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/json.h"
 #include "project/project.h"
@@ -80,6 +81,18 @@ BuildStamp ReadBuildStamp(const qz::platform::Json& root);
 // The root object of the project's document. The project's path serves the
 // media items' relative paths.
 qz::platform::Json WriteProjectJson(const Project& project);
+// The same document into `out` (a qz::platform::JsonWriter: the file's text
+// straight from the model; or a JsonTreeWriter), with `extraKey` and
+// `extra` as one more root member when `extra` is given (then "name" and
+// that member come first, the rest in key order). False, with the text cut
+// short, when the text writer met a number that is not finite (the record
+// holding it is the last one begun).
+template <class Out>
+[[nodiscard]] bool WriteProjectDocument(Out& out, const Project& project, std::string_view extraKey = {},
+                                        const qz::platform::Json* extra = nullptr);
+// The graphic definitions some graphic clip uses, in the project's order:
+// the others are dropped on every save.
+std::vector<const GraphicDefinition*> UsedGraphicDefinitions(const Project& project);
 
 // --- reading -----------------------------------------------------------------
 // The one entry through which a project enters the editor: a parsed document

@@ -10,6 +10,7 @@
 
 #include "project/clip_document.h"
 #include "project/document_values.h"
+#include "project/field_table.h"
 #include "project/marker.h"
 #include "project/project.h"
 #include "project/track_document.h"
@@ -18,11 +19,144 @@ namespace pn::project {
 namespace {
 
 using qz::platform::Json;
+using SequenceData = Sequence::Data;
+namespace sk = sequence_keys;
 
-Json WriteTrackList(const Sequence::TrackList& tracks) {
-  Json list = Json::Array();
-  for (const Track& track : tracks) list.PushBack(WriteTrackJson(track));
-  return list;
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+enum SequenceCode {
+  kActiveTracks,
+  kAudioTracks,
+  kBlendSpace,
+  kCaptions,
+  kFrameRate,
+  kKind,
+  kMarkers,
+  kPausedDivisor,
+  kPixelAspect,
+  kPreviewDivisor,
+  kReadingRules,
+  kSelection,
+  kTranscriptGroups,
+  kTranscriptTracks,
+  kVideoTracks,
+};
+
+// The playhead is aligned to its frame and the work area's end kept at or
+// after its start by the reader, after the table.
+constexpr std::array<Field<SequenceData>, 27> kSequenceFields = {
+    SpecialField<SequenceData>(sk::kActiveTracks, kActiveTracks),
+    SpecialField<SequenceData>(sk::kAudioTracks, kAudioTracks),
+    SpecialField<SequenceData>(sk::kBlendSpace, kBlendSpace),
+    SpecialField<SequenceData>(sk::kCaptions, kCaptions),
+    Int32Field(sk::kChannelCount, &SequenceData::channelCount, 2, 1, 8),
+    SpecialField<SequenceData>(sk::kFrameRate, kFrameRate),
+    Int32Field(sk::kHeight, &SequenceData::height, 1080, 1, kInt32Max),
+    IdField(sk::kId, &SequenceData::id, "sequence"),
+    Int64Field(sk::kInPoint, &SequenceData::inPoint, kUnsetTime),
+    SpecialField<SequenceData>(sk::kKind, kKind),
+    SpecialField<SequenceData>(sk::kMarkers, kMarkers),
+    WideTextField(sk::kName, &SequenceData::name, Written::Always, u"Sequence"),
+    Int64Field(sk::kOutPoint, &SequenceData::outPoint, kUnsetTime),
+    SpecialField<SequenceData>(sk::kPausedDivisor, kPausedDivisor),
+    SpecialField<SequenceData>(sk::kPixelAspect, kPixelAspect),
+    Int64Field(sk::kPlayhead, &SequenceData::playhead),
+    SpecialField<SequenceData>(sk::kPreviewDivisor, kPreviewDivisor),
+    SpecialField<SequenceData>(sk::kReadingRules, kReadingRules),
+    Int32Field(sk::kSampleRate, &SequenceData::sampleRate, 48000, 8000, kInt32Max),
+    SpecialField<SequenceData>(sk::kSelection, kSelection),
+    SpecialField<SequenceData>(sk::kTranscriptGroups, kTranscriptGroups),
+    WideTextField(sk::kTranscriptLocale, &SequenceData::transcriptLocale, Written::UnlessDefault),
+    SpecialField<SequenceData>(sk::kTranscriptTracks, kTranscriptTracks),
+    SpecialField<SequenceData>(sk::kVideoTracks, kVideoTracks),
+    Int32Field(sk::kWidth, &SequenceData::width, 1920, 1, kInt32Max),
+    Int64Field(sk::kWorkAreaIn, &SequenceData::workAreaIn, Written::Always, Clamp::NonNegative),
+    Int64Field(sk::kWorkAreaOut, &SequenceData::workAreaOut),
+};
+static_assert(KeysAscending(kSequenceFields));
+
+template <class Out>
+void WriteTrackList(Out& out, std::string_view key, const Sequence::TrackList& tracks) {
+  out.Key(key);
+  out.BeginArray();
+  for (const Track& track : tracks) WriteTrack(out, track);
+  out.EndArray();
+}
+
+template <class Out>
+void WriteSequenceCode(Out& out, const SequenceData& data, const Field<SequenceData>& f) {
+  switch (f.special) {
+    case kActiveTracks:
+      out.Key(f.key);
+      out.BeginObject();
+      out.Member(sk::kActiveAudio, data.activeAudioTrackId);
+      if (data.activeTranscriptTrackId != 0) out.Member(sk::kActiveTranscript, data.activeTranscriptTrackId);
+      out.Member(sk::kActiveVideo, data.activeVideoTrackId);
+      out.EndObject();
+      return;
+    case kAudioTracks:
+      WriteTrackList(out, f.key, data.audioTracks);
+      return;
+    case kBlendSpace:
+      out.Member(f.key, WordFor(kBlendSpaceWords, data.blendSpace, kBlendSpaceFallback));
+      return;
+    case kCaptions:
+      if (data.captions == SequenceCaptions()) return;
+      out.Key(f.key);
+      out.BeginObject();
+      out.Member(sk::kCaptionsEnabled, data.captions.enabled);
+      if (data.captions.sourceTrack != 0) out.Member(sk::kCaptionsSourceTrack, data.captions.sourceTrack);
+      if (data.captions.style != 0) out.Member(sk::kCaptionsStyle, data.captions.style);
+      out.EndObject();
+      return;
+    case kFrameRate:
+      out.Key(f.key);
+      WriteRational(out, data.frameRate);
+      return;
+    case kKind:
+      out.Member(f.key, WordFor(kSequenceKindWords, data.kind, kSequenceKindFallback));
+      return;
+    case kMarkers:
+      out.Key(f.key);
+      out.BeginArray();
+      for (const Marker& marker : *data.markers) out.Value(WriteMarkerJson(marker));
+      out.EndArray();
+      return;
+    case kPausedDivisor:
+      if (data.pausedDivisor > 0) out.Member(f.key, data.pausedDivisor);
+      return;
+    case kPixelAspect:
+      out.Key(f.key);
+      WriteRational(out, data.pixelAspect);
+      return;
+    case kPreviewDivisor:
+      if (data.previewDivisor > 0) out.Member(f.key, data.previewDivisor);
+      return;
+    case kReadingRules:
+      if (!data.readingRules) return;
+      out.Key(f.key);
+      out.Value(WriteReadingRules(*data.readingRules));
+      return;
+    case kSelection:
+      out.Key(f.key);
+      out.BeginArray();
+      for (std::uint64_t id : data.selection) out.UInt(id);
+      out.EndArray();
+      return;
+    case kTranscriptGroups:
+      if (data.transcriptGroups->empty()) return;
+      out.Key(f.key);
+      out.BeginArray();
+      for (const TranscriptGroup& group : *data.transcriptGroups) out.Value(WriteTranscriptGroupJson(group));
+      out.EndArray();
+      return;
+    case kTranscriptTracks:
+      if (!data.transcriptTracks.empty()) WriteTrackList(out, f.key, data.transcriptTracks);
+      return;
+    case kVideoTracks:
+      WriteTrackList(out, f.key, data.videoTracks);
+      return;
+  }
 }
 
 }  // namespace
@@ -52,64 +186,22 @@ Json WriteTranscriptGroupJson(const TranscriptGroup& group) {
   return object;
 }
 
-Json WriteSequenceJson(const Sequence& sequence) {
-  namespace keys = sequence_keys;
-  const Sequence::Data& data = sequence.GetData();
-  Json object = Json::Object();
-  SetMember(object, keys::kId, data.id);
-  SetMember(object, keys::kName, Json(data.name));
-  SetMember(object, keys::kKind, Json(WordFor(kSequenceKindWords, data.kind, kSequenceKindFallback)));
-  SetMember(object, keys::kFrameRate, WriteRational(data.frameRate));
-  SetMember(object, keys::kWidth, data.width);
-  SetMember(object, keys::kHeight, data.height);
-  SetMember(object, keys::kPixelAspect, WriteRational(data.pixelAspect));
-  SetMember(object, keys::kSampleRate, data.sampleRate);
-  SetMember(object, keys::kBlendSpace, Json(WordFor(kBlendSpaceWords, data.blendSpace, kBlendSpaceFallback)));
-  SetMember(object, keys::kChannelCount, data.channelCount);
-  if (data.previewDivisor > 0) SetMember(object, keys::kPreviewDivisor, data.previewDivisor);
-  if (data.pausedDivisor > 0) SetMember(object, keys::kPausedDivisor, data.pausedDivisor);
-  SetMember(object, keys::kPlayhead, data.playhead);
-  SetMember(object, keys::kInPoint, data.inPoint);
-  SetMember(object, keys::kOutPoint, data.outPoint);
-  SetMember(object, keys::kWorkAreaIn, data.workAreaIn);
-  SetMember(object, keys::kWorkAreaOut, data.workAreaOut);
-  SetMember(object, keys::kVideoTracks, WriteTrackList(data.videoTracks));
-  if (!data.transcriptTracks.empty()) SetMember(object, keys::kTranscriptTracks, WriteTrackList(data.transcriptTracks));
-  SetMember(object, keys::kAudioTracks, WriteTrackList(data.audioTracks));
-
-  Json active = Json::Object();
-  SetMember(active, keys::kActiveVideo, data.activeVideoTrackId);
-  if (data.activeTranscriptTrackId != 0) SetMember(active, keys::kActiveTranscript, data.activeTranscriptTrackId);
-  SetMember(active, keys::kActiveAudio, data.activeAudioTrackId);
-  SetMember(object, keys::kActiveTracks, std::move(active));
-
-  if (!data.transcriptLocale.empty()) SetMember(object, keys::kTranscriptLocale, Json(data.transcriptLocale));
-  if (data.captions != SequenceCaptions()) {
-    Json captions = Json::Object();
-    SetMember(captions, keys::kCaptionsEnabled, data.captions.enabled);
-    if (data.captions.sourceTrack != 0) SetMember(captions, keys::kCaptionsSourceTrack, data.captions.sourceTrack);
-    if (data.captions.style != 0) SetMember(captions, keys::kCaptionsStyle, data.captions.style);
-    SetMember(object, keys::kCaptions, std::move(captions));
-  }
-  if (data.readingRules) SetMember(object, keys::kReadingRules, WriteReadingRules(*data.readingRules));
-
-  Json markers = Json::Array();
-  for (const Marker& marker : *data.markers) markers.PushBack(WriteMarkerJson(marker));
-  SetMember(object, keys::kMarkers, std::move(markers));
-  if (!data.transcriptGroups->empty()) {
-    Json groups = Json::Array();
-    for (const TranscriptGroup& group : *data.transcriptGroups) groups.PushBack(WriteTranscriptGroupJson(group));
-    SetMember(object, keys::kTranscriptGroups, std::move(groups));
-  }
-  Json selection = Json::Array();
-  for (std::uint64_t id : data.selection) selection.PushBack(id);
-  SetMember(object, keys::kSelection, std::move(selection));
-  return object;
+template <class Out>
+void WriteSequence(Out& out, const Sequence& sequence) {
+  const SequenceData& data = sequence.GetData();
+  out.BeginObject();
+  WriteFields(out, data, kSequenceFields, [&](const Field<SequenceData>& f) { WriteSequenceCode(out, data, f); });
+  out.EndObject();
 }
 
-namespace {
+Json WriteSequenceJson(const Sequence& sequence) {
+  return BuildJson([&](auto& out) { WriteSequence(out, sequence); });
+}
 
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+template void WriteSequence(qz::platform::JsonWriter&, const Sequence&);
+template void WriteSequence(qz::platform::JsonTreeWriter&, const Sequence&);
+
+namespace {
 
 bool PresentNotNull(const Json* member) { return !member->IsNull(); }
 
@@ -290,8 +382,8 @@ bool ReadSequence(const Json* value, Sequence* out, Project& project, std::strin
 
   Sequence sequence;
   Sequence::Data& data = sequence.MutableData();
-  data.id = id;
-  data.name = Json::WideStringOr(Json::Member(value, keys::kName), u"Sequence");
+  // The plain members (the id again, which read above, so this cannot fail).
+  if (!ReadFields(value, data, kSequenceFields, error)) return false;
   const std::string_view kind = Json::StringView(Json::Member(value, keys::kKind));
   if (kind.empty() || kind == kLegacyTimelineKind) {
     data.kind = kSequenceTimeline;
@@ -304,20 +396,13 @@ bool ReadSequence(const Json* value, Sequence* out, Project& project, std::strin
       !ReadRate(Json::Member(value, keys::kPixelAspect), &data.pixelAspect)) {
     return ReportDocumentError(error, "A sequence has invalid rate data.");
   }
-  data.height = ClampedInt32(Json::Member(value, keys::kHeight), 1080, 1, kInt32Max);
-  data.width = ClampedInt32(Json::Member(value, keys::kWidth), 1920, 1, kInt32Max);
-  data.sampleRate = ClampedInt32(Json::Member(value, keys::kSampleRate), 48000, 8000, kInt32Max);
   data.blendSpace = Json::StringView(Json::Member(value, keys::kBlendSpace)) == kBlendSpaceWords[kBlendSpaceGamma]
                         ? kBlendSpaceGamma
                         : kBlendSpaceLinear;
-  data.channelCount = ClampedInt32(Json::Member(value, keys::kChannelCount), 2, 1, 8);
   data.previewDivisor = ReadDivisor(Json::Member(value, keys::kPreviewDivisor));
   data.pausedDivisor = ReadDivisor(Json::Member(value, keys::kPausedDivisor));
-  data.playhead = PlayheadAtFrameStart(Json::Int64Or(Json::Member(value, keys::kPlayhead), 0), data.frameRate);
-  data.outPoint = Json::Int64Or(Json::Member(value, keys::kOutPoint), kUnsetTime);
-  data.inPoint = Json::Int64Or(Json::Member(value, keys::kInPoint), kUnsetTime);
-  data.workAreaIn = std::max<std::int64_t>(Json::Int64Or(Json::Member(value, keys::kWorkAreaIn), 0), 0);
-  data.workAreaOut = std::max(Json::Int64Or(Json::Member(value, keys::kWorkAreaOut), 0), data.workAreaIn);
+  data.playhead = PlayheadAtFrameStart(data.playhead, data.frameRate);
+  data.workAreaOut = std::max(data.workAreaOut, data.workAreaIn);
 
   if (!ReadTrackList(value, keys::kVideoTracks, kTrackVideo, &data.videoTracks, project, error) ||
       !ReadTrackList(value, keys::kAudioTracks, kTrackAudio, &data.audioTracks, project, error)) {
@@ -331,8 +416,6 @@ bool ReadSequence(const Json* value, Sequence* out, Project& project, std::strin
       !ReadTrackList(value, keys::kTranscriptTracks, kTrackTranscript, &data.transcriptTracks, project, error)) {
     return false;
   }
-  const Json* locale = Json::Member(value, keys::kTranscriptLocale);
-  if (PresentNotNull(locale)) data.transcriptLocale = Json::WideStringOr(locale, {});
 
   const Json* captions = Json::Member(value, keys::kCaptions);
   if (PresentNotNull(captions) && !ReadCaptions(captions, data, project, error)) return false;

@@ -96,6 +96,8 @@ qz::platform::Json WriteTranscriptGroupJson(const TranscriptGroup& group);
 // The sequence object, with its tracks (their clips and transitions) and
 // markers.
 qz::platform::Json WriteSequenceJson(const Sequence& sequence);
+template <class Out>
+void WriteSequence(Out& out, const Sequence& sequence);
 
 // Reader: see document_values.h for the shape every reader shares.
 // `legacyTitles` (may be null) is set when the sequence carries "titleTracks"

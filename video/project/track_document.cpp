@@ -6,6 +6,7 @@
 
 #include "project/clip_document.h"
 #include "project/document_values.h"
+#include "project/field_table.h"
 #include "project/project.h"
 #include "project/transition_document.h"
 
@@ -13,42 +14,72 @@ namespace pn::project {
 
 std::string_view TrackKindName(std::int32_t kind) { return WordFor(kTrackKindWords, kind, kTrackKindFallback); }
 
-qz::platform::Json WriteTrackJson(const Track& track) {
-  using qz::platform::Json;
-  namespace keys = track_keys;
-  const Track::Data& data = track.GetData();
-  Json object = Json::Object();
-  SetMember(object, keys::kId, data.id);
-  SetMember(object, keys::kKind, Json(TrackKindName(data.kind)));
-  SetMember(object, keys::kName, Json(data.name));
-  SetMember(object, keys::kEnabled, data.enabled);
-  SetMember(object, keys::kLocked, data.locked);
-  SetMember(object, keys::kSyncLocked, data.syncLocked);
-  SetMember(object, keys::kMuted, data.muted);
-  SetMember(object, keys::kSoloed, data.soloed);
-  SetMember(object, keys::kTargeted, data.targeted);
-  if (data.kind == kTrackVideo && data.showSceneColors) SetMember(object, keys::kShowSceneColors, true);
-  SetMember(object, keys::kHeight, Json(data.height));
-  Json clips = Json::Array();
-  for (const auto& clip : track.Clips()) clips.PushBack(WriteClipJson(*clip));
-  SetMember(object, keys::kClips, std::move(clips));
-  Json transitions = Json::Array();
-  for (const Transition& transition : track.Transitions()) transitions.PushBack(WriteTransitionJson(transition));
-  SetMember(object, keys::kTransitions, std::move(transitions));
-  return object;
+namespace {
+
+using TrackData = Track::Data;
+enum TrackCode { kTrackClips, kTrackKind, kTrackSceneColors, kTrackTransitions };
+
+// "targeted" reads as false when absent, although a new track is targeted.
+constexpr std::array<Field<TrackData>, 13> kTrackFields = {
+    SpecialField<TrackData>(track_keys::kClips, kTrackClips),
+    BoolField(track_keys::kEnabled, &TrackData::enabled, true),
+    FloatField(track_keys::kHeight, &TrackData::height),
+    IdField(track_keys::kId, &TrackData::id, "track"),
+    SpecialField<TrackData>(track_keys::kKind, kTrackKind),
+    BoolField(track_keys::kLocked, &TrackData::locked),
+    BoolField(track_keys::kMuted, &TrackData::muted),
+    WideTextField(track_keys::kName, &TrackData::name),
+    WrittenByCode(BoolField(track_keys::kShowSceneColors, &TrackData::showSceneColors), kTrackSceneColors),
+    BoolField(track_keys::kSoloed, &TrackData::soloed),
+    BoolField(track_keys::kSyncLocked, &TrackData::syncLocked, true),
+    BoolField(track_keys::kTargeted, &TrackData::targeted),
+    SpecialField<TrackData>(track_keys::kTransitions, kTrackTransitions),
+};
+static_assert(KeysAscending(kTrackFields));
+
+}  // namespace
+
+template <class Out>
+void WriteTrack(Out& out, const Track& track) {
+  const TrackData& data = track.GetData();
+  out.BeginObject();
+  WriteFields(out, data, kTrackFields, [&](const Field<TrackData>& f) {
+    switch (f.special) {
+      case kTrackClips:
+        out.Key(f.key);
+        out.BeginArray();
+        for (const auto& clip : track.Clips()) WriteClip(out, *clip);
+        out.EndArray();
+        break;
+      case kTrackKind:
+        out.Member(f.key, TrackKindName(data.kind));
+        break;
+      case kTrackSceneColors:
+        // Video tracks, only when on.
+        if (data.kind == kTrackVideo && data.showSceneColors) out.Member(f.key, true);
+        break;
+      case kTrackTransitions:
+        out.Key(f.key);
+        out.BeginArray();
+        for (const Transition& transition : track.Transitions()) out.Value(WriteTransitionJson(transition));
+        out.EndArray();
+        break;
+    }
+  });
+  out.EndObject();
 }
+
+qz::platform::Json WriteTrackJson(const Track& track) {
+  return BuildJson([&](auto& out) { WriteTrack(out, track); });
+}
+
+template void WriteTrack(qz::platform::JsonWriter&, const Track&);
+template void WriteTrack(qz::platform::JsonTreeWriter&, const Track&);
 
 namespace {
 
 std::string_view ListKindWord(TrackKind listKind) {
   return listKind == kTitleTrackList ? kLegacyTitleTrackKind : TrackKindName(listKind);
-}
-
-// A lane height that is no finite float keeps the default.
-float ReadHeight(const qz::platform::Json* value) {
-  const double height = qz::platform::Json::DoubleOr(value, 0);
-  if (!std::isfinite(height) || std::fabs(height) > std::numeric_limits<float>::max()) return 0.0f;
-  return static_cast<float>(height);
 }
 
 }  // namespace
@@ -64,16 +95,9 @@ bool ReadTrack(const qz::platform::Json* value, TrackKind listKind, Track* out, 
   }
   const std::int32_t kind =
       listKind == kTrackAudio ? kTrackAudio : (listKind == kTrackTranscript ? kTrackTranscript : kTrackVideo);
-  Track track = Track::Create(id, kind, Json::WideStringOr(Json::Member(value, keys::kName), {}));
-  Track::Data& data = track.MutableData();
-  data.enabled = Json::BoolOr(Json::Member(value, keys::kEnabled), true);
-  data.locked = Json::BoolOr(Json::Member(value, keys::kLocked), false);
-  data.syncLocked = Json::BoolOr(Json::Member(value, keys::kSyncLocked), true);
-  data.muted = Json::BoolOr(Json::Member(value, keys::kMuted), false);
-  data.soloed = Json::BoolOr(Json::Member(value, keys::kSoloed), false);
-  data.targeted = Json::BoolOr(Json::Member(value, keys::kTargeted), false);
-  data.showSceneColors = Json::BoolOr(Json::Member(value, keys::kShowSceneColors), false);
-  data.height = ReadHeight(Json::Member(value, keys::kHeight));
+  Track track = Track::Create(id, kind, {});
+  // The plain members (the id again, which read above, so this cannot fail).
+  if (!ReadFields(value, track.MutableData(), kTrackFields, error)) return false;
 
   const Json* clips = Json::Member(value, keys::kClips);
   if (!clips->IsArray()) return ReportDocumentError(error, "Track clips must be an array.");

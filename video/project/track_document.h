@@ -48,6 +48,8 @@ std::string_view TrackKindName(std::int32_t kind);
 
 // The track object, with every clip and transition.
 qz::platform::Json WriteTrackJson(const Track& track);
+template <class Out>
+void WriteTrack(Out& out, const Track& track);
 
 // The list kind of the older "titleTracks" list, beside the three track
 // kinds: its tracks are read with the word kLegacyTitleTrackKind and become

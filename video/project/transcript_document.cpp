@@ -15,50 +15,62 @@ std::string_view TranscriptOriginKey(std::int32_t origin) { return WordFor(kTran
 std::string_view CuePresetKey(std::int32_t preset) { return WordFor(kCuePresetWords, preset, 0); }
 std::string_view CueAlignKey(std::int32_t align) { return WordFor(kCueAlignWords, align, 0); }
 
-Json WriteTranscriptJson(const Transcript& transcript) {
+template <class Out>
+void WriteTranscript(Out& out, const Transcript& transcript) {
   namespace k = transcript_keys;
-  Json out = Json::Object();
-  if (!transcript.locale.empty()) SetMember(out, k::kLocale, std::u16string_view(transcript.locale));
-  if (transcript.origin != kOriginManual) SetMember(out, k::kOrigin, TranscriptOriginKey(transcript.origin));
-  if (transcript.userEdited) SetMember(out, k::kUserEdited, true);
-
-  Json words = Json::Array();
-  for (const TranscriptWord& word : transcript.words) {
-    namespace w = transcript_word_keys;
-    Json o = Json::Object();
-    SetMember(o, w::kSourceStart, word.sourceStart);
-    SetMember(o, w::kSourceEnd, word.sourceEnd);
-    SetMember(o, w::kText, std::u16string_view(word.text));
-    // The float widened to a double, as the document has always held it.
-    if (word.confidence != 1.0f) SetMember(o, w::kConfidence, static_cast<double>(word.confidence));
-    if (word.timeInterpolated) SetMember(o, w::kTimeInterpolated, true);
-    words.PushBack(std::move(o));
-  }
-  SetMember(out, k::kWords, std::move(words));
-
+  // In key order.
+  out.BeginObject();
   if (!transcript.breakTicks.empty()) {
-    Json ticks = Json::Array();
-    for (std::int64_t t : transcript.breakTicks) ticks.PushBack(t);
-    SetMember(out, k::kBreakTicks, std::move(ticks));
+    out.Key(k::kBreakTicks);
+    out.BeginArray();
+    for (std::int64_t t : transcript.breakTicks) out.Int(t);
+    out.EndArray();
   }
-
   // Overrides that carry nothing are never stored; one that slipped in is
   // not written either.
-  Json overrides = Json::Array();
-  for (const TranscriptCueStyleOverride& cue : transcript.cueStyleOverrides) {
-    if (cue.IsEmpty()) continue;
+  const auto& overrides = transcript.cueStyleOverrides;
+  if (std::any_of(overrides.begin(), overrides.end(), [](const auto& cue) { return !cue.IsEmpty(); })) {
     namespace c = cue_style_override_keys;
-    Json o = Json::Object();
-    SetMember(o, c::kSourceStart, cue.sourceStart);
-    if (cue.preset != 0) SetMember(o, c::kPreset, CuePresetKey(cue.preset));
-    if (cue.hasBold) SetMember(o, c::kBold, cue.bold != 0);
-    if (cue.hasItalic) SetMember(o, c::kItalic, cue.italic != 0);
-    if (cue.align != 0) SetMember(o, c::kAlign, CueAlignKey(cue.align));
-    overrides.PushBack(std::move(o));
+    out.Key(k::kCueStyleOverrides);
+    out.BeginArray();
+    for (const TranscriptCueStyleOverride& cue : overrides) {
+      if (cue.IsEmpty()) continue;
+      out.BeginObject();
+      if (cue.align != 0) out.Member(c::kAlign, CueAlignKey(cue.align));
+      if (cue.hasBold) out.Member(c::kBold, cue.bold != 0);
+      if (cue.hasItalic) out.Member(c::kItalic, cue.italic != 0);
+      if (cue.preset != 0) out.Member(c::kPreset, CuePresetKey(cue.preset));
+      out.Member(c::kSourceStart, cue.sourceStart);
+      out.EndObject();
+    }
+    out.EndArray();
   }
-  if (Json::Size(&overrides) > 0) SetMember(out, k::kCueStyleOverrides, std::move(overrides));
-  return out;
+  if (!transcript.locale.empty()) out.Member(k::kLocale, std::u16string_view(transcript.locale));
+  if (transcript.origin != kOriginManual) out.Member(k::kOrigin, TranscriptOriginKey(transcript.origin));
+  if (transcript.userEdited) out.Member(k::kUserEdited, true);
+  out.Key(k::kWords);
+  out.BeginArray();
+  for (const TranscriptWord& word : transcript.words) {
+    namespace w = transcript_word_keys;
+    out.BeginObject();
+    // The float widened to a double, as the document has always held it.
+    if (word.confidence != 1.0f) out.Member(w::kConfidence, static_cast<double>(word.confidence));
+    out.Member(w::kSourceEnd, word.sourceEnd);
+    out.Member(w::kSourceStart, word.sourceStart);
+    out.Member(w::kText, std::u16string_view(word.text));
+    if (word.timeInterpolated) out.Member(w::kTimeInterpolated, true);
+    out.EndObject();
+  }
+  out.EndArray();
+  out.EndObject();
 }
+
+Json WriteTranscriptJson(const Transcript& transcript) {
+  return BuildJson([&](auto& out) { WriteTranscript(out, transcript); });
+}
+
+template void WriteTranscript(qz::platform::JsonWriter&, const Transcript&);
+template void WriteTranscript(qz::platform::JsonTreeWriter&, const Transcript&);
 
 }  // namespace pn::project
 

@@ -53,6 +53,8 @@ std::string_view CuePresetKey(std::int32_t preset);         // "inherit" outside
 std::string_view CueAlignKey(std::int32_t align);           // "inherit" outside 1..3
 
 qz::platform::Json WriteTranscriptJson(const Transcript& transcript);
+template <class Out>
+void WriteTranscript(Out& out, const Transcript& transcript);
 
 // Reader: see document_values.h for the shape every reader shares.
 [[nodiscard]] bool ReadTranscript(const qz::platform::Json* value, Transcript* out, std::string* error);

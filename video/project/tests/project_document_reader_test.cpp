@@ -297,10 +297,23 @@ TEST(ProjectDocumentWords, AlignmentWordsAreExact) {
 }
 
 TEST(ProjectDocumentWords, EntryPointsForTheAgentTools) {
-  EffectParameter parameter;
-  Json expected = Json::Object();
-  WriteEffectParameterExtras(expected, parameter);
-  EXPECT_EQ(Json::ToString(EffectParameterExtrasJson(parameter)), Json::ToString(expected));
+  // Only the members of the parameter's kind: none for a number, nor the
+  // gradient of a gradient parameter.
+  struct ExtrasCase {
+    std::int32_t kind;
+    const char* expected;
+  };
+  for (const ExtrasCase& c :
+       {ExtrasCase{kParameterNumber, "{}"}, ExtrasCase{kParameterGradient, "{}"},
+        ExtrasCase{kParameterText, R"({"text":"Hello"})"},
+        ExtrasCase{kParameterReference, R"({"reference":7,"referenceName":"Hello","referenceScope":3})"}}) {
+    EffectParameter parameter;
+    parameter.kind = c.kind;
+    parameter.text = u"Hello";
+    parameter.reference = 7;
+    parameter.referenceScope = 3;
+    EXPECT_EQ(Json::ToString(EffectParameterExtrasJson(parameter)), c.expected) << c.kind;
+  }
 
   Mask mask;
   EXPECT_EQ(Json::ToString(MaskJsonWithPayload(mask)), Json::ToString(WriteMask(mask, true)));
