@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/json_build.h"
 #include "foundation/json_internal.h"
@@ -46,6 +47,21 @@ inline std::size_t FindEscape(const unsigned char* p, std::size_t n) noexcept {
   return n;
 }
 
+#if defined(__SSE2__)
+// Whether the 16 bytes from `p` lie in one page, so that loading them all
+// cannot fault even where the text is shorter.
+inline bool SixteenInOnePage(const char* p) noexcept {
+  return (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 16;
+}
+
+// The 16 bytes from `p`; those past the caller's text are ignored by it.
+// The read may pass the end of the text's object (within its page), which
+// the address sanitizer would report.
+[[gnu::no_sanitize_address]] inline __m128i LoadSixteen(const char* p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
 // Room every scalar may use without asking again: the longest number is 24
 // bytes; short strings are copied as one 16-byte block.
 constexpr std::size_t kSlack = 64;
@@ -77,6 +93,16 @@ bool JsonWriter::FinishPieces() {
 }
 
 void JsonWriter::Key(std::string_view key) {
+  if (!indent_) {
+    // The common case in one step: a compact key.
+    Reserve(key.size() + 4 + 16);
+    if (hasItems_) *p_++ = ',';
+    hasItems_ = true;
+    afterKey_ = true;
+    WriteEscaped(key);
+    *p_++ = ':';
+    return;
+  }
   if (hasItems_) Comma();
   hasItems_ = true;
   NewLine(depth_);
@@ -90,7 +116,7 @@ void JsonWriter::Key(std::string_view key) {
 
 void JsonWriter::Open(char c) {
   Put(&c, 1);
-  outerHasItems_.push_back(hasItems_);
+  outerHasItems_.push_back(static_cast<char>(hasItems_));
   hasItems_ = false;
   ++depth_;
 }
@@ -99,7 +125,7 @@ void JsonWriter::Close(char c) {
   --depth_;
   if (hasItems_) NewLine(depth_);
   Put(&c, 1);
-  hasItems_ = outerHasItems_.back();
+  hasItems_ = outerHasItems_.back() != 0;
   outerHasItems_.pop_back();
 }
 
@@ -307,10 +333,31 @@ void JsonWriter::WriteJsonString(const Json& s) {
 void JsonWriter::WriteEscaped(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t n = s.size();
+#if defined(__SSE2__)
+  // Most keys and words are short: checked and copied as one 16-byte block.
+  if (n <= 16 && SixteenInOnePage(s.data())) {
+    const __m128i bytes = LoadSixteen(s.data());
+    const unsigned inText = n == 16 ? 0xFFFFu : (1u << n) - 1;
+    if ((EscapeMask(bytes) & inText) == 0) {
+      Reserve(16 + 2);
+      *p_ = '"';
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p_ + 1), bytes);
+      p_[n + 1] = '"';
+      p_ += n + 2;
+      return;
+    }
+  }
+#endif
+  std::size_t k = FindEscape(p, n);
   Reserve(n + 2);
   *p_++ = '"';
+  if (k == n) {
+    PutReserved(s.data(), n);
+    *p_++ = '"';
+    return;
+  }
   while (n) {
-    const std::size_t k = FindEscape(p, n);
+    if (!k) k = FindEscape(p, n);
     if (k) {
       Reserve(k);
       PutReserved(reinterpret_cast<const char*>(p), k);
@@ -349,6 +396,7 @@ void JsonWriter::WriteEscaped(std::string_view s) {
     }
     p += k + 1;
     n -= k + 1;
+    k = 0;
   }
   Put("\"", 1);
 }

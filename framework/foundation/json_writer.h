@@ -14,6 +14,7 @@
 // One thread per writer. Not copyable.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,7 +169,7 @@ class JsonWriter {
   std::size_t depth_ = 0;
   bool hasItems_ = false;
   bool afterKey_ = false;
-  std::vector<bool> outerHasItems_;
+  std::string outerHasItems_;  // one byte (0 or 1) per outer container
 };
 
 // The same calls building a Json value.
@@ -186,7 +187,9 @@ class JsonTreeWriter {
   void Key(std::string_view key) {
     Json& object = *open_.back();
     object.Set(key, Json());
-    keySlot_ = Json::FindMutable(&object, key);
+    // Keys emitted in order are appended: the new member is the last one.
+    const std::span<JsonMember> members = Json::Members(&object);
+    keySlot_ = members.back().Key() == key ? &members.back().Value() : Json::FindMutable(&object, key);
   }
   void Null() { Slot() = Json(); }
   void Bool(bool value) { Slot() = Json(value); }

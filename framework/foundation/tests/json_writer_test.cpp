@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -178,6 +179,32 @@ TEST(JsonWriter, ScalarsConvertAsTheTreeDoes) {
     JsonWriter writer;
     c.emit(writer);
     EXPECT_EQ(writer.Finish(), Json::ToString(c.tree)) << c.name;
+  }
+}
+
+// Short texts are checked 16 bytes at a time where those lie in one page:
+// texts of every length up to past 16, ending just before a page boundary or
+// starting at one, with and without a byte to escape, as keys and values.
+TEST(JsonWriter, ShortTextsAtPageBoundaries) {
+  constexpr std::size_t kPage = 4096;
+  std::vector<char> pages(3 * kPage);
+  char* boundary = pages.data() + (kPage - reinterpret_cast<std::uintptr_t>(pages.data()) % kPage) + kPage;
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (bool escape : {false, true}) {
+      for (char* start : {boundary - length, boundary}) {
+        for (std::size_t i = 0; i < length; ++i) start[i] = static_cast<char>('a' + i);
+        if (escape && length > 0) start[length / 2] = '"';
+        const std::string_view text(start, length);
+        JsonWriter writer;
+        writer.BeginObject();
+        writer.Key(text);
+        writer.String(text);
+        writer.EndObject();
+        Json tree = Json::Object();
+        tree.Set(text, Json(text));
+        EXPECT_EQ(writer.Finish(), Json::ToString(tree)) << length << (escape ? " with an escape" : "");
+      }
+    }
   }
 }
 
