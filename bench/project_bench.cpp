@@ -1,6 +1,7 @@
 // Project model costs on generated projects: taking a snapshot, applying one
 // clip edit through the sequence edit base, the whole-project invariants
-// check and writing the whole document to JSON text. Each benchmark reports
+// check and writing the whole document to JSON text (through a tree and
+// straight from the model). Each benchmark reports
 // its time and, from a counting allocator, the heap it allocates and the
 // peak growth of live heap bytes during one operation.
 //
@@ -26,6 +27,7 @@
 
 #include "foundation/json.h"
 #include "foundation/json_build.h"
+#include "foundation/json_writer.h"
 #include "foundation/ticks.h"
 #include "foundation/utf.h"
 #include "project/edit_command.h"
@@ -474,6 +476,49 @@ void BM_WriteJsonText(benchmark::State& state) {
   ReportTextRate(state, textBytes);
 }
 
+// The document text written straight from the model, without a tree (as a
+// save writes it, here into one string): the same bytes as BM_WriteJson's.
+std::string DirectText(const Project& project) {
+  qz::platform::JsonWriter out;
+  if (!WriteProjectDocument(out, project)) std::abort();
+  return out.Finish();
+}
+
+void BM_WriteJsonDirect(benchmark::State& state) {
+  const BenchProject& built = GetProject(state);
+  Describe(state, built);
+  std::size_t textBytes = 0;
+  ReportHeap(state, MeasureHeap([&] { textBytes = DirectText(built.project).size(); }));
+  for (auto _ : state) {
+    std::string text = DirectText(built.project);
+    benchmark::DoNotOptimize(text.data());
+  }
+  ReportTextRate(state, textBytes);
+}
+
+// The same text in pieces of a megabyte handed to a sink, as a save hands
+// them to its file (here the sink only counts them): no text of the whole
+// document is ever held.
+std::size_t DirectPieces(const Project& project) {
+  std::size_t bytes = 0;
+  const qz::platform::JsonTextSink sink = [&](std::string_view piece) {
+    bytes += piece.size();
+    return true;
+  };
+  qz::platform::JsonWriter out(sink, std::size_t{1} << 20);
+  if (!WriteProjectDocument(out, project) || !out.FinishPieces()) std::abort();
+  return bytes;
+}
+
+void BM_WriteJsonDirectPieces(benchmark::State& state) {
+  const BenchProject& built = GetProject(state);
+  Describe(state, built);
+  std::size_t textBytes = 0;
+  ReportHeap(state, MeasureHeap([&] { textBytes = DirectPieces(built.project); }));
+  for (auto _ : state) benchmark::DoNotOptimize(DirectPieces(built.project));
+  ReportTextRate(state, textBytes);
+}
+
 // --- the project file: save, open and parse ----------------------------------
 
 // A private folder for the files the benchmarks write, removed at exit.
@@ -718,6 +763,8 @@ BENCHMARK(BM_CheckInvariants)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJson)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJsonTree)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJsonText)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteJsonDirect)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteJsonDirectPieces)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 // The file benchmarks take the reference project only: the larger ones
 // write files of about 190 MB.
 BENCHMARK(BM_SaveProject)->Apply(ReferenceSize)->Unit(benchmark::kMillisecond)->UseRealTime();
