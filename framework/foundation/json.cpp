@@ -80,29 +80,9 @@ Json::Json(std::u16string_view wide) {
   kind_ = Kind::String;
   // Short texts (most names and words) convert on the stack, without the
   // temporary string.
-  if (wide.size() <= 32) {
+  if (wide.size() <= 32 && !json_detail::HasSurrogate(wide)) {
     char buffer[32 * 3];
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-      std::uint32_t c = wide[i];
-      if (c >= 0xD800 && c <= 0xDFFF) {
-        AssignString(nullptr, 0);
-        const std::string utf8 = qz::WideToUtf8(wide);  // pairs and repairs: the one converter decides
-        AssignString(utf8.data(), utf8.size());
-        return;
-      }
-      if (c < 0x80) {
-        buffer[n++] = static_cast<char>(c);
-      } else if (c < 0x800) {
-        buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
-        buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
-        buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    AssignString(buffer, n);
+    AssignString(buffer, json_detail::BmpToUtf8(wide, buffer));
     return;
   }
   const std::string utf8 = qz::WideToUtf8(wide);

@@ -1,6 +1,8 @@
 #pragma once
 // Heap blocks behind qz::platform::Json. Private to the json*.cpp files.
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "foundation/json.h"
 
@@ -26,6 +28,34 @@ struct JsonObjectRep {
 static_assert(sizeof(JsonMember) == 32);
 
 namespace json_detail {
+
+// Whether a UTF-16 text holds a surrogate unit: such texts convert through
+// qz::WideToUtf8, the one converter that pairs and repairs them.
+inline bool HasSurrogate(std::u16string_view wide) noexcept {
+  for (char16_t c : wide)
+    if (c >= 0xD800 && c <= 0xDFFF) return true;
+  return false;
+}
+
+// The UTF-8 bytes of a text without surrogates into `out` (room for three
+// bytes per unit); the number of bytes.
+inline std::size_t BmpToUtf8(std::u16string_view wide, char* out) noexcept {
+  std::size_t n = 0;
+  for (char16_t unit : wide) {
+    const std::uint32_t c = unit;
+    if (c < 0x80) {
+      out[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      out[n++] = static_cast<char>(0xC0 | (c >> 6));
+      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out[n++] = static_cast<char>(0xE0 | (c >> 12));
+      out[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return n;
+}
 
 // Blocks behind Json values come from a per-thread cache of small size
 // classes: a document is mostly small blocks, and parsing one while the

@@ -161,40 +161,17 @@ void JsonWriter::String(std::string_view utf8) {
 
 void JsonWriter::String(std::u16string_view wide) {
   BeforeValue();
-  // Texts outside the surrogate range (nearly all) convert in place; the
-  // others go through the one converter, which pairs and repairs them as
-  // Json(std::u16string_view) does.
-  for (char16_t c : wide) {
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      WriteEscaped(qz::WideToUtf8(wide));
-      return;
-    }
-  }
-  char buffer[64 * 3];
-  std::size_t n = 0;
-  std::string spill;
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (n + 3 > sizeof buffer) {
-      spill.append(buffer, n);
-      n = 0;
-    }
-    const std::uint32_t c = wide[i];
-    if (c < 0x80) {
-      buffer[n++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
-      buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
-      buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  if (spill.empty()) {
-    WriteEscaped(std::string_view(buffer, n));
+  // Texts without surrogates (nearly all) convert here, short ones on the
+  // stack.
+  if (json_detail::HasSurrogate(wide)) {
+    WriteEscaped(qz::WideToUtf8(wide));
+  } else if (wide.size() <= 64) {
+    char buffer[64 * 3];
+    WriteEscaped(std::string_view(buffer, json_detail::BmpToUtf8(wide, buffer)));
   } else {
-    spill.append(buffer, n);
-    WriteEscaped(spill);
+    std::string utf8(wide.size() * 3, '\0');
+    utf8.resize(json_detail::BmpToUtf8(wide, utf8.data()));
+    WriteEscaped(utf8);
   }
 }
 
