@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/json_writer.h"
 #include "project/caption_style_document.h"
 #include "project/clip_document.h"
 #include "project/graphic_document.h"
@@ -62,7 +63,11 @@ bool NumbersFinite(const Clip& clip) {
   for (const Effect& effect : clip.effects) {
     if (!ParameterNumbersFinite(effect.params)) return false;
   }
-  return JsonNumbersFinite(WriteClipJson(clip));
+  // The clip's text, not its tree: the writer notes a number that is not
+  // finite, and text costs no block per value.
+  qz::platform::JsonWriter text;
+  WriteClip(text, clip);
+  return text.NumbersFinite();
 }
 
 bool NumbersFinite(const Transition& transition) {

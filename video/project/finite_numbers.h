@@ -5,7 +5,8 @@
 // one rather than write a wrong number.
 //
 // A record's document writer is the one list of the numbers it stores, so
-// the check walks the writer's tree; the few numbers no writer stores (an
+// the check runs the writer (a clip's into text, which notes a number that
+// is not finite; the others' into a tree it walks); the few numbers no writer stores (an
 // effect parameter's range, default and step, which a read takes from the
 // catalog; a tracked target's seed before it has samples) are checked beside
 // it, here and nowhere else. Pure functions; any thread.
