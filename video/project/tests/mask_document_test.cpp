@@ -10,6 +10,7 @@
 
 #include "project/project_id.h"
 #include "project/tests/document_test_json.h"
+#include "project/tests/mask_test_support.h"
 
 namespace pn::project {
 namespace {
@@ -20,17 +21,7 @@ using test::Text;
 
 constexpr char kConstant0[] = R"({"constant":0,"keys":[]})";
 
-// A valid mask: one rectangle contour (ids 1 and 2).
-Mask ValidMask() {
-  Mask mask;
-  mask.id = 1;
-  mask.name = u"Mask";
-  MaskContour contour;
-  contour.id = 2;
-  contour.shape = kContourRectangle;
-  mask.contours.push_back(contour);
-  return mask;
-}
+using test::ValidMask;
 
 MaskPoint Point(std::uint64_t id) {
   MaskPoint point;

@@ -12,9 +12,12 @@
 #include "project/document_values.h"
 #include "project/mask_document.h"
 #include "project/tests/document_test_json.h"
+#include "project/tests/mask_test_support.h"
 
 namespace pn::project {
 namespace {
+
+using test::ValidMask;
 
 using qz::platform::Json;
 
