@@ -61,7 +61,7 @@ void WriteTrack(Out& out, const Track& track) {
       case kTrackTransitions:
         out.Key(f.key);
         out.BeginArray();
-        for (const Transition& transition : track.Transitions()) out.Value(WriteTransitionJson(transition));
+        for (const Transition& transition : track.Transitions()) WriteTransition(out, transition);
         out.EndArray();
         break;
     }

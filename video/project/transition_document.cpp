@@ -21,39 +21,51 @@ std::string_view TransitionAlignmentKey(std::int32_t alignment) {
   return WordFor(kTransitionAlignmentWords, alignment, kTransitionAlignmentFallback);
 }
 
-Json WriteTransitionJson(const Transition& transition) {
+template <class Out>
+void WriteTransition(Out& out, const Transition& transition) {
   namespace k = transition_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kId, transition.id);
-  SetMember(out, k::kType, TransitionTypeKey(transition.type));
-  SetMember(out, k::kCutPoint, transition.cutPoint);
-  SetMember(out, k::kDuration, transition.duration);
-  SetMember(out, k::kAlignment, TransitionAlignmentKey(transition.alignment));
-  SetMember(out, k::kOutgoingClipId, transition.outgoingClipId);
-  SetMember(out, k::kIncomingClipId, transition.incomingClipId);
-  SetMember(out, k::kSoundId, transition.soundId);
-  SetMember(out, k::kSoundMediaId, transition.soundMediaId);
-  if (transition.freeze || transition.freezePhase != 0.5) {
-    SetMember(out, k::kFreeze, transition.freeze);
-    SetMember(out, k::kFreezePhase, transition.freezePhase);
+  // In key order.
+  out.BeginObject();
+  out.Member(k::kAlignment, TransitionAlignmentKey(transition.alignment));
+  out.Member(k::kCutPoint, transition.cutPoint);
+  out.Member(k::kDuration, transition.duration);
+  const bool freeze = transition.freeze || transition.freezePhase != 0.5;
+  if (freeze) {
+    out.Member(k::kFreeze, transition.freeze);
+    out.Member(k::kFreezePhase, transition.freezePhase);
   }
+  out.Member(k::kId, transition.id);
+  out.Member(k::kIncomingClipId, transition.incomingClipId);
+  out.Member(k::kOutgoingClipId, transition.outgoingClipId);
   if (!transition.package.empty()) {
-    SetMember(out, k::kPackage, transition.package);
-    SetMember(out, k::kPackageVersion, static_cast<std::int64_t>(transition.packageVersion));
-    SetMember(out, k::kPackageSeed, transition.packageSeed);
+    out.Member(k::kPackage, transition.package);
+    out.Member(k::kPackageSeed, transition.packageSeed);
+    out.Member(k::kPackageVersion, static_cast<std::int64_t>(transition.packageVersion));
   }
   if (!transition.params.empty()) {
-    Json params = Json::Array();
+    out.Key(k::kParams);
+    out.BeginArray();
     for (const EffectParameter& parameter : transition.params) {
-      Json p = Json::Object();
-      SetMember(p, k::kParamName, std::u16string_view(parameter.name));
-      SetMember(p, k::kParamValue, WriteCurve(parameter.value));
-      params.PushBack(std::move(p));
+      out.BeginObject();
+      out.Member(k::kParamName, std::u16string_view(parameter.name));
+      out.Key(k::kParamValue);
+      WriteCurve(out, parameter.value);
+      out.EndObject();
     }
-    SetMember(out, k::kParams, std::move(params));
+    out.EndArray();
   }
-  return out;
+  out.Member(k::kSoundId, transition.soundId);
+  out.Member(k::kSoundMediaId, transition.soundMediaId);
+  out.Member(k::kType, TransitionTypeKey(transition.type));
+  out.EndObject();
 }
+
+Json WriteTransitionJson(const Transition& transition) {
+  return BuildJson([&](auto& out) { WriteTransition(out, transition); });
+}
+
+template void WriteTransition(qz::platform::JsonWriter&, const Transition&);
+template void WriteTransition(qz::platform::JsonTreeWriter&, const Transition&);
 
 }  // namespace pn::project
 

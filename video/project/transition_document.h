@@ -107,6 +107,8 @@ std::string_view TransitionTypeKey(TransitionType type);
 std::string_view TransitionAlignmentKey(std::int32_t alignment);
 
 qz::platform::Json WriteTransitionJson(const Transition& transition);
+template <class Out>
+void WriteTransition(Out& out, const Transition& transition);
 
 // Reader: see document_values.h for the shape every reader shares.
 class Project;

@@ -22,6 +22,7 @@
 #include "project/project_document.h"
 #include "project/sequence_document.h"
 #include "project/track_document.h"
+#include "project/transition_document.h"
 
 namespace pn::project {
 namespace {
@@ -210,6 +211,25 @@ TEST(DocumentWriter, TracksOfEveryKind) {
       ExpectTextEqualsTree([&](auto& out) { WriteTrack(out, track); },
                            "track kind " + std::to_string(kind) + (rich ? ", rich" : ""));
     }
+  }
+}
+
+TEST(DocumentWriter, TransitionsWithTheirOptionalMembers) {
+  for (unsigned bits = 0; bits < 8; ++bits) {
+    Transition transition = test::CutTransition(50, 51, 52, kSecond, kSecond / 2);
+    transition.alignment = static_cast<std::int32_t>(bits % 3);
+    transition.soundId = bits & 1 ? "whoosh" : "";
+    if (bits & 1) transition.freezePhase = 0.25;
+    if (bits & 2) {
+      transition.package = "smart.wipe";
+      transition.packageVersion = 3;
+      transition.packageSeed = 77;
+    }
+    if (bits & 4) {
+      for (const EffectParameter& parameter : ParametersOfEveryKind()) transition.params.push_back(parameter);
+    }
+    ExpectTextEqualsTree([&](auto& out) { WriteTransition(out, transition); },
+                         "transition variant " + std::to_string(bits));
   }
 }
 
