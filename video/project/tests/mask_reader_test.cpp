@@ -26,19 +26,7 @@ using test::Parse;
 Json& Member(Json& object, std::string_view key) { return *Json::FindMutable(&object, key); }
 Json& Contour(Json& mask, std::size_t i) { return Json::Elements(&Member(mask, mask_keys::kContours))[i]; }
 
-// Mask 1 named "Mask" with rectangle contour 2, as the writer writes it.
-Mask ValidReaderMask() {
-  Mask mask;
-  mask.id = 1;
-  mask.name = u"Mask";
-  MaskContour contour;
-  contour.id = 2;
-  contour.shape = kContourRectangle;
-  mask.contours.push_back(contour);
-  return mask;
-}
-
-Json ValidJson() { return WriteMask(ValidReaderMask(), true); }
+Json ValidJson() { return WriteMask(ValidMask(), true); }
 
 // An object contour of `side` × `side` scores (all 7) with `frames` tracked
 // frames that carry scores.
@@ -55,7 +43,7 @@ Json ObjectContourJson(std::uint64_t id, int side, int frames) {
     (*list)[i].scores.assign(contour.scores.size(), static_cast<std::uint8_t>(i));
   }
   if (frames > 0) contour.tracking = MaskTracking{0, frames * 10 + 1, 0, 0, list, 0};
-  Mask mask = ValidReaderMask();
+  Mask mask = ValidMask();
   mask.contours = {contour};
   const Json written = WriteMask(mask, true);
   return *Json::At(Json::Member(&written, mask_keys::kContours), 0);
@@ -296,7 +284,7 @@ TEST(MaskReader, RefusalsCarryTheirSentence) {
   for (const Case& c : cases) {
     Json value = ValidJson();
     c.change(value);
-    Mask mask = ValidReaderMask();
+    Mask mask = ValidMask();
     mask.name = u"Untouched";
     const Mask before = mask;
     std::string error;
@@ -504,7 +492,7 @@ TEST(MaskReader, TheValidationHasTheLastWord) {
 }
 
 TEST(MaskReader, RoundTripsThroughText) {
-  Mask mask = ValidReaderMask();
+  Mask mask = ValidMask();
   mask.name = u"Subject \u00e9";
   mask.enabled = false;
   mask.antialias = false;
@@ -579,7 +567,7 @@ TEST(MaskReader, ScoreDataBudgetRefusesBeforeStoring) {
   }
   for (std::uint64_t limit : {299u, 100u, 99u, 0u}) {
     ScopedMaskDataBudget budget(limit);
-    Mask mask = ValidReaderMask();
+    Mask mask = ValidMask();
     const Mask before = mask;
     std::string error;
     EXPECT_FALSE(ReadMask(&value, &mask, &error)) << limit;
