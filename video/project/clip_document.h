@@ -1,8 +1,9 @@
 #pragma once
 // Document form of a clip (an element of a track's "clips"): identity and
 // kind, the kind's payload, timing, speed, grouping, picture and sound
-// settings, effects, masks and fades. One key table, shared by the writer
-// here and the document reader. Pure functions; any thread.
+// settings, effects, masks and fades. The key names below; the clip's field
+// table (clip_document.cpp) drives its writer and the plain part of its
+// reader. Pure functions; any thread.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,9 @@
 // Document form of effects: the effect object of a clip's effect stack, the
 // parameter entry (also the element of a generated visual's "params"), the
 // captured noise profile, and the effect type words with the older words
-// documents may still carry. One key table per record, shared by the
-// writers here and the document reader. Pure functions; any thread.
+// documents may still carry. The key names per record below; the effect's
+// field table (effect_document.cpp) drives its writer and the plain part of
+// its reader. Pure functions; any thread.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,9 @@
 // Document form of a sequence (an element of the project's "sequences"):
 // the format, the three track lists, active tracks, transcript and caption
 // settings, reading rules, markers, transcript groups, playhead, in and out
-// points, work area and selection. One key table, shared by the writer here
-// and the document reader. Pure functions; any thread.
+// points, work area and selection. The key names below; the sequence's
+// field table (sequence_document.cpp) drives its writer and the plain part
+// of its reader. Pure functions; any thread.
 //
 // Reading rules (for the reader): "videoTracks" and "audioTracks" must be
 // arrays, "transcriptTracks" and the older "titleTracks" too when present

@@ -1,8 +1,9 @@
 #pragma once
 // Document form of a track (an element of a sequence's "videoTracks",
 // "transcriptTracks" or "audioTracks"): identity, kind, the header switches,
-// the lane height, its clips and its transitions. One key table, shared by
-// the writer here and the document reader. Pure functions; any thread.
+// the lane height, its clips and its transitions. The key names below; the
+// track's field table (track_document.cpp) drives its writer and the plain
+// part of its reader. Pure functions; any thread.
 //
 // Reading rules (for the reader): a track is read from the list of its kind
 // and its "kind" must name that list ("title" only in the older
