@@ -213,7 +213,7 @@ void WriteClipCode(Out& out, const Clip& clip, const Field<Clip>& f) {
       if (clip.masks.empty()) return;
       out.Key(f.key);
       out.BeginArray();
-      for (const Mask& mask : clip.masks) out.Value(WriteMask(mask, true));
+      for (const Mask& mask : clip.masks) WriteMask(out, mask, true);
       out.EndArray();
       return;
     case kMotion:

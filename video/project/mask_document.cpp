@@ -1,7 +1,10 @@
 #include "project/mask_document.h"
 
+#include <algorithm>
 #include <bit>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/base64.h"
 #include "foundation/hash.h"
@@ -14,20 +17,29 @@ using qz::platform::Json;
 
 namespace {
 
-Json WritePoint(const MaskPoint& point) {
-  namespace k = mask_point_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kId, point.id);
-  SetMember(out, k::kX, WriteCurve(point.x));
-  SetMember(out, k::kY, WriteCurve(point.y));
-  SetMember(out, k::kInX, WriteCurve(point.inX));
-  SetMember(out, k::kInY, WriteCurve(point.inY));
-  SetMember(out, k::kOutX, WriteCurve(point.outX));
-  SetMember(out, k::kOutY, WriteCurve(point.outY));
-  return out;
+template <class Out>
+void WriteCurveMember(Out& out, std::string_view key, const qz::Curve& curve) {
+  out.Key(key);
+  WriteCurve(out, curve);
 }
 
-Json WriteTracking(const MaskTracking& tracking, bool heavyData) {
+template <class Out>
+void WritePoint(Out& out, const MaskPoint& point) {
+  namespace k = mask_point_keys;
+  // In key order.
+  out.BeginObject();
+  out.Member(k::kId, point.id);
+  WriteCurveMember(out, k::kInX, point.inX);
+  WriteCurveMember(out, k::kInY, point.inY);
+  WriteCurveMember(out, k::kOutX, point.outX);
+  WriteCurveMember(out, k::kOutY, point.outY);
+  WriteCurveMember(out, k::kX, point.x);
+  WriteCurveMember(out, k::kY, point.y);
+  out.EndObject();
+}
+
+template <class Out>
+void WriteTracking(Out& out, const MaskTracking& tracking, bool heavyData) {
   namespace k = mask_tracking_keys;
   static const std::vector<MaskTrackFrame> kNoFrames;
   const std::vector<MaskTrackFrame>& frames = tracking.frames ? *tracking.frames : kNoFrames;
@@ -35,57 +47,84 @@ Json WriteTracking(const MaskTracking& tracking, bool heavyData) {
   for (const MaskTrackFrame& frame : frames)
     if (!(frame.confidence > 0)) ++review;  // NaN needs review too
 
-  Json out = Json::Object();
-  SetMember(out, k::kStart, tracking.start);
-  SetMember(out, k::kEnd, tracking.end);
-  SetMember(out, k::kIdentityHigh, tracking.identityHigh);
-  SetMember(out, k::kIdentityLow, tracking.identityLow);
-  SetMember(out, k::kFrameCount, static_cast<std::uint64_t>(frames.size()));
-  SetMember(out, k::kReviewFrames, review);
-  Json list = Json::Array();
+  // In key order.
+  out.BeginObject();
+  out.Member(k::kEnd, tracking.end);
+  out.Member(k::kFrameCount, static_cast<std::uint64_t>(frames.size()));
+  out.Key(k::kFrames);
+  out.BeginArray();
   if (heavyData) {
     for (const MaskTrackFrame& frame : frames) {
-      Json f = Json::Object();
-      SetMember(f, k::kFrameTime, frame.time);
-      SetMember(f, k::kFrameX, frame.x);
-      SetMember(f, k::kFrameY, frame.y);
-      SetMember(f, k::kFrameConfidence, frame.confidence);
-      if (!frame.scores.empty()) SetMember(f, k::kFrameScores, EncodeScoreRuns(frame.scores));
-      list.PushBack(std::move(f));
+      out.BeginObject();
+      out.Member(k::kFrameConfidence, frame.confidence);
+      if (!frame.scores.empty()) out.Member(k::kFrameScores, EncodeScoreRuns(frame.scores));
+      out.Member(k::kFrameTime, frame.time);
+      out.Member(k::kFrameX, frame.x);
+      out.Member(k::kFrameY, frame.y);
+      out.EndObject();
     }
   }
-  SetMember(out, k::kFrames, std::move(list));
-  return out;
+  out.EndArray();
+  out.Member(k::kIdentityHigh, tracking.identityHigh);
+  out.Member(k::kIdentityLow, tracking.identityLow);
+  out.Member(k::kReviewFrames, review);
+  out.Member(k::kStart, tracking.start);
+  out.EndObject();
 }
 
-Json WriteContour(const MaskContour& contour, bool heavyData) {
-  namespace k = mask_contour_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kId, contour.id);
-  SetMember(out, k::kShape, MaskShapeName(contour.shape));
-  SetMember(out, k::kCombine, MaskCombineName(contour.combine));
-  SetMember(out, k::kEnabled, contour.enabled);
-  SetMember(out, k::kX, WriteCurve(contour.x));
-  SetMember(out, k::kY, WriteCurve(contour.y));
-  SetMember(out, k::kWidth, WriteCurve(contour.width));
-  SetMember(out, k::kHeight, WriteCurve(contour.height));
-  SetMember(out, k::kRotation, WriteCurve(contour.rotation));
-  SetMember(out, k::kBrushSize, WriteCurve(contour.brushSize));
-  SetMember(out, k::kOpacity, WriteCurve(contour.opacity));
-  SetMember(out, k::kBlur, WriteCurve(contour.blur));
-  SetMember(out, k::kOptionCurves, WriteMaskOptionCurves(contour.options));
-  Json points = Json::Array();
-  for (const MaskPoint& point : contour.points) points.PushBack(WritePoint(point));
-  SetMember(out, k::kPoints, std::move(points));
-  if (contour.shape == kContourObject) {
-    SetMember(out, k::kScores, heavyData ? EncodeScoreRuns(contour.scores) : std::string());
-    SetMember(out, k::kScoreWidth, contour.scoreWidth);
-    SetMember(out, k::kScoreHeight, contour.scoreHeight);
-    SetMember(out, k::kModel, contour.model);
+template <class Out>
+void WriteOptionCurves(Out& out, const MaskOptionCurves& curves) {
+  // The document orders the members by the bytes of their UTF-8 keys, which
+  // is not always the map's order of UTF-16 names; two names that convert
+  // to one key leave the later one.
+  std::vector<std::pair<std::string, const qz::Curve*>> members;
+  members.reserve(curves.size());
+  for (const auto& [name, curve] : curves) members.emplace_back(qz::WideToUtf8(name), &curve);
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.BeginObject();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+    WriteCurveMember(out, members[i].first, *members[i].second);
   }
-  SetMember(out, k::kAnalyzedSourceTime, contour.analyzedSourceTime);
-  if (contour.tracking) SetMember(out, k::kTracking, WriteTracking(*contour.tracking, heavyData));
-  return out;
+  out.EndObject();
+}
+
+template <class Out>
+void WriteContour(Out& out, const MaskContour& contour, bool heavyData) {
+  namespace k = mask_contour_keys;
+  const bool object = contour.shape == kContourObject;
+  // In key order.
+  out.BeginObject();
+  out.Member(k::kAnalyzedSourceTime, contour.analyzedSourceTime);
+  WriteCurveMember(out, k::kBlur, contour.blur);
+  WriteCurveMember(out, k::kBrushSize, contour.brushSize);
+  out.Member(k::kCombine, MaskCombineName(contour.combine));
+  out.Member(k::kEnabled, contour.enabled);
+  WriteCurveMember(out, k::kHeight, contour.height);
+  out.Member(k::kId, contour.id);
+  if (object) out.Member(k::kModel, contour.model);
+  WriteCurveMember(out, k::kOpacity, contour.opacity);
+  out.Key(k::kOptionCurves);
+  WriteOptionCurves(out, contour.options);
+  out.Key(k::kPoints);
+  out.BeginArray();
+  for (const MaskPoint& point : contour.points) WritePoint(out, point);
+  out.EndArray();
+  WriteCurveMember(out, k::kRotation, contour.rotation);
+  if (object) {
+    out.Member(k::kScoreHeight, contour.scoreHeight);
+    out.Member(k::kScoreWidth, contour.scoreWidth);
+    out.Member(k::kScores, heavyData ? EncodeScoreRuns(contour.scores) : std::string());
+  }
+  out.Member(k::kShape, MaskShapeName(contour.shape));
+  if (contour.tracking) {
+    out.Key(k::kTracking);
+    WriteTracking(out, *contour.tracking, heavyData);
+  }
+  WriteCurveMember(out, k::kWidth, contour.width);
+  WriteCurveMember(out, k::kX, contour.x);
+  WriteCurveMember(out, k::kY, contour.y);
+  out.EndObject();
 }
 
 }  // namespace
@@ -101,32 +140,41 @@ std::string_view MaskCombineName(std::int32_t combine) {
 }
 
 Json WriteMaskOptionCurves(const MaskOptionCurves& curves) {
-  Json out = Json::Object();
-  for (const auto& [name, curve] : curves) out.Set(qz::WideToUtf8(name), WriteCurve(curve));
-  return out;
+  return BuildJson([&](auto& out) { WriteOptionCurves(out, curves); });
+}
+
+template <class Out>
+void WriteMask(Out& out, const Mask& mask, bool heavyData) {
+  namespace k = mask_keys;
+  // In key order.
+  out.BeginObject();
+  out.Member(k::kAntialias, mask.antialias);
+  out.Key(k::kContours);
+  out.BeginArray();
+  for (const MaskContour& contour : mask.contours) WriteContour(out, contour, heavyData);
+  out.EndArray();
+  out.Member(k::kDirection, mask.direction);
+  out.Member(k::kEnabled, mask.enabled);
+  WriteCurveMember(out, k::kExpand, mask.expand);
+  out.Member(k::kFalloff, mask.falloff);
+  WriteCurveMember(out, k::kFeather, mask.feather);
+  out.Member(k::kId, mask.id);
+  out.Member(k::kInvert, mask.invert);
+  out.Member(k::kName, std::u16string_view(mask.name));
+  WriteCurveMember(out, k::kOpacity, mask.opacity);
+  out.Key(k::kOptionCurves);
+  WriteOptionCurves(out, mask.options);
+  WriteCurveMember(out, k::kThreshold, mask.threshold);
+  out.Member(k::kVersion, kMaskVersion);
+  out.EndObject();
 }
 
 Json WriteMask(const Mask& mask, bool heavyData) {
-  namespace k = mask_keys;
-  Json out = Json::Object();
-  SetMember(out, k::kVersion, kMaskVersion);
-  SetMember(out, k::kId, mask.id);
-  SetMember(out, k::kName, std::u16string_view(mask.name));
-  SetMember(out, k::kEnabled, mask.enabled);
-  SetMember(out, k::kAntialias, mask.antialias);
-  SetMember(out, k::kInvert, mask.invert);
-  SetMember(out, k::kFalloff, mask.falloff);
-  SetMember(out, k::kDirection, mask.direction);
-  SetMember(out, k::kFeather, WriteCurve(mask.feather));
-  SetMember(out, k::kExpand, WriteCurve(mask.expand));
-  SetMember(out, k::kOpacity, WriteCurve(mask.opacity));
-  SetMember(out, k::kThreshold, WriteCurve(mask.threshold));
-  SetMember(out, k::kOptionCurves, WriteMaskOptionCurves(mask.options));
-  Json contours = Json::Array();
-  for (const MaskContour& contour : mask.contours) contours.PushBack(WriteContour(contour, heavyData));
-  SetMember(out, k::kContours, std::move(contours));
-  return out;
+  return BuildJson([&](auto& out) { WriteMask(out, mask, heavyData); });
 }
+
+template void WriteMask(qz::platform::JsonWriter&, const Mask&, bool);
+template void WriteMask(qz::platform::JsonTreeWriter&, const Mask&, bool);
 
 bool ParseMaskShape(std::string_view word, std::int32_t* out) {
   const std::optional<std::int32_t> value = ValueOfWord(kMaskShapeWords, word);

@@ -117,6 +117,8 @@ std::string_view MaskCombineName(std::int32_t combine);
 // described to agent tools) an object contour writes "scores" as an empty
 // string and tracking writes its counts with an empty "frames" array.
 qz::platform::Json WriteMask(const Mask& mask, bool heavyData);
+template <class Out>
+void WriteMask(Out& out, const Mask& mask, bool heavyData);
 // One member per entry: option name (UTF-8) to curve object.
 qz::platform::Json WriteMaskOptionCurves(const MaskOptionCurves& curves);
 

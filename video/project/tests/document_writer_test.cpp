@@ -17,6 +17,7 @@
 #include "project/clip_document.h"
 #include "project/effect_catalog.h"
 #include "project/effect_document.h"
+#include "project/mask_document.h"
 #include "project/mask_editing.h"
 #include "project/project.h"
 #include "project/project_document.h"
@@ -212,6 +213,57 @@ TEST(DocumentWriter, TracksOfEveryKind) {
                            "track kind " + std::to_string(kind) + (rich ? ", rich" : ""));
     }
   }
+}
+
+// A mask with every part: points, an object contour with scores and
+// tracked frames, and option curves whose names sort differently in UTF-16
+// and UTF-8 (or convert to one key).
+Mask RichMask() {
+  Mask mask = MakeMask(kContourPath, 7, 8);
+  mask.name = u"Mask ✓";
+  mask.falloff = 2;
+  mask.options[u"\xFF21wide"] = qz::Curve(1.0);
+  mask.options[u"\xD83D\xDE00pair"] = qz::Curve(2.0);
+  mask.options[u"\xD800"] = qz::Curve(3.0);  // a lone surrogate: the same key as U+FFFD
+  mask.options[u"\xFFFD"] = qz::Curve(4.0);
+  MaskPoint point;
+  point.id = 9;
+  point.x = qz::Curve(0.25);
+  mask.contours[0].points = {point, point};
+  mask.contours[0].options[u"feather"] = qz::Curve(0.5);
+  MaskContour object;
+  object.id = 10;
+  object.shape = kContourObject;
+  object.scoreWidth = 2;
+  object.scoreHeight = 2;
+  object.scores = {0, 7, 255, 7};
+  object.model = "people";
+  MaskTracking tracking;
+  tracking.start = 0;
+  tracking.end = kSecond;
+  MaskTrackFrame frame;
+  frame.time = kSecond / 2;
+  frame.x = 0.5f;
+  frame.confidence = 0.9f;
+  MaskTrackFrame scored = frame;
+  scored.confidence = 0;
+  scored.scores = {1, 2, 3, 4};
+  tracking.frames = std::make_shared<const std::vector<MaskTrackFrame>>(std::vector<MaskTrackFrame>{frame, scored});
+  object.tracking = tracking;
+  mask.contours.push_back(object);
+  return mask;
+}
+
+TEST(DocumentWriter, MasksWithEveryPart) {
+  for (const Mask& mask : {MakeMask(kContourEllipse, 1, 2), MakeMask(kContourRectangle, 1, 2), RichMask()}) {
+    for (bool heavyData : {true, false}) {
+      ExpectTextEqualsTree([&](auto& out) { WriteMask(out, mask, heavyData); },
+                           heavyData ? "with heavy data" : "without heavy data");
+    }
+  }
+  Clip clip = VariedClip(12, ClipKind::Video, 0);
+  clip.masks = {RichMask()};
+  ExpectTextEqualsTree([&](auto& out) { WriteClip(out, clip); }, "a clip with a rich mask");
 }
 
 TEST(DocumentWriter, TransitionsWithTheirOptionalMembers) {
