@@ -89,12 +89,6 @@ constexpr std::array<Field<Clip>, 41> kClipFields = {
 };
 static_assert(KeysAscending(kClipFields));
 
-template <class Out>
-void WriteCurveMember(Out& out, std::string_view key, const qz::Curve& curve) {
-  out.Key(key);
-  WriteCurve(out, curve);
-}
-
 // The kind payloads, each only for its kind.
 template <class Out>
 void WritePayload(Out& out, const Clip& clip, int code, std::string_view key) {

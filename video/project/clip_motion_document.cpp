@@ -31,14 +31,10 @@ Json WriteUvTransformJson(const UvTransform& uv) {
 template <class Out>
 void WriteClipMotion(Out& out, const ClipMotion& motion) {
   namespace k = clip_motion_keys;
-  const auto curve = [&](std::string_view key, const qz::Curve& value) {
-    out.Key(key);
-    WriteCurve(out, value);
-  };
   // In key order.
   out.BeginObject();
-  curve(k::kAnchorX, motion.anchorX);
-  curve(k::kAnchorY, motion.anchorY);
+  WriteCurveMember(out, k::kAnchorX, motion.anchorX);
+  WriteCurveMember(out, k::kAnchorY, motion.anchorY);
   if (motion.background.a > 0) {
     out.Key(k::kBackground);
     WriteColor(out, motion.background);
@@ -61,13 +57,13 @@ void WriteClipMotion(Out& out, const ClipMotion& motion) {
     out.EndArray();
   }
   if (motion.positionSpatialAspect != 1) out.Member(k::kPositionSpatialAspect, motion.positionSpatialAspect);
-  curve(k::kPositionX, motion.positionX);
-  curve(k::kPositionY, motion.positionY);
-  curve(k::kRotation, motion.rotation);
-  curve(k::kScale, motion.scale);
+  WriteCurveMember(out, k::kPositionX, motion.positionX);
+  WriteCurveMember(out, k::kPositionY, motion.positionY);
+  WriteCurveMember(out, k::kRotation, motion.rotation);
+  WriteCurveMember(out, k::kScale, motion.scale);
   if (motion.scaleFilter != kFilterAuto) out.Member(k::kScaleFilter, ScaleFilterName(motion.scaleFilter));
   if (motion.scaleMode != kScaleNone) out.Member(k::kScaleMode, ScaleModeName(motion.scaleMode));
-  curve(k::kScaleWidth, motion.scaleWidth);
+  WriteCurveMember(out, k::kScaleWidth, motion.scaleWidth);
   out.Member(k::kUniformScale, motion.uniformScale);
   if (!motion.uv.IsDefault()) {
     out.Key(k::kUv);

@@ -136,6 +136,12 @@ std::string_view CurveInterpolationName(qz::Interpolation interpolation);
 qz::platform::Json WriteCurve(const qz::Curve& curve);
 template <class Out>
 void WriteCurve(Out& out, const qz::Curve& curve);
+// A member holding a curve object.
+template <class Out>
+void WriteCurveMember(Out& out, std::string_view key, const qz::Curve& curve) {
+  out.Key(key);
+  WriteCurve(out, curve);
+}
 
 // --- colour object ---------------------------------------------------------
 // {"r", "g", "b", "a"}, every member always written. Reading: missing r, g, b

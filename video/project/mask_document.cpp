@@ -18,12 +18,6 @@ using qz::platform::Json;
 namespace {
 
 template <class Out>
-void WriteCurveMember(Out& out, std::string_view key, const qz::Curve& curve) {
-  out.Key(key);
-  WriteCurve(out, curve);
-}
-
-template <class Out>
 void WritePoint(Out& out, const MaskPoint& point) {
   namespace k = mask_point_keys;
   // In key order.
