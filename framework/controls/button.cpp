@@ -9,15 +9,13 @@
 #include "ui/control_theme.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
 namespace {
 
 constexpr float kUnwrapped = 1000000.0f;
-constexpr std::int32_t kVkReturn = 13;
-constexpr std::int32_t kVkSpace = 32;
-constexpr std::int32_t kVkDown = 40;
 
 bool HasOwnBorder(const Element& e) { return e.borderToken >= 0 || e.borderColor.a > 0.001f; }
 

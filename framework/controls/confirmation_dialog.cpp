@@ -8,14 +8,11 @@
 #include "ui/control_defaults.h"
 #include "ui/control_theme.h"
 #include "ui/render/renderer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
 namespace {
-
-constexpr std::int32_t kVkTab = 9;
-constexpr std::int32_t kVkReturn = 13;
-constexpr std::int32_t kVkEscape = 27;
 
 std::u16string Or(std::u16string text, std::u16string_view fallback) {
   return text.empty() ? std::u16string(fallback) : std::move(text);

@@ -10,15 +10,12 @@
 #include "ui/control_theme.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
 namespace {
 
-constexpr std::int32_t kVkTab = 9;
-constexpr std::int32_t kVkReturn = 13;
-constexpr std::int32_t kVkEscape = 27;
-constexpr std::int32_t kVkSpace = 32;
 // The sweep stands still here while animations are off.
 constexpr float kStillSweepPhase = 0.12f;
 constexpr double kSweepSeconds = 1.35;

@@ -11,18 +11,12 @@
 #include "ui/cursor.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
 namespace {
 
-constexpr std::int32_t kVkEscape = 27;
-constexpr std::int32_t kVkEnd = 35;
-constexpr std::int32_t kVkHome = 36;
-constexpr std::int32_t kVkLeft = 37;
-constexpr std::int32_t kVkUp = 38;
-constexpr std::int32_t kVkRight = 39;
-constexpr std::int32_t kVkDown = 40;
 constexpr float kUnwrapped = 1000000.0f;
 
 float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }

@@ -11,20 +11,13 @@
 #include "ui/cursor.h"
 #include "ui/render/renderer.h"
 #include "ui/text_measurer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
 namespace {
 
 constexpr float kUnwrapped = 1000000.0f;
-constexpr std::int32_t kVkReturn = 13;
-constexpr std::int32_t kVkSpace = 32;
-constexpr std::int32_t kVkEnd = 35;
-constexpr std::int32_t kVkHome = 36;
-constexpr std::int32_t kVkLeft = 37;
-constexpr std::int32_t kVkUp = 38;
-constexpr std::int32_t kVkRight = 39;
-constexpr std::int32_t kVkDown = 40;
 
 }  // namespace
 

@@ -12,18 +12,12 @@
 #include "ui/control_defaults.h"
 #include "ui/control_theme.h"
 #include "ui/render/renderer.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 
 namespace {
 
-constexpr std::int32_t kVkEscape = 27;
-constexpr std::int32_t kVkEnd = 35;
-constexpr std::int32_t kVkHome = 36;
-constexpr std::int32_t kVkLeft = 37;
-constexpr std::int32_t kVkUp = 38;
-constexpr std::int32_t kVkRight = 39;
-constexpr std::int32_t kVkDown = 40;
 constexpr int kGradientSegments = 24;
 // Precise wheel input accumulates its pixel deltas; this many make a step.
 constexpr double kWheelUnitsPerStep = 120.0;

@@ -11,6 +11,7 @@
 #include "ui/control_theme.h"
 #include "ui/render/display_list.h"
 #include "ui/theme_tokens.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
@@ -111,13 +112,13 @@ TEST_F(ButtonTest, ToggleFlipsBeforeTheCallbackAndSetCheckedNeverClicks) {
   b->onClick = [&] { seen.push_back(b->Checked()); };
   b->SetChecked(true);
   EXPECT_TRUE(seen.empty());
-  ASSERT_TRUE(b->OnKeyDown(Key(32)));
+  ASSERT_TRUE(b->OnKeyDown(Key(kVkSpace)));
   ASSERT_TRUE(b->OnPointerDown(PointerAt(20, 20)));
   ASSERT_TRUE(b->OnPointerUp(PointerAt(20, 20)));
   EXPECT_EQ(seen, (std::vector<bool>{false, true}));
   // Without a callback a toggle still flips.
   b->onClick = nullptr;
-  ASSERT_TRUE(b->OnKeyDown(Key(13)));
+  ASSERT_TRUE(b->OnKeyDown(Key(kVkReturn)));
   EXPECT_FALSE(b->Checked());
 }
 
@@ -134,7 +135,7 @@ TEST_F(ButtonTest, DisabledButtonIgnoresInputButStillClearsItsPressOnRelease) {
   auto child = MakeButton();
   parent->AddChild(child);
   parent->SetEnabled(false);
-  EXPECT_FALSE(child->OnKeyDown(Key(13)));
+  EXPECT_FALSE(child->OnKeyDown(Key(kVkReturn)));
 }
 
 TEST_F(ButtonTest, AccentFamiliesWarningWinsOverDanger) {

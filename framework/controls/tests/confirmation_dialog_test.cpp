@@ -10,6 +10,7 @@
 #include "controls/modal.h"
 #include "foundation/theme_state.h"
 #include "ui/control_theme.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
@@ -66,21 +67,21 @@ TEST_F(ConfirmationTest, EscapeCancelsAndGivesTheFocusBackFirst) {
   EXPECT_TRUE(dialog->HasFocus());
   EXPECT_EQ(dialog->continueButton->Caption(), u"Continue");
   EXPECT_EQ(dialog->accessibleName, u"Delete track?. The track holds clips.");
-  EXPECT_TRUE(dialog->OnKeyDown(Key(27)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkEscape)));
   EXPECT_EQ(log, (std::vector<std::string>{"close", "cancel"}));
   EXPECT_FALSE(dialog->IsOpen());
-  EXPECT_FALSE(dialog->OnKeyDown(Key(27)));
+  EXPECT_FALSE(dialog->OnKeyDown(Key(kVkEscape)));
 }
 
 TEST_F(ConfirmationTest, EnterConfirmsUnlessTheFormIsDestructive) {
   dialog->Show(u"T", u"M", u"Delete", u"Keep");
-  EXPECT_TRUE(dialog->OnKeyDown(Key(13)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkReturn)));
   EXPECT_EQ(log, (std::vector<std::string>{"close", "continue"}));
   log.clear();
   dialog->ShowDestructive(u"T", u"M", u"Delete", u"");
   EXPECT_EQ(dialog->continueButton->FillColor(), CurrentControlTheme().danger);
   EXPECT_TRUE(dialog->cancelButton->HasFocus());
-  EXPECT_TRUE(dialog->OnKeyDown(Key(13)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkReturn)));
   EXPECT_EQ(log, (std::vector<std::string>{"close", "cancel"}));
 }
 
@@ -89,21 +90,21 @@ TEST_F(ConfirmationTest, ThroughRoutingTheFocusedButtonTakesEnterFirst) {
   Layout();
   // Focus on Cancel: the button takes Enter and cancels.
   ASSERT_TRUE(dialog->cancelButton->Focus());
-  EXPECT_TRUE(Route(Key(13)));
+  EXPECT_TRUE(Route(Key(kVkReturn)));
   EXPECT_EQ(log, (std::vector<std::string>{"close", "cancel"}));
   EXPECT_TRUE(before->HasFocus());
   // With the dialog itself focused Enter confirms.
   log.clear();
   dialog->Show(u"T", u"M", u"", u"");
   ASSERT_TRUE(dialog->HasFocus());
-  EXPECT_TRUE(Route(Key(13)));
+  EXPECT_TRUE(Route(Key(kVkReturn)));
   EXPECT_EQ(log, (std::vector<std::string>{"close", "continue"}));
   // Plain Tab is left to the window, Ctrl+Tab swallowed, anything else too.
   dialog->Show(u"T", u"M", u"", u"");
-  EXPECT_FALSE(dialog->OnKeyDown(Key(9)));
-  EXPECT_FALSE(dialog->OnKeyDown(Key(9, kModShift)));
-  EXPECT_TRUE(dialog->OnKeyDown(Key(9, kModCtrl)));
-  EXPECT_TRUE(dialog->OnKeyDown(Key(65)));
+  EXPECT_FALSE(dialog->OnKeyDown(Key(kVkTab)));
+  EXPECT_FALSE(dialog->OnKeyDown(Key(kVkTab, kModShift)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkTab, kModCtrl)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkA)));
   EXPECT_TRUE(dialog->IsOpen());
 }
 
@@ -156,7 +157,7 @@ TEST_F(ConfirmationTest, MessageFormHasOneButtonAndEscapeOnlyCloses) {
   EXPECT_EQ(dialog->continueButton->Caption(), u"OK");
   EXPECT_FALSE(dialog->cancelButton->visible);
   EXPECT_FALSE(dialog->alternativeButton->visible);
-  EXPECT_TRUE(dialog->OnKeyDown(Key(27)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkEscape)));
   EXPECT_EQ(log, (std::vector<std::string>{"close"}));
 }
 

@@ -15,6 +15,7 @@
 #include "ui/control_theme.h"
 #include "ui/motion.h"
 #include "ui/render/display_list.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(ModalTest, FocusIsRememberedOnceAndGivenBackOnClose) {
     EXPECT_TRUE(before->HasFocus());  // focus is back before the callback runs
     EXPECT_FALSE(dialog->IsOpen());
   };
-  EXPECT_TRUE(dialog->OnKeyDown(Key(27)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkEscape)));
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(dialog->visible);
   EXPECT_EQ(SavedModalFocus(*dialog), nullptr);
@@ -104,7 +105,7 @@ TEST_F(ModalTest, TabStaysInsideTheOpenDialog) {
 
 TEST_F(ModalTest, ClosedDialogTakesNoInputAndPaintsNothing) {
   EXPECT_EQ(dialog->HitTest({400, 300}), nullptr);
-  EXPECT_FALSE(dialog->OnKeyDown(Key(27)));
+  EXPECT_FALSE(dialog->OnKeyDown(Key(kVkEscape)));
   EXPECT_FALSE(dialog->OnPointerDown(PointerAt(400, 300)));
   dialog->visible = true;  // even when shown by mistake
   PaintFrame(*dialog);
@@ -115,7 +116,7 @@ TEST_F(ModalTest, ClosedDialogTakesNoInputAndPaintsNothing) {
   Layout();
   EXPECT_EQ(dialog->HitTest({1, 1}), dialog.get());
   EXPECT_TRUE(dialog->OnPointerDown(PointerAt(1, 1, 2)));  // swallowed
-  EXPECT_TRUE(dialog->OnKeyDown(Key(65)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkA)));
   PaintFrame(*dialog);
   ASSERT_FALSE(list.Commands().empty());
   EXPECT_EQ(list.Commands()[0].rect, (Rect{0, 0, 800, 600}));
@@ -131,27 +132,27 @@ TEST_F(ModalTest, KeyboardTargetsCycleAndActivate) {
   dialog->onAction2 = [&] { ++second; };
   dialog->Open(u"T", u"");
   EXPECT_EQ(dialog->keyboardTarget, 1);
-  EXPECT_TRUE(dialog->OnKeyDown(Key(13)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkReturn)));
   EXPECT_EQ(first, 1);
   EXPECT_TRUE(dialog->IsOpen());  // actions leave the dialog open
-  ASSERT_TRUE(dialog->OnKeyDown(Key(9)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkTab)));
   EXPECT_EQ(dialog->keyboardTarget, 2);
-  ASSERT_TRUE(dialog->OnKeyDown(Key(32)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkSpace)));
   EXPECT_EQ(second, 1);
-  ASSERT_TRUE(dialog->OnKeyDown(Key(9)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkTab)));
   EXPECT_EQ(dialog->keyboardTarget, 0);
-  ASSERT_TRUE(dialog->OnKeyDown(Key(9)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkTab)));
   EXPECT_EQ(dialog->keyboardTarget, 1);
-  ASSERT_TRUE(dialog->OnKeyDown(Key(9, kModShift)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkTab, kModShift)));
   EXPECT_EQ(dialog->keyboardTarget, 0);
 
   // A target no longer offered counts as the first position.
   dialog->onAction2 = nullptr;
   dialog->keyboardTarget = 2;
-  ASSERT_TRUE(dialog->OnKeyDown(Key(9)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkTab)));
   EXPECT_EQ(dialog->keyboardTarget, 0);  // the second of (1, 0)
   dialog->keyboardTarget = 2;
-  ASSERT_TRUE(dialog->OnKeyDown(Key(9, kModShift)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkTab, kModShift)));
   EXPECT_EQ(dialog->keyboardTarget, 0);  // the last of (1, 0)
 }
 
@@ -162,10 +163,10 @@ TEST_F(ModalTest, WithoutClosingOrActionsTabAndEnterDoNothingAndNoRingIsDrawn) {
   dialog->SetClosable(false);
   EXPECT_EQ(dialog->keyboardTarget, -1);
   Layout();
-  EXPECT_TRUE(dialog->OnKeyDown(Key(9)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkTab)));
   EXPECT_EQ(dialog->keyboardTarget, -1);
-  EXPECT_TRUE(dialog->OnKeyDown(Key(13)));
-  EXPECT_TRUE(dialog->OnKeyDown(Key(27)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkReturn)));
+  EXPECT_TRUE(dialog->OnKeyDown(Key(kVkEscape)));
   EXPECT_TRUE(dialog->IsOpen());
   EXPECT_EQ(closes, 0);
   window.SetFocusCuesVisible(true);
@@ -206,7 +207,7 @@ TEST_F(ModalTest, CloseCallbackMayReopenOrDestroyTheDialog) {
     if (reopened++ == 0) dialog->Open(u"Second", u"");
   };
   dialog->Open(u"First", u"");
-  ASSERT_TRUE(dialog->OnKeyDown(Key(27)));
+  ASSERT_TRUE(dialog->OnKeyDown(Key(kVkEscape)));
   EXPECT_TRUE(dialog->IsOpen());
   EXPECT_EQ(dialog->title, u"Second");
 
@@ -216,7 +217,7 @@ TEST_F(ModalTest, CloseCallbackMayReopenOrDestroyTheDialog) {
     root->RemoveChild(dialog);
     dialog.reset();
   };
-  EXPECT_TRUE(raw->OnKeyDown(Key(27)));
+  EXPECT_TRUE(raw->OnKeyDown(Key(kVkEscape)));
   EXPECT_EQ(dialog, nullptr);
 }
 

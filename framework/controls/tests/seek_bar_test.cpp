@@ -9,6 +9,7 @@
 #include "control_test_support.h"
 #include "ui/chrome_painter.h"
 #include "ui/control_theme.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(SeekBarTest, PressOnThePlayheadStillReportsAndADragCommitsItsLastMove) {
 TEST_F(SeekBarTest, EscapeEndsTheDragWhereItIsWithoutCommitting) {
   ASSERT_TRUE(bar->OnPointerDown(PointerAt(50, 10)));
   ASSERT_TRUE(bar->OnPointerMove(PointerAt(80, 10)));
-  ASSERT_TRUE(bar->OnKeyDown(Key(27)));
+  ASSERT_TRUE(bar->OnKeyDown(Key(kVkEscape)));
   EXPECT_FALSE(bar->dragging);
   EXPECT_FLOAT_EQ(bar->Position(), 0.4f);
   EXPECT_TRUE(committed.empty());
@@ -98,7 +99,7 @@ TEST_F(SeekBarTest, KeyStepsCommitAndCtrlWins) {
   ASSERT_EQ(committed.size(), std::size(cases));
   EXPECT_EQ(committed[3], 0.0f);
   EXPECT_EQ(committed[4], 1.0f);
-  EXPECT_FALSE(bar->OnKeyDown(Key(33)));
+  EXPECT_FALSE(bar->OnKeyDown(Key(kVkPrior)));
 }
 
 TEST_F(SeekBarTest, ReadoutNarrowsTheTrackAndOnlyALengthChangeMeasuresAgain) {
@@ -148,7 +149,7 @@ TEST_F(SeekBarTest, CommitCallbackMayRemoveTheBar) {
     root->RemoveChild(bar);
     bar.reset();
   };
-  EXPECT_TRUE(raw->OnKeyDown(Key(39)));
+  EXPECT_TRUE(raw->OnKeyDown(Key(kVkRight)));
   EXPECT_EQ(bar, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/chrome_painter.h"
 #include "ui/control_theme.h"
 #include "ui/cursor.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(SegmentedTest, EmptyControlMeasuresNothingPaintsNothingAndTakesNoKeys) {
   SegmentedControl empty({});
   EXPECT_EQ(empty.SelectedIndex(), -1);
   EXPECT_EQ(empty.MeasureContent(SizeConstraints{}).width, 0.0f);
-  EXPECT_FALSE(empty.OnKeyDown(Key(39)));
+  EXPECT_FALSE(empty.OnKeyDown(Key(kVkRight)));
   empty.Arrange({0, 0, 100, 30});
   renderer.BeginRecording(&list);
   empty.Paint(renderer);
@@ -51,17 +52,17 @@ TEST_F(SegmentedTest, EmptyControlMeasuresNothingPaintsNothingAndTakesNoKeys) {
 
 TEST_F(SegmentedTest, ArrowsWrapAndModifiersAreLeftAlone) {
   EXPECT_EQ(control->SelectedIndex(), 0);
-  EXPECT_TRUE(control->OnKeyDown(Key(37)));
+  EXPECT_TRUE(control->OnKeyDown(Key(kVkLeft)));
   EXPECT_EQ(control->SelectedIndex(), 2);
-  EXPECT_TRUE(control->OnKeyDown(Key(39)));
+  EXPECT_TRUE(control->OnKeyDown(Key(kVkRight)));
   EXPECT_EQ(control->SelectedIndex(), 0);
-  EXPECT_TRUE(control->OnKeyDown(Key(35)));
-  EXPECT_TRUE(control->OnKeyDown(Key(36)));
-  EXPECT_FALSE(control->OnKeyDown(Key(39, kModShift)));
-  EXPECT_FALSE(control->OnKeyDown(Key(65)));
+  EXPECT_TRUE(control->OnKeyDown(Key(kVkEnd)));
+  EXPECT_TRUE(control->OnKeyDown(Key(kVkHome)));
+  EXPECT_FALSE(control->OnKeyDown(Key(kVkRight, kModShift)));
+  EXPECT_FALSE(control->OnKeyDown(Key(kVkA)));
   EXPECT_EQ(chosen, (std::vector<int>{2, 0, 2, 0}));
   // Enter on the selected segment calls nothing.
-  EXPECT_TRUE(control->OnKeyDown(Key(13)));
+  EXPECT_TRUE(control->OnKeyDown(Key(kVkReturn)));
   EXPECT_EQ(chosen.size(), 4u);
 }
 
@@ -153,7 +154,7 @@ TEST_F(SegmentedTest, SelectionCallbackMayRemoveTheControl) {
     window.SetContent(nullptr);
     control.reset();
   };
-  EXPECT_TRUE(raw->OnKeyDown(Key(39)));
+  EXPECT_TRUE(raw->OnKeyDown(Key(kVkRight)));
   EXPECT_EQ(control, nullptr);
 }
 

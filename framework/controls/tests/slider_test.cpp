@@ -12,6 +12,7 @@
 #include "ui/chrome_painter.h"
 #include "ui/context_menu.h"
 #include "ui/control_theme.h"
+#include "ui/virtual_keys.h"
 
 namespace qz::ui {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(SliderTest, EmptyRangeKeepsTheThumbLeftAndStepsNothing) {
   PointerEvent wheel = PointerAt(150, 10);
   wheel.wheelDeltaY = 1;
   EXPECT_FALSE(slider->OnPointerWheel(wheel));
-  EXPECT_TRUE(slider->OnKeyDown(Key(39)));
+  EXPECT_TRUE(slider->OnKeyDown(Key(kVkRight)));
   EXPECT_EQ(slider->Value(), 3.0f);
   slider->Arrange({100, 0, 100, 20});
   PaintFrame(*slider);
@@ -81,7 +82,7 @@ TEST_F(SliderTest, DragThenEscapeRestoresWithoutCommitting) {
   EXPECT_TRUE(slider->HasFocus());
   ASSERT_TRUE(slider->OnPointerMove(PointerAt(190, 10)));
   EXPECT_FLOAT_EQ(slider->Value(), 0.9f);
-  ASSERT_TRUE(slider->OnKeyDown(Key(27)));
+  ASSERT_TRUE(slider->OnKeyDown(Key(kVkEscape)));
   EXPECT_FALSE(slider->Dragging());
   EXPECT_FLOAT_EQ(slider->Value(), 0.2f);
   EXPECT_FLOAT_EQ(changed.back(), 0.2f);
@@ -125,9 +126,9 @@ TEST_F(SliderTest, KeysStepWithModifiersAndCommitEachStep) {
     EXPECT_FLOAT_EQ(slider->Value(), c.expected) << c.key << " " << c.modifiers;
   }
   EXPECT_EQ(committed.size(), std::size(cases));
-  EXPECT_FALSE(slider->OnKeyDown(Key(33)));  // Page Up is left to the parent
+  EXPECT_FALSE(slider->OnKeyDown(Key(kVkPrior)));  // Page Up is left to the parent
   slider->SetEnabled(false);
-  EXPECT_FALSE(slider->OnKeyDown(Key(39)));
+  EXPECT_FALSE(slider->OnKeyDown(Key(kVkRight)));
 }
 
 TEST_F(SliderTest, PreciseWheelAccumulatesAndModifiersDiscardTheRemainder) {

@@ -158,7 +158,7 @@ TEST_F(TextAreaTest, TheStepHookTakesUndoAndLeavesTheOwnHistoryEmpty) {
   area->historyHooks.record = [](bool) {};
   area->historyHooks.step = [&](bool redo) { steps.push_back(redo); };
   area->OnChar(test::Typed(u'a'));
-  EXPECT_TRUE(area->OnKeyDown(Key(0x5A, kModCtrl)));
+  EXPECT_TRUE(area->OnKeyDown(Key(kVkZ, kModCtrl)));
   EXPECT_EQ(steps, std::vector<bool>{false});
   EXPECT_EQ(area->UndoDepth(), 0u);
   EXPECT_EQ(area->Text(), u"a");

@@ -100,17 +100,17 @@ TEST_F(TextBoxTest, UndoFallsBackToTheOwnerAndReadOnlyBoxesIgnoreIt) {
     ++external;
     return true;
   };
-  EXPECT_TRUE(box->OnKeyDown(Key(0x5A, kModCtrl)));
+  EXPECT_TRUE(box->OnKeyDown(Key(kVkZ, kModCtrl)));
   EXPECT_EQ(external, 1);
   Type(u"ab");
-  EXPECT_TRUE(box->OnKeyDown(Key(0x5A, kModCtrl)));
+  EXPECT_TRUE(box->OnKeyDown(Key(kVkZ, kModCtrl)));
   EXPECT_EQ(box->Text(), u"");
   EXPECT_EQ(external, 1);  // the own history came first
-  EXPECT_TRUE(box->OnKeyDown(Key(0x5A, kModCtrl | kModShift)));
+  EXPECT_TRUE(box->OnKeyDown(Key(kVkZ, kModCtrl | kModShift)));
   EXPECT_EQ(box->Text(), u"ab");
 
   box->readOnly = true;
-  EXPECT_TRUE(box->OnKeyDown(Key(0x5A, kModCtrl)));
+  EXPECT_TRUE(box->OnKeyDown(Key(kVkZ, kModCtrl)));
   EXPECT_EQ(box->Text(), u"ab");
   EXPECT_EQ(external, 1);
 }
