@@ -7,6 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "controls/button.h"
+#include "controls/check_box.h"
+#include "controls/combo_box.h"
+#include "controls/numeric_field.h"
+#include "controls/slider.h"
+#include "controls/text_box.h"
 #include "foundation/theme_state.h"
 #include "ui/context_menu.h"
 #include "ui/panels.h"
@@ -176,6 +182,55 @@ std::shared_ptr<Element> MakeCard(Shape::Kind kind) {
   return card;
 }
 
+// A form of the framework's controls on one line: a name, a number with a
+// unit, a choice, a check box, a slider and a button.
+std::shared_ptr<Element> MakeForm() {
+  auto form = std::make_shared<ui::StackPanel>(0);
+  form->SetFixedSize(0.0f, 32.0f);
+  form->SetSpacing(12.0f);
+  form->SetAutomationId(u"form");
+
+  auto name = std::make_shared<ui::TextBox>();
+  name->SetText(u"Clip 1");
+  name->SetAccessibleName(u"Name");
+  name->SetFlex(1.0f, 1.0f, -1.0f);
+  form->AddChild(name);
+
+  auto length = std::make_shared<ui::NumericField>();
+  length->SetLabel(u"Length");
+  length->SetRange(0.0, 600.0);
+  length->SetDecimals(1);
+  length->SetSuffix(u" s");
+  length->SetValue(12.5, false);
+  length->SetFixedSize(150.0f, 0.0f);
+  form->AddChild(length);
+
+  auto quality = std::make_shared<ui::ComboBox>();
+  quality->SetItems({u"Draft", u"Good", u"Best"});
+  quality->SetSelectedIndex(1, false);
+  quality->SetAccessibleName(u"Quality");
+  quality->SetFixedSize(100.0f, 0.0f);
+  form->AddChild(quality);
+
+  auto loop = std::make_shared<ui::CheckBox>(u"Loop");
+  loop->SetChecked(true);
+  // Its measure leaves less room beside the box than its paint takes.
+  loop->SetFixedSize(72.0f, 0.0f);
+  form->AddChild(loop);
+
+  auto volume = std::make_shared<ui::Slider>();
+  volume->SetRange(0.0f, 1.0f);
+  volume->SetValue(0.7f, false);
+  volume->SetAccessibleName(u"Volume");
+  volume->SetFlex(1.0f, 1.0f, -1.0f);
+  form->AddChild(volume);
+
+  auto apply = std::make_shared<ui::Button>(u"Apply");
+  apply->SetAccent(true);
+  form->AddChild(apply);
+  return form;
+}
+
 }  // namespace
 
 std::shared_ptr<Element> BuildSampleContent() {
@@ -205,6 +260,7 @@ std::shared_ptr<Element> BuildSampleContent() {
     row->AddChild(MakeCard(kind));
   }
   root->AddChild(row);
+  root->AddChild(MakeForm());
 
   // The footer strip: an SVG icon and a hint. A right click on it offers a
   // menu that recolours it.

@@ -7,7 +7,8 @@
 
 namespace qz::sample {
 
-// A title strip over a row of cards, each with a shape, and a footer strip.
+// A title strip over a row of cards, each with a shape, a form of the
+// framework's controls and a footer strip.
 // Colours come from the current theme, read at paint time.
 std::shared_ptr<ui::Element> BuildSampleContent();
 
