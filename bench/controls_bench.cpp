@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "bench_stage.h"
 #include "controls/button.h"
 #include "controls/label.h"
 #include "controls/seek_bar.h"
@@ -38,6 +38,7 @@ using qz::bench::Allocations;
 namespace {
 
 using namespace qz::ui;
+using namespace qz::bench;
 using qz::Rect;
 using qz::Size;
 
@@ -48,51 +49,6 @@ constexpr int kControls = 200;
 constexpr const char* kIcon =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#ffffff\" "
     "stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\"><path d=\"M5 12h14\"/></svg>";
-
-class BenchWindow : public Window {
- public:
-  void RequestRedraw(Element* /*origin*/) override { ++redrawRequests; }
-  std::uint64_t redrawRequests = 0;
-};
-
-class SurfacePainter : public ChromePainter {
- public:
-  Rect Paint(Renderer& renderer, ChromePart /*part*/, const ChromeState& state) override {
-    if (state.fill.a > 0.001f) renderer.FillRoundedRect(state.rect, state.cornerRadius, state.fill);
-    if (state.strokeWidth > 0.0f && state.stroke.a > 0.001f) {
-      renderer.StrokeRoundedRect(state.rect, state.cornerRadius, state.stroke, state.strokeWidth);
-    }
-    return state.rect;
-  }
-};
-
-// Every code point advances by 0.55 of the font size; one line per text.
-class MonospaceMeasurer : public TextMeasurer {
- public:
-  static float Advance(const TextStyle& font) { return font.size * 0.55f; }
-  Size Measure(std::u16string_view text, const TextStyle& font, float /*wrapWidth*/) override {
-    if (text.empty()) return {};
-    return {static_cast<float>(text.size()) * Advance(font), font.size * 1.3f};
-  }
-  bool MeasureClusters(std::u16string_view text, const TextStyle& font, ClusterStops& out) override {
-    out.stops.clear();
-    if (text.empty()) return false;
-    float x = 0.0f;
-    for (std::uint32_t i = 0; i < text.size(); ++i) {
-      x += Advance(font);
-      out.stops.push_back(ClusterStop{x, i + 1});
-    }
-    out.totalWidth = x;
-    out.ellipsisWidth = Advance(font);
-    return true;
-  }
-  bool BreakLines(std::u16string_view text, const TextStyle& font, float /*wrapWidth*/,
-                  std::vector<TextLine>& out) override {
-    out.clear();
-    out.push_back(TextLine{0, static_cast<std::uint32_t>(text.size()), 0, font.size * 1.3f});
-    return true;
-  }
-};
 
 std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
@@ -164,13 +120,6 @@ Form BuildForm() {
   return form;
 }
 
-void Record(Element& root, Renderer& renderer, render::DisplayList& list) {
-  list.Clear();
-  renderer.BeginRecording(&list);
-  PaintElement(root, renderer);
-  renderer.EndRecording();
-}
-
 bool Frame(Element& root, Renderer& renderer, render::DisplayList& list) {
   const bool layout = (root.dirtyFlags & (kDirtyMeasure | kDirtyArrange)) != 0;
   if (layout) {
@@ -180,56 +129,6 @@ bool Frame(Element& root, Renderer& renderer, render::DisplayList& list) {
   Record(root, renderer, list);
   return layout;
 }
-
-class Stage {
- public:
-  explicit Stage(std::shared_ptr<Element> content) : previousMeasurer_(SetTextMeasurer(&measurer_)) {
-    SetCurrentChromePainter(&painter_);
-    window.SetContent(std::move(content));
-  }
-  ~Stage() {
-    window.SetContent(nullptr);
-    SetCurrentChromePainter(nullptr);
-    SetTextMeasurer(previousMeasurer_);
-  }
-  Stage(const Stage&) = delete;
-  Stage& operator=(const Stage&) = delete;
-
-  BenchWindow window;
-  render::DisplayList list;
-
- private:
-  MonospaceMeasurer measurer_;
-  SurfacePainter painter_;
-  TextMeasurer* previousMeasurer_;
-};
-
-void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(Allocations() - before) /
-                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
-}
-
-// A translation provider and a language other than English for the life of
-// the object (the argument 1 of BM_FormSteadyFrame).
-class ScopedGerman {
- public:
-  explicit ScopedGerman(bool on) : on_(on) {
-    if (!on_) return;
-    qz::i18n::SetTranslationProvider([](std::u16string_view text) { return u"\u00BB" + std::u16string(text); });
-    qz::i18n::SetLanguage(u"de");
-  }
-  ~ScopedGerman() {
-    if (!on_) return;
-    qz::i18n::SetTranslationProvider({});
-    qz::i18n::SetLanguage(u"auto");
-  }
-  ScopedGerman(const ScopedGerman&) = delete;
-  ScopedGerman& operator=(const ScopedGerman&) = delete;
-
- private:
-  bool on_;
-};
 
 // The steady frame: one control asks for a repaint, nothing needs layout,
 // the form is recorded; in English and translated.

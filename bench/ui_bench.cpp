@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "bench_stage.h"
 #include "foundation/i18n.h"
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
@@ -47,6 +47,7 @@ using qz::bench::Allocations;
 namespace {
 
 using namespace qz::ui;
+using namespace qz::bench;
 using qz::Color;
 using qz::Rect;
 using qz::Size;
@@ -54,59 +55,6 @@ using qz::Size;
 constexpr float kWindowWidth = 1600.0f;
 constexpr float kWindowHeight = 900.0f;
 constexpr float kRowHeight = 28.0f;
-
-// ---- Stand-ins for the platform layer
-
-// Counts redraw requests; a real window coalesces them into one frame.
-class BenchWindow : public Window {
- public:
-  void RequestRedraw(Element* /*origin*/) override { ++redrawRequests; }
-  std::uint64_t redrawRequests = 0;
-};
-
-// Element surfaces as rounded rectangles with an optional outline.
-class SurfacePainter : public ChromePainter {
- public:
-  Rect Paint(Renderer& renderer, ChromePart /*part*/, const ChromeState& state) override {
-    if (state.fill.a > 0.001f) renderer.FillRoundedRect(state.rect, state.cornerRadius, state.fill);
-    if (state.strokeWidth > 0.0f && state.stroke.a > 0.001f) {
-      renderer.StrokeRoundedRect(state.rect, state.cornerRadius, state.stroke, state.strokeWidth);
-    }
-    return state.rect;
-  }
-};
-
-// Every code point advances by 0.55 of the font size; one line per text.
-// Reuses the caller's vectors, so measuring allocates nothing once they
-// have grown.
-class MonospaceMeasurer : public TextMeasurer {
- public:
-  static float Advance(const TextStyle& font) { return font.size * 0.55f; }
-  static float LineHeight(const TextStyle& font) { return std::ceil(font.size * 1.3f); }
-
-  Size Measure(std::u16string_view text, const TextStyle& font, float /*wrapWidth*/) override {
-    if (text.empty()) return {};
-    return {static_cast<float>(text.size()) * Advance(font), LineHeight(font)};
-  }
-  bool MeasureClusters(std::u16string_view text, const TextStyle& font, ClusterStops& out) override {
-    out.stops.clear();
-    if (text.empty()) return false;
-    float x = 0.0f;
-    for (std::uint32_t i = 0; i < text.size(); ++i) {
-      x += Advance(font);
-      out.stops.push_back(ClusterStop{x, i + 1});
-    }
-    out.totalWidth = x;
-    out.ellipsisWidth = Advance(font);
-    return true;
-  }
-  bool BreakLines(std::u16string_view text, const TextStyle& font, float /*wrapWidth*/,
-                  std::vector<TextLine>& out) override {
-    out.clear();
-    out.push_back(TextLine{0, static_cast<std::uint32_t>(text.size()), 0, LineHeight(font)});
-    return true;
-  }
-};
 
 std::int32_t ColorToken(Color Theme::*member) {
   const auto* begin = std::begin(kThemeColorTokens);
@@ -352,49 +300,12 @@ void LayOut(Element& root, float width, float height) {
   root.Arrange(Rect{0.0f, 0.0f, width, height});
 }
 
-void Record(Element& root, Renderer& renderer, render::DisplayList& list) {
-  list.Clear();
-  renderer.BeginRecording(&list);
-  PaintElement(root, renderer);
-  renderer.EndRecording();
-}
-
 // True when the frame had layout to do.
 bool Frame(Element& root, Renderer& renderer, render::DisplayList& list, float width, float height) {
   const bool layout = (root.dirtyFlags & (kDirtyMeasure | kDirtyArrange)) != 0;
   if (layout) LayOut(root, width, height);
   Record(root, renderer, list);
   return layout;
-}
-
-// Installs the stand-ins and shows the content in a window.
-class Stage {
- public:
-  explicit Stage(std::shared_ptr<Element> content) : previousMeasurer_(SetTextMeasurer(&measurer_)) {
-    SetCurrentChromePainter(&painter_);
-    window.SetContent(std::move(content));
-  }
-  ~Stage() {
-    window.SetContent(nullptr);
-    SetCurrentChromePainter(nullptr);
-    SetTextMeasurer(previousMeasurer_);
-  }
-  Stage(const Stage&) = delete;
-  Stage& operator=(const Stage&) = delete;
-
-  BenchWindow window;
-  render::DisplayList list;
-
- private:
-  MonospaceMeasurer measurer_;
-  SurfacePainter painter_;
-  TextMeasurer* previousMeasurer_;
-};
-
-void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-  state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(Allocations() - before) /
-                         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 
 // 1. Measure and arrange the whole tree with every element dirty.
@@ -437,27 +348,6 @@ void BM_RerecordAfterOneRepaint(benchmark::State& state) {
   state.counters["commands"] = static_cast<double>(stage.list.Commands().size());
 }
 BENCHMARK(BM_RerecordAfterOneRepaint)->Unit(benchmark::kMicrosecond);
-
-// Installs a translation provider and a language other than English for the
-// life of the object (the argument 1 of BM_SteadyFrame).
-class ScopedGerman {
- public:
-  explicit ScopedGerman(bool on) : on_(on) {
-    if (!on_) return;
-    qz::i18n::SetTranslationProvider([](std::u16string_view text) { return u"\u00BB" + std::u16string(text); });
-    qz::i18n::SetLanguage(u"de");
-  }
-  ~ScopedGerman() {
-    if (!on_) return;
-    qz::i18n::SetTranslationProvider({});
-    qz::i18n::SetLanguage(u"auto");
-  }
-  ScopedGerman(const ScopedGerman&) = delete;
-  ScopedGerman& operator=(const ScopedGerman&) = delete;
-
- private:
-  bool on_;
-};
 
 // 3. The steady frame of the window: one element asks for a repaint, the
 // layout check finds nothing to do, the tree is recorded. Allocations per
