@@ -2,8 +2,6 @@
 // Reference images for what a person sees: frames compared with committed
 // PNG files within a tolerance, and the actual frame and a difference image
 // written where a failing run leaves them.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,39 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/png_image.h"
+
 namespace qz::sample {
 
-// B, G, R, A rows, top row first.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;
-};
-
-inline std::optional<Image> ReadPng(const std::filesystem::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_BGRA;
-  Image image;
-  image.width = png.width;
-  image.height = png.height;
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  return image;
-}
-
-inline bool WritePng(const std::filesystem::path& path, const Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = image.width;
-  png.height = image.height;
-  png.format = PNG_FORMAT_BGRA;
-  return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
-}
+using ::qz::test::Image;
+using ::qz::test::ReadPng;
+using ::qz::test::WritePng;
 
 struct ImageDifference {
   bool sameSize = false;

@@ -123,8 +123,10 @@ TEST_P(SampleWindowReferenceTest, LooksLikeItsReferenceImage) {
     const fs::path folder = fs::current_path() / "reference_failures";
     std::error_code ignored;
     fs::create_directories(folder, ignored);
-    WritePng(folder / (name + ".actual.png"), actual);
-    if (difference.sameSize) WritePng(folder / (name + ".difference.png"), difference.picture);
+    EXPECT_TRUE(WritePng(folder / (name + ".actual.png"), actual)) << folder;
+    if (difference.sameSize) {
+      EXPECT_TRUE(WritePng(folder / (name + ".difference.png"), difference.picture)) << folder;
+    }
     ADD_FAILURE() << name << ": " << difference.changedPixels << " pixels differ (at most " << allowed << "), by up to "
                   << difference.maxChannelDifference << " (at most " << kMaxChannelDifference
                   << "); the frame and the difference are in " << folder;

@@ -3,7 +3,6 @@
 // files read back, an element that paints its halves red and blue and
 // records the input it receives, and a popup window showing it.
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "platform/message_loop.h"
 #include "platform/tests/window_test_support.h"
 #include "platform/top_level_window.h"
+#include "testing/png_image.h"
 #include "ui/drag.h"
 #include "ui/element.h"
 #include "ui/render/renderer.h"
@@ -51,28 +51,8 @@ class StdoutToFile {
   int saved_ = -1;
 };
 
-// A PNG file decoded to B, G, R, A rows.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> pixels;
-};
-
-inline std::optional<Image> ReadPng(const std::filesystem::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_BGRA;
-  Image image;
-  image.width = png.width;
-  image.height = png.height;
-  image.pixels.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  return image;
-}
+using ::qz::test::Image;
+using ::qz::test::ReadPng;
 
 // Paints its left half red and its right half blue, and records the input
 // it receives.
