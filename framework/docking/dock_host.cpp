@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "docking/tab_metrics.h"
 #include "foundation/i18n.h"
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
@@ -18,14 +19,10 @@ constexpr std::int32_t kWindowBackgroundToken = 0;
 constexpr float kUnbounded = 1e8f;
 constexpr Size kUnboundedSize{800.0f, 600.0f};
 // Unscaled lengths of the tab strip.
-constexpr float kTabMargin = 12.0f;
-constexpr float kCloseGlyph = 14.0f;
-constexpr float kCloseGap = 4.0f;
 constexpr float kMinimumTab = 60.0f;
 constexpr float kEstimatedCharacter = 7.0f;
 constexpr float kOverflowButton = 22.0f;
 constexpr float kMinimumGroup = 80.0f;
-constexpr float kMeasureMaxWidth = 1'000'000.0f;
 
 float Scale() { return UiScale(); }
 

@@ -15,10 +15,11 @@
 #include "docking/dock_manager.h"
 #include "docking/dock_node.h"
 #include "ui/element.h"
+#include "ui/motion.h"
 
 namespace qz::ui::dock {
 
-class DockHost : public Element {
+class DockHost : public Element, public MotionTarget {
  public:
   // The child that paints the host's chrome above the panels; it takes no
   // part in hit testing.
@@ -26,6 +27,20 @@ class DockHost : public Element {
    public:
     explicit ChromeLayer(DockHost* owner);
     DockHost* host;
+  };
+
+  // What the pointer does to the tab strips; the input handlers set it and
+  // painting shows it. The group pointers are dropped with their nodes.
+  struct PointerState {
+    DockNode* hoverGroup = nullptr;
+    std::int32_t hoverTab = -1;
+    bool hoverClose = false;
+    bool closePressed = false;
+    bool closePressedInside = false;
+    std::u16string closePanelId;
+    bool overflowPressed = false;
+    bool overflowPressedInside = false;
+    DockNode* overflowGroup = nullptr;
   };
 
   // With its own manager, as that manager's primary host.
@@ -135,12 +150,38 @@ class DockHost : public Element {
   Size MeasureContent(const SizeConstraints& constraints) override;
   void OnArrange(const Rect& content) override;
 
+  // ---- Painting.
+  void Paint(Renderer& renderer) override;
+  // The scrim of a blocked host and the drop preview.
+  void PaintOverlay(Renderer& renderer) override;
+  // The chrome; backgrounds, shadows and group fills only with `paintFills`.
+  void PaintInternal(Renderer& renderer, bool paintFills);
+  PointerState& Pointer() { return pointer_; }
+  // The drop preview of a panel drag (group null: the whole host); fades in
+  // when it appears and out when it goes, jumps between zones.
+  void SetDropHover(DockNode* group, DockZone zone);
+  DockNode* DropHoverGroup() const { return dropHoverGroup_; }
+  DockZone DropHoverZone() const { return dropHoverZone_; }
+  bool AdvanceMotion(double seconds) override;
+  // The part of a group (or, for null, of the host) a zone stands for.
+  Rect DropZoneRect(const DockNode* group, DockZone zone) const;
+  // Whether a tab of this rectangle has room for its title and the close
+  // glyph.
+  static bool TabShowsCloseButton(const Rect& tab, std::u16string_view title, bool verbatim);
+
  private:
   void SyncTabMeasurementsToTheme();
   void LayoutGroup(DockNode& group, const Rect& rect);
   std::optional<TabRef> ItemAt(int index) const;
   // A tab's rectangle clipped to its group's visible strip.
   Rect VisibleTabRect(const DockNode& group, std::size_t index) const;
+  // Forgets the hover, press and drop-preview groups after the tree's nodes
+  // were replaced.
+  void DropNodePointers();
+  void PaintNode(Renderer& renderer, DockNode& node, bool gapped, bool separated, bool paintFills);
+  void PaintGroup(Renderer& renderer, DockNode& group, bool gapped, bool separated, bool paintFills);
+  void PaintTab(Renderer& renderer, const DockNode& group, std::size_t index, bool gapped, bool separated);
+  void PaintOverflowButton(Renderer& renderer, const DockNode& group, bool separated);
   // Fills tabWidths_ (reused, so a steady layout allocates nothing).
   void MeasureTabs(DockNode& group);
   // The title without a copy: it lives in the panel or the registry, or is
@@ -160,6 +201,12 @@ class DockHost : public Element {
   DockNodePtr restoreRoot_;
   std::u16string maximizedPanelId_;
   std::vector<std::u16string> focusHistory_;
+  PointerState pointer_;
+  DockNode* dropHoverGroup_ = nullptr;
+  DockZone dropHoverZone_ = DockZone::None;
+  AnimatedValue dropHoverOpacity_;
+  Rect fadingZoneRect_;
+  Rect fadingTargetRect_;
   double playingClock_ = 0.0;
   std::int64_t playingPhase_ = 0;
 };

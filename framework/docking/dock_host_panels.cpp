@@ -60,6 +60,7 @@ void DockHost::SyncPanels() {
 }
 
 void DockHost::OnTreeChanged() {
+  DropNodePointers();
   SyncPanels();
   Invalidate(kDirtyAll);
   if (manager_->onLayoutChanged) manager_->onLayoutChanged();
@@ -72,6 +73,7 @@ void DockHost::SetRoot(DockNodePtr root) {
   restoreRoot_.reset();
   maximizedPanelId_.clear();
   root_ = std::move(root);
+  DropNodePointers();
   SyncPanels();
   if (manager_->onPanelsChanged) manager_->onPanelsChanged();
   if (!focusedId.empty()) {
@@ -242,6 +244,7 @@ bool DockHost::ToggleMaximize(std::u16string_view id) {
     if (restoreRoot_) root_ = std::move(restoreRoot_);
     maximized_ = false;
     maximizedPanelId_.clear();
+    DropNodePointers();
     SyncPanels();
     Invalidate(kDirtyAll);
     return true;
@@ -253,6 +256,7 @@ bool DockHost::ToggleMaximize(std::u16string_view id) {
   root_ = group->Clone();
   static_cast<void>(ActivateInTree(root_.get(), id));
   maximized_ = true;
+  DropNodePointers();
   SyncPanels();
   Invalidate(kDirtyAll);
   return true;

@@ -36,6 +36,12 @@ class DockManager {
   DockHost* PrimaryHost() const { return primaryHost_; }
   void SetPrimaryHost(DockHost* host) { primaryHost_ = host; }
 
+  // Set while the application shows a modal dialog over the main window:
+  // every other host (the floating windows') is blocked.
+  void SetModalActive(bool active) { modalActive_ = active; }
+  bool ModalActive() const { return modalActive_; }
+  bool IsInputBlocked(const DockHost* host) const { return modalActive_ && primaryHost_ && host != primaryHost_; }
+
   // ---- Panels.
   // The held panel, else one made by the registry's factory (its verbatim
   // title flag set from the descriptor) and held from now on; empty when
@@ -92,6 +98,7 @@ class DockManager {
 
   const PanelRegistry* registry_ = nullptr;
   DockHost* primaryHost_ = nullptr;
+  bool modalActive_ = false;
   // Looked up by view without a copy of the key.
   struct IdHash {
     using is_transparent = void;
