@@ -165,6 +165,26 @@ class DockHost : public Element, public MotionTarget {
   bool AdvanceMotion(double seconds) override;
   // The part of a group (or, for null, of the host) a zone stands for.
   Rect DropZoneRect(const DockNode* group, DockZone zone) const;
+  // ---- Hit tests, in host coordinates.
+  struct TabHit {
+    DockNode* group = nullptr;  // null: over no tab strip
+    std::int32_t index = -1;    // -1: over the strip but on no tab
+    Rect tabRect;               // clipped to the visible strip
+    bool onClose = false;
+  };
+  DockNode* GroupAt(Point point) const;
+  DockNode* SplitBarAt(Point point) const;
+  DockNode* OverflowAt(Point point) const;
+  TabHit TabAt(Point point) const;
+  // Where a tab dropped at x goes: before the first tab whose centre is
+  // right of x; -1 for a split.
+  static std::int32_t TabInsertIndex(const DockNode& group, float x);
+  // The zone of a group (or, for null, of the host) under the point: the
+  // nearest edge, or the centre's middle 30 % when allowed.
+  DockZone DropZoneAt(const DockNode* group, Point point, bool allowCenter) const;
+  // A blocked host takes every point inside it, so no panel gets input.
+  Element* HitTest(Point point) override;
+  int CursorAt(Point point) override;
   // Whether a tab of this rectangle has room for its title and the close
   // glyph.
   static bool TabShowsCloseButton(const Rect& tab, std::u16string_view title, bool verbatim);
