@@ -182,6 +182,15 @@ class DockHost : public Element, public MotionTarget {
   // The zone of a group (or, for null, of the host) under the point: the
   // nearest edge, or the centre's middle 30 % when allowed.
   DockZone DropZoneAt(const DockNode* group, Point point, bool allowCenter) const;
+  // ---- Pointer input (positions in window coordinates). A blocked host
+  // swallows presses, moves, wheels and double clicks.
+  bool OnPointerDown(const PointerEvent& event) override;
+  bool OnPointerMove(const PointerEvent& event) override;
+  bool OnPointerUp(const PointerEvent& event) override;
+  bool OnPointerCancel() override;
+  bool OnPointerWheel(const PointerEvent& event) override;
+  bool OnDoubleClick(const PointerEvent& event) override;
+  DockNode* SplitDrag() const { return splitDrag_; }
   // A blocked host takes every point inside it, so no panel gets input.
   Element* HitTest(Point point) override;
   int CursorAt(Point point) override;
@@ -198,6 +207,8 @@ class DockHost : public Element, public MotionTarget {
   // Forgets the hover, press and drop-preview groups after the tree's nodes
   // were replaced.
   void DropNodePointers();
+  void DragSplit(Point point);
+  void TrackHover(Point point);
   void PaintNode(Renderer& renderer, DockNode& node, bool gapped, bool separated, bool paintFills);
   void PaintGroup(Renderer& renderer, DockNode& group, bool gapped, bool separated, bool paintFills);
   void PaintTab(Renderer& renderer, const DockNode& group, std::size_t index, bool gapped, bool separated);
@@ -222,6 +233,9 @@ class DockHost : public Element, public MotionTarget {
   std::u16string maximizedPanelId_;
   std::vector<std::u16string> focusHistory_;
   PointerState pointer_;
+  DockNode* splitDrag_ = nullptr;
+  float splitDragStartRatio_ = 0.5f;
+  Point splitDragStart_;
   DockNode* dropHoverGroup_ = nullptr;
   DockZone dropHoverZone_ = DockZone::None;
   AnimatedValue dropHoverOpacity_;

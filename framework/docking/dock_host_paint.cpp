@@ -69,6 +69,9 @@ void PaintPart(Renderer& renderer, ChromePart part, const ChromeState& state) {
 void DockHost::Paint(Renderer& renderer) { PaintInternal(renderer, true); }
 
 void DockHost::DropNodePointers() {
+  splitDrag_ = nullptr;
+  pointer_.closePressed = false;
+  pointer_.closePressedInside = false;
   pointer_.hoverGroup = nullptr;
   pointer_.hoverTab = -1;
   pointer_.hoverClose = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "docking/dock_host.h"
+#include "docking/tests/dock_test_support.h"
 #include "foundation/theme_state.h"
 #include "testing/fixed_text_measurer.h"
 #include "ui/cursor.h"
@@ -21,11 +22,7 @@ class DockHostHitTest : public ::testing::Test {
   }
   ~DockHostHitTest() override { SetUiScale(scale_); }
   // The tabs keep their estimated widths (87 units for "Title a").
-  void Layout(DockNodePtr root, Rect r = {0, 0, 400, 300}) {
-    host.SetRoot(std::move(root));
-    host.Measure(SizeConstraints::Exact(r.width, r.height));
-    host.Arrange(r);
-  }
+  void Layout(DockNodePtr root, Rect r = {0, 0, 400, 300}) { ShowTree(host, std::move(root), r); }
   // [a b c] | [d]
   static DockNodePtr TwoGroups() {
     return MakeSplitNode(false, 0.5f, MakeTabsNode({u"a", u"b", u"c"}, 0), MakeTabsNode({u"d"}, 0));
@@ -140,9 +137,7 @@ TEST_F(DockHostHitTest, DropZonesByNearestEdgeAndCentre) {
 TEST_F(DockHostHitTest, BlockedHostTakesEveryPointAndShowsTheArrow) {
   Layout(TwoGroups());
   DockHost floating(&host.Manager());
-  floating.SetRoot(MakeTabsNode({u"e", u"f"}, 0));
-  floating.Measure(SizeConstraints::Exact(300, 200));
-  floating.Arrange({0, 0, 300, 200});
+  ShowTree(floating, MakeTabsNode({u"e", u"f"}, 0), {0, 0, 300, 200});
   host.Manager().SetModalActive(true);
   EXPECT_EQ(floating.HitTest({10, 5}), &floating);
   EXPECT_EQ(floating.HitTest({300, 5}), nullptr);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "docking/dock_host.h"
+#include "docking/tests/dock_test_support.h"
 #include "foundation/theme.h"
 #include "foundation/theme_state.h"
 #include "testing/element_fakes.h"
@@ -58,11 +59,7 @@ class DockHostPaintTest : public ::testing::Test {
     t.radiusMedium = 8.0f;
     ApplyTheme(t);
   }
-  void Layout(DockNodePtr root, Rect r = {0, 0, 400, 300}) {
-    host.SetRoot(std::move(root));
-    host.Measure(SizeConstraints::Exact(r.width, r.height));
-    host.Arrange(r);
-  }
+  void Layout(DockNodePtr root, Rect r = {0, 0, 400, 300}) { ShowTree(host, std::move(root), r); }
   void PaintHost() {
     list.Clear();
     painter.parts.clear();
@@ -384,9 +381,7 @@ TEST_F(DockHostPaintTest, DropPreviewWithoutAnimationsShowsAndGoesAtOnce) {
 
 TEST_F(DockHostPaintTest, BlockedFloatingHostIsCoveredByTheScrimOnly) {
   DockHost floating(&host.Manager());
-  floating.SetRoot(MakeTabsNode({u"d"}, 0));
-  floating.Measure(SizeConstraints::Exact(300, 200));
-  floating.Arrange({0, 0, 300, 200});
+  ShowTree(floating, MakeTabsNode({u"d"}, 0), {0, 0, 300, 200});
   floating.SetDropHover(nullptr, DockZone::Center);
   host.Manager().SetModalActive(true);
   list.Clear();
