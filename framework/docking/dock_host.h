@@ -191,6 +191,9 @@ class DockHost : public Element, public MotionTarget {
   bool OnPointerWheel(const PointerEvent& event) override;
   bool OnDoubleClick(const PointerEvent& event) override;
   DockNode* SplitDrag() const { return splitDrag_; }
+  // The menu of a group's tabs at its overflow button (the shown one
+  // checked); choosing one shows and focuses it.
+  void OpenTabOverflowMenu(DockNode& group);
   // A blocked host takes every point inside it, so no panel gets input.
   Element* HitTest(Point point) override;
   int CursorAt(Point point) override;
@@ -208,6 +211,7 @@ class DockHost : public Element, public MotionTarget {
   // were replaced.
   void DropNodePointers();
   void DragSplit(Point point);
+  void ChooseOverflowEntry(DockNode* group, int id);
   void TrackHover(Point point);
   void PaintNode(Renderer& renderer, DockNode& node, bool gapped, bool separated, bool paintFills);
   void PaintGroup(Renderer& renderer, DockNode& group, bool gapped, bool separated, bool paintFills);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "docking/dock_host.h"
+#include "ui/menu_item.h"
+#include "ui/window.h"
 
 namespace qz::ui::dock {
 namespace {
@@ -20,6 +22,13 @@ bool DockHost::OnPointerDown(const PointerEvent& event) {
     splitDrag_ = split;
     splitDragStartRatio_ = split->ratio;
     splitDragStart_ = p;
+    return true;
+  }
+  if (DockNode* group = OverflowAt(p)) {
+    pointer_.overflowPressed = true;
+    pointer_.overflowPressedInside = true;
+    pointer_.overflowGroup = group;
+    Invalidate(kDirtyRepaint);
     return true;
   }
   const TabHit hit = TabAt(p);
@@ -48,6 +57,15 @@ bool DockHost::OnPointerDown(const PointerEvent& event) {
 bool DockHost::OnPointerMove(const PointerEvent& event) {
   if (manager_->IsInputBlocked(this)) return true;
   const Point p = event.windowPosition;
+  if (pointer_.overflowPressed) {
+    // The pressed look follows the overflow button under the pointer.
+    DockNode* group = OverflowAt(p);
+    if ((group != nullptr) == pointer_.overflowPressedInside && group == pointer_.overflowGroup) return true;
+    pointer_.overflowPressedInside = group != nullptr;
+    if (group) pointer_.overflowGroup = group;
+    Invalidate(kDirtyRepaint);
+    return true;
+  }
   if (pointer_.closePressed) {
     const TabHit hit = TabAt(p);
     const bool inside = hit.index >= 0 && hit.onClose &&
@@ -104,6 +122,16 @@ void DockHost::TrackHover(Point p) {
 
 bool DockHost::OnPointerUp(const PointerEvent& event) {
   if (manager_->IsInputBlocked(this)) return true;
+  if (pointer_.overflowPressed) {
+    if (event.button != 1) return true;
+    DockNode* group = OverflowAt(event.windowPosition);
+    const bool inside = pointer_.overflowPressedInside;
+    pointer_.overflowPressed = false;
+    pointer_.overflowPressedInside = false;
+    Invalidate(kDirtyRepaint);
+    if (inside && group) OpenTabOverflowMenu(*group);
+    return true;
+  }
   if (pointer_.closePressed) {
     if (event.button != 1) return true;
     const bool inside = pointer_.closePressedInside;
@@ -131,6 +159,11 @@ bool DockHost::OnPointerCancel() {
     pointer_.closePressed = false;
     pointer_.closePressedInside = false;
     pointer_.closePanelId.clear();
+    active = true;
+  }
+  if (pointer_.overflowPressed) {
+    pointer_.overflowPressed = false;
+    pointer_.overflowPressedInside = false;
     active = true;
   }
   if (splitDrag_) {
@@ -178,6 +211,44 @@ bool DockHost::OnDoubleClick(const PointerEvent& event) {
   const TabHit hit = TabAt(p);
   if (!hit.group || hit.onClose) return false;
   return ToggleMaximize(std::u16string(hit.group->ActivePanelId()));
+}
+
+void DockHost::OpenTabOverflowMenu(DockNode& group) {
+  if (group.panels.empty()) return;
+  WindowMenus* menus = MenusOf(window);
+  if (!menus) return;
+  std::vector<MenuItem> items;
+  for (std::size_t i = 0; i < group.panels.size(); ++i) {
+    MenuItem item;
+    item.id = static_cast<std::int32_t>(i + 1);
+    item.label = PanelTitle(group.panels[i]);
+    item.checked = static_cast<std::size_t>(group.active) == i;
+    item.translate = !PanelTitleIsVerbatim(group.panels[i]);
+    items.push_back(std::move(item));
+  }
+  const Rect o = group.cache.overflowButton;
+  DockNode* target = &group;
+  std::weak_ptr<Element> self = weak_from_this();
+  menus->ShowContextMenu(
+      {o.x, o.y + o.height}, std::move(items),
+      [self, target](int id) {
+        if (auto alive = self.lock()) static_cast<DockHost&>(*alive).ChooseOverflowEntry(target, id);
+      },
+      0, o, nullptr);
+}
+
+void DockHost::ChooseOverflowEntry(DockNode* group, int id) {
+  // The group may have left the tree while the menu was open.
+  bool present = false;
+  ForEachGroup(root_.get(), [&](DockNode& g) { present = present || &g == group; });
+  if (!present || id < 1 || static_cast<std::size_t>(id) > group->panels.size()) return;
+  const std::u16string panelId = group->panels[static_cast<std::size_t>(id - 1)];
+  if (!ActivateInTree(group, panelId)) return;
+  group->ensureActiveVisible = true;
+  SyncPanels();
+  if (manager_->onPanelsChanged) manager_->onPanelsChanged();
+  Invalidate(kDirtyAll);
+  FocusPanel(panelId);
 }
 
 }  // namespace qz::ui::dock

@@ -7,6 +7,7 @@
 #include "docking/tests/dock_test_support.h"
 #include "foundation/theme_state.h"
 #include "testing/fixed_text_measurer.h"
+#include "testing/menu_fakes.h"
 
 namespace qz::ui::dock {
 namespace {
@@ -174,6 +175,53 @@ TEST_F(DockHostPointerTest, WheelScrollsOnlyAnOverflowingStripBySixtyANotch) {
   PointerEvent fits = At({390, 5}, 0);
   fits.wheelDeltaY = -1.0f;
   EXPECT_FALSE(host.OnPointerWheel(fits));
+}
+
+TEST_F(DockHostPointerTest, OverflowMenuListsTheTabsAndShowsTheChosenOne) {
+  test::MenuWindow window;
+  auto shown = std::make_shared<DockHost>(&host.Manager());
+  window.SetContent(shown);
+  ShowTree(*shown, MakeTabsNode({u"a", u"b", u"c", u"d", u"e", u"f"}, 0), {0, 0, 200, 200});
+  DockNode* group = shown->Root();
+  const Rect o = group->cache.overflowButton;
+  ASSERT_GT(o.width, 0.0f);
+  const Point on{o.x + 2, o.y + 2};
+
+  // Released away from the button: no menu.
+  ASSERT_TRUE(shown->OnPointerDown(At(on)));
+  EXPECT_TRUE(shown->OnPointerMove(At({10, 100})));
+  EXPECT_FALSE(shown->Pointer().overflowPressedInside);
+  EXPECT_TRUE(shown->OnPointerUp(At({10, 100})));
+  EXPECT_TRUE(window.shown.empty());
+
+  ASSERT_TRUE(shown->OnPointerDown(At(on)));
+  EXPECT_TRUE(shown->OnPointerUp(At(on)));
+  ASSERT_EQ(window.shown.size(), 1u);
+  const test::ShownMenuRecord& menu = window.shown[0];
+  EXPECT_EQ(menu.position.y, o.y + o.height);
+  ASSERT_EQ(menu.items.size(), 6u);
+  EXPECT_EQ(menu.items[2].label, u"Title c");
+  EXPECT_EQ(menu.items[2].id, 3);
+  EXPECT_TRUE(menu.items[0].checked);
+  EXPECT_FALSE(menu.items[2].checked);
+  menu.Choose(3);
+  EXPECT_EQ(group->active, 2);
+  EXPECT_TRUE(shown->FindPanel(u"c")->visible);
+  window.SetContent(nullptr);
+}
+
+TEST_F(DockHostPointerTest, OverflowEntryOfAGroupThatLeftTheTreeIsIgnored) {
+  test::MenuWindow window;
+  auto shown = std::make_shared<DockHost>(&host.Manager());
+  window.SetContent(shown);
+  ShowTree(*shown, MakeTabsNode({u"a", u"b", u"c", u"d", u"e", u"f"}, 0), {0, 0, 200, 200});
+  shown->OpenTabOverflowMenu(*shown->Root());
+  ASSERT_EQ(window.shown.size(), 1u);
+  ShowTree(*shown, MakeTabsNode({u"g"}, 0), {0, 0, 200, 200});
+  window.shown[0].Choose(2);
+  EXPECT_EQ(shown->Root()->active, 0);
+  EXPECT_TRUE(shown->ContainsPanel(u"g"));
+  window.SetContent(nullptr);
 }
 
 TEST_F(DockHostPointerTest, BlockedHostSwallowsPointerInput) {
