@@ -46,6 +46,7 @@ enum class Clamp : std::uint8_t {
   None,
   NonNegative,  // a negative integer reads as 0
   Range,        // an integer reads clamped to lowest..highest
+  Saturating,   // Int64: a number beyond the 64-bit range reads as its nearest bound
 };
 
 template <class R>
@@ -273,7 +274,8 @@ template <class R, std::size_t N>
         break;
       }
       case FieldKind::Int64: {
-        const std::int64_t value = Json::Int64Or(v, f.fallback);
+        const std::int64_t value =
+            f.clamp == Clamp::Saturating ? SaturatingInt64Or(v, f.fallback) : Json::Int64Or(v, f.fallback);
         record.*f.int64 = f.clamp == Clamp::NonNegative && value < 0 ? 0 : value;
         break;
       }

@@ -1,27 +1,59 @@
 #include "project/marker.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
 
 #include "project/document_values.h"
+#include "project/field_table.h"
 
 namespace pn::project {
 
-qz::platform::Json WriteMarkerJson(const Marker& marker) {
-  using qz::platform::Json;
-  namespace keys = marker_keys;
-  Json object = Json::Object();
-  SetMember(object, keys::kId, marker.id);
-  SetMember(object, keys::kTime, marker.time);
-  SetMember(object, keys::kDuration, marker.duration);
-  SetMember(object, keys::kName, Json(marker.name));
-  SetMember(object, keys::kComment, Json(marker.comment));
-  SetMember(object, keys::kColor, marker.color);
-  if (marker.kind == kMarkerBeat) SetMember(object, keys::kKind, Json(keys::kBeatKind));
-  return object;
+namespace {
+
+enum MarkerCode { kMarkerColor, kMarkerKind };
+
+// "id" reads as 0 when absent or null (a fresh id is given later); "time"
+// and "duration" saturate so that a huge one fails the range check.
+constexpr std::array<Field<Marker>, 7> kMarkerFields = {
+    SpecialField<Marker>(marker_keys::kColor, kMarkerColor),
+    WideTextField(marker_keys::kComment, &Marker::comment),
+    Int64Field(marker_keys::kDuration, &Marker::duration, Written::Always, Clamp::Saturating),
+    IdField(marker_keys::kId, &Marker::id, "marker"),
+    SpecialField<Marker>(marker_keys::kKind, kMarkerKind),
+    WideTextField(marker_keys::kName, &Marker::name),
+    Int64Field(marker_keys::kTime, &Marker::time, Written::Always, Clamp::Saturating),
+};
+static_assert(KeysAscending(kMarkerFields));
+
+}  // namespace
+
+template <class Out>
+void WriteMarker(Out& out, const Marker& marker) {
+  out.BeginObject();
+  WriteFields(out, marker, kMarkerFields, [&](const Field<Marker>& f) {
+    switch (f.special) {
+      case kMarkerColor:
+        out.Key(f.key);
+        out.Int(marker.color);
+        break;
+      case kMarkerKind:
+        // Only beat markers name their kind.
+        if (marker.kind == kMarkerBeat) out.Member(f.key, marker_keys::kBeatKind);
+        break;
+    }
+  });
+  out.EndObject();
 }
+
+qz::platform::Json WriteMarkerJson(const Marker& marker) {
+  return BuildJson([&](auto& out) { WriteMarker(out, marker); });
+}
+
+template void WriteMarker(qz::platform::JsonWriter&, const Marker&);
+template void WriteMarker(qz::platform::JsonTreeWriter&, const Marker&);
 
 namespace {
 
@@ -42,15 +74,7 @@ bool ReadMarker(const Json* value, Marker* out, std::string* error) {
   if (!out) return ReportDocumentError(error, "A marker has no destination.");
   if (!value || !value->IsObject()) return ReportDocumentError(error, "Expected a marker object.");
   Marker marker;
-  // An id of 0 (or none) is allowed: the sequence reader gives the marker a
-  // fresh id once every id of the sequence is known.
-  if (const Json* id = Json::Member(value, keys::kId); id && !id->IsNull()) {
-    if (!ReadId(id, "marker", &marker.id, error)) return false;
-  }
-  marker.time = SaturatingInt64Or(Json::Member(value, keys::kTime), 0);
-  marker.duration = SaturatingInt64Or(Json::Member(value, keys::kDuration), 0);
-  marker.name = Json::WideStringOr(Json::Member(value, keys::kName), {});
-  marker.comment = Json::WideStringOr(Json::Member(value, keys::kComment), {});
+  if (!ReadFields(value, marker, kMarkerFields, error)) return false;
   marker.color = LowColorBits(Json::Member(value, keys::kColor));
   const Json* kind = Json::Member(value, keys::kKind);
   marker.kind = kind && kind->IsString() && Json::StringView(kind) == keys::kBeatKind ? kMarkerBeat : kMarkerNote;

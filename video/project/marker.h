@@ -5,7 +5,9 @@
 // colour or span (beat analysis now lives in the media item).
 //
 // Also the marker's document form (one object of a sequence's "markers"
-// array) and its key table. Plain values; the writer is pure, any thread.
+// array) and its key names; the marker's field table (marker.cpp) drives its
+// writer and the plain part of its reader. Plain values; the writer is pure,
+// any thread.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +49,8 @@ inline constexpr std::string_view kBeatKind = "beat";
 }  // namespace marker_keys
 
 qz::platform::Json WriteMarkerJson(const Marker& marker);
+template <class Out>
+void WriteMarker(Out& out, const Marker& marker);
 
 // Reader: see document_values.h for the shape every reader shares.
 [[nodiscard]] bool ReadMarker(const qz::platform::Json* value, Marker* out, std::string* error);

@@ -119,7 +119,7 @@ void WriteSequenceCode(Out& out, const SequenceData& data, const Field<SequenceD
     case kMarkers:
       out.Key(f.key);
       out.BeginArray();
-      for (const Marker& marker : *data.markers) out.Value(WriteMarkerJson(marker));
+      for (const Marker& marker : *data.markers) WriteMarker(out, marker);
       out.EndArray();
       return;
     case kPausedDivisor:

@@ -17,6 +17,7 @@
 #include "project/clip_document.h"
 #include "project/effect_catalog.h"
 #include "project/effect_document.h"
+#include "project/marker.h"
 #include "project/mask_document.h"
 #include "project/mask_editing.h"
 #include "project/project.h"
@@ -282,6 +283,23 @@ TEST(DocumentWriter, TransitionsWithTheirOptionalMembers) {
     }
     ExpectTextEqualsTree([&](auto& out) { WriteTransition(out, transition); },
                          "transition variant " + std::to_string(bits));
+  }
+}
+
+TEST(DocumentWriter, MarkersOfEitherKind) {
+  Marker region;
+  region.id = 61;
+  region.time = kSecond;
+  region.duration = std::numeric_limits<std::int64_t>::max();
+  region.name = u"Region — ✓";
+  region.comment = u"A \"quoted\"\ncomment";
+  region.color = -1;
+  Marker beat;
+  beat.kind = kMarkerBeat;
+  Marker unknownKind;  // written as a note
+  unknownKind.kind = 7;
+  for (const Marker& marker : {Marker{}, region, beat, unknownKind}) {
+    ExpectTextEqualsTree([&](auto& out) { WriteMarker(out, marker); }, "marker " + std::to_string(marker.id));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "foundation/json_writer.h"
@@ -115,6 +116,40 @@ TEST(FieldTable, AnIdRowRefusesWithItsNoun) {
     const Json value = test::Parse(document);
     EXPECT_FALSE(ReadFields(&value, sample, kSampleFields, &error)) << document;
     EXPECT_EQ(error, message);
+  }
+}
+
+struct Span {
+  std::int64_t plain = 0;
+  std::int64_t saturated = 0;
+};
+
+constexpr std::array<Field<Span>, 2> kSpanFields = {
+    Int64Field("plain", &Span::plain, std::int64_t{-1}),
+    Int64Field("saturated", &Span::saturated, Written::Always, Clamp::Saturating),
+};
+
+TEST(FieldTable, ASaturatingRowReadsANumberBeyondTheRangeAsItsBound) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* document;
+    std::int64_t plain, saturated;
+  };
+  const Case cases[] = {
+      {R"({"plain": 18446744073709551615, "saturated": 18446744073709551615})", -1, kMax},
+      {R"({"plain": 1e300, "saturated": 1e300})", -1, kMax},
+      {R"({"saturated": -1e300})", -1, kMin},
+      {R"({"plain": 5, "saturated": -5})", 5, -5},
+      {R"({"saturated": "5"})", -1, 0},
+  };
+  for (const Case& c : cases) {
+    Span span;
+    std::string error;
+    const Json value = test::Parse(c.document);
+    EXPECT_TRUE(ReadFields(&value, span, kSpanFields, &error)) << c.document;
+    EXPECT_EQ(span.plain, c.plain) << c.document;
+    EXPECT_EQ(span.saturated, c.saturated) << c.document;
   }
 }
 
