@@ -7,23 +7,6 @@
 #include "project/document_values.h"
 
 namespace pn::project {
-namespace {
-
-using qz::platform::Json;
-
-Json Ids(const std::vector<std::uint64_t>& ids) {
-  Json array = Json::Array();
-  for (std::uint64_t id : ids) array.PushBack(id);
-  return array;
-}
-
-Json Items(const std::vector<FreeformItem>& items) {
-  Json array = Json::Array();
-  for (const FreeformItem& item : items) array.PushBack(WriteFreeformItemJson(item));
-  return array;
-}
-
-}  // namespace
 
 std::vector<std::uint64_t> Bin::DisplayOrder() const {
   if (!iconOrder.empty()) return iconOrder;
@@ -110,41 +93,6 @@ std::vector<std::uint64_t>& Bin::ChildList(BinChildKind kind) {
       break;
   }
   return mediaIds;
-}
-
-Json WriteFreeformItemJson(const FreeformItem& item) {
-  namespace keys = bin_keys;
-  Json object = Json::Object();
-  SetMember(object, keys::kItemId, item.itemId);
-  SetMember(object, keys::kX, item.x);
-  SetMember(object, keys::kY, item.y);
-  SetMember(object, keys::kSize,
-            Json(WordFor(kFreeformItemSizeWords, static_cast<std::int64_t>(item.size), kFreeformItemSizeFallback)));
-  return object;
-}
-
-Json WriteBinJson(const Bin& bin) {
-  namespace keys = bin_keys;
-  Json object = Json::Object();
-  SetMember(object, keys::kId, bin.id);
-  SetMember(object, keys::kName, Json(bin.name));
-  SetMember(object, keys::kParentId, bin.parentId);
-  SetMember(object, keys::kMediaIds, Ids(bin.mediaIds));
-  SetMember(object, keys::kSequenceIds, Ids(bin.sequenceIds));
-  SetMember(object, keys::kChildBinIds, Ids(bin.childBinIds));
-  SetMember(object, keys::kIconOrder, Ids(bin.iconOrder));
-  SetMember(object, keys::kManualIconOrder, bin.manualIconOrder);
-  SetMember(object, keys::kFreeformItems, Items(bin.freeformItems));
-  Json layouts = Json::Array();
-  for (const FreeformLayout& layout : bin.freeformLayouts) {
-    Json entry = Json::Object();
-    SetMember(entry, keys::kLayoutName, Json(layout.name));
-    SetMember(entry, keys::kLayoutItems, Items(layout.items));
-    layouts.PushBack(std::move(entry));
-  }
-  SetMember(object, keys::kFreeformLayouts, std::move(layouts));
-  SetMember(object, keys::kActiveFreeformLayout, Json(bin.activeFreeformLayout));
-  return object;
 }
 
 }  // namespace pn::project

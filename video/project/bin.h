@@ -92,8 +92,9 @@ struct Bin {
   friend bool operator==(const Bin&, const Bin&) = default;
 };
 
-// Document keys of a bin, a freeform layout and a freeform item, shared by
-// the writer and the reader. Every member is always written.
+// Document keys of a bin, a freeform layout and a freeform item; their field
+// tables (bin_document.cpp) drive the writers and the plain part of the bin
+// reader. Every member is always written.
 //
 // Reading (the first failure refuses the document): the id must be valid
 // and not 0 ("A bin has an invalid id."); "mediaIds", "sequenceIds" and
@@ -148,6 +149,10 @@ inline constexpr std::size_t kFreeformItemSizeFallback = 1;
 
 qz::platform::Json WriteBinJson(const Bin& bin);
 qz::platform::Json WriteFreeformItemJson(const FreeformItem& item);
+template <class Out>
+void WriteBin(Out& out, const Bin& bin);
+template <class Out>
+void WriteFreeformItem(Out& out, const FreeformItem& item);
 
 // Reader: see document_values.h for the shape every reader shares.
 class Project;

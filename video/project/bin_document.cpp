@@ -1,5 +1,6 @@
-// Reading a bin object of the project document, with its freeform board and
-// saved layouts. The writer is in bin.cpp; both use bin_keys.
+// The bin object of the project document, with its freeform board and saved
+// layouts: the field tables, the writers and the readers.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -9,6 +10,7 @@
 
 #include "project/bin.h"
 #include "project/document_values.h"
+#include "project/field_table.h"
 #include "project/project.h"
 
 namespace pn::project {
@@ -58,7 +60,121 @@ bool WithinInt32(std::int64_t value) {
   return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
 
+enum BinCode { kBinChildBins, kBinItems, kBinLayouts, kBinIconOrder, kBinMedia, kBinSequences };
+
+constexpr std::array<Field<Bin>, 11> kBinFields = {
+    WideTextField(bin_keys::kActiveFreeformLayout, &Bin::activeFreeformLayout),
+    SpecialField<Bin>(bin_keys::kChildBinIds, kBinChildBins),
+    SpecialField<Bin>(bin_keys::kFreeformItems, kBinItems),
+    SpecialField<Bin>(bin_keys::kFreeformLayouts, kBinLayouts),
+    SpecialField<Bin>(bin_keys::kIconOrder, kBinIconOrder),
+    IdField(bin_keys::kId, &Bin::id, "bin"),
+    BoolField(bin_keys::kManualIconOrder, &Bin::manualIconOrder),
+    SpecialField<Bin>(bin_keys::kMediaIds, kBinMedia),
+    WideTextField(bin_keys::kName, &Bin::name),
+    IdField(bin_keys::kParentId, &Bin::parentId, "bin parent"),
+    SpecialField<Bin>(bin_keys::kSequenceIds, kBinSequences),
+};
+static_assert(KeysAscending(kBinFields));
+
+enum LayoutCode { kLayoutItems };
+
+constexpr std::array<Field<FreeformLayout>, 2> kLayoutFields = {
+    SpecialField<FreeformLayout>(bin_keys::kLayoutItems, kLayoutItems),
+    WideTextField(bin_keys::kLayoutName, &FreeformLayout::name),
+};
+static_assert(KeysAscending(kLayoutFields));
+
+// The table writes a tile; its reader is code, as every member has its own
+// rule (see ReadFreeformItem).
+enum ItemCode { kItemSize };
+
+constexpr std::array<Field<FreeformItem>, 4> kItemFields = {
+    UInt64Field(bin_keys::kItemId, &FreeformItem::itemId),
+    SpecialField<FreeformItem>(bin_keys::kSize, kItemSize),
+    Int32Field(bin_keys::kX, &FreeformItem::x),
+    Int32Field(bin_keys::kY, &FreeformItem::y),
+};
+static_assert(KeysAscending(kItemFields));
+
+template <class Out>
+void WriteIds(Out& out, std::string_view key, const std::vector<std::uint64_t>& ids) {
+  out.Key(key);
+  out.BeginArray();
+  for (std::uint64_t id : ids) out.UInt(id);
+  out.EndArray();
+}
+
+template <class Out>
+void WriteItems(Out& out, std::string_view key, const std::vector<FreeformItem>& items) {
+  out.Key(key);
+  out.BeginArray();
+  for (const FreeformItem& item : items) WriteFreeformItem(out, item);
+  out.EndArray();
+}
+
+template <class Out>
+void WriteLayout(Out& out, const FreeformLayout& layout) {
+  out.BeginObject();
+  WriteFields(out, layout, kLayoutFields,
+              [&](const Field<FreeformLayout>& f) { WriteItems(out, f.key, layout.items); });
+  out.EndObject();
+}
+
 }  // namespace
+
+template <class Out>
+void WriteFreeformItem(Out& out, const FreeformItem& item) {
+  out.BeginObject();
+  WriteFields(out, item, kItemFields, [&](const Field<FreeformItem>& f) {
+    out.Member(f.key, WordFor(kFreeformItemSizeWords, static_cast<std::int64_t>(item.size), kFreeformItemSizeFallback));
+  });
+  out.EndObject();
+}
+
+template <class Out>
+void WriteBin(Out& out, const Bin& bin) {
+  out.BeginObject();
+  WriteFields(out, bin, kBinFields, [&](const Field<Bin>& f) {
+    switch (f.special) {
+      case kBinChildBins:
+        WriteIds(out, f.key, bin.childBinIds);
+        break;
+      case kBinItems:
+        WriteItems(out, f.key, bin.freeformItems);
+        break;
+      case kBinLayouts:
+        out.Key(f.key);
+        out.BeginArray();
+        for (const FreeformLayout& layout : bin.freeformLayouts) WriteLayout(out, layout);
+        out.EndArray();
+        break;
+      case kBinIconOrder:
+        WriteIds(out, f.key, bin.iconOrder);
+        break;
+      case kBinMedia:
+        WriteIds(out, f.key, bin.mediaIds);
+        break;
+      case kBinSequences:
+        WriteIds(out, f.key, bin.sequenceIds);
+        break;
+    }
+  });
+  out.EndObject();
+}
+
+Json WriteBinJson(const Bin& bin) {
+  return BuildJson([&](auto& out) { WriteBin(out, bin); });
+}
+
+Json WriteFreeformItemJson(const FreeformItem& item) {
+  return BuildJson([&](auto& out) { WriteFreeformItem(out, item); });
+}
+
+template void WriteBin(qz::platform::JsonWriter&, const Bin&);
+template void WriteBin(qz::platform::JsonTreeWriter&, const Bin&);
+template void WriteFreeformItem(qz::platform::JsonWriter&, const FreeformItem&);
+template void WriteFreeformItem(qz::platform::JsonTreeWriter&, const FreeformItem&);
 
 bool ReadFreeformItem(const Json* value, FreeformItem* out, std::string* error) {
   namespace keys = bin_keys;
@@ -91,8 +207,8 @@ bool ReadBin(const Json* value, Bin* out, Project& project, std::string* error) 
   Bin bin;
   if (!ReadId(Json::Member(value, keys::kId), "bin", &bin.id, error)) return false;
   if (bin.id == 0) return ReportDocumentError(error, kInvalidBinId);
-  bin.name = Json::WideStringOr(Json::Member(value, keys::kName), {});
-  if (!ReadId(Json::Member(value, keys::kParentId), "bin parent", &bin.parentId, error)) return false;
+  // The plain members (the id again, which cannot fail now).
+  if (!ReadFields(value, bin, kBinFields, error)) return false;
 
   if (!ReadReferences(Json::Member(value, keys::kMediaIds), &bin.mediaIds, error)) return false;
   if (!ReadReferences(Json::Member(value, keys::kSequenceIds), &bin.sequenceIds, error)) return false;
@@ -104,7 +220,6 @@ bool ReadBin(const Json* value, Bin* out, Project& project, std::string* error) 
   } else {
     bin.ResetIconOrder();
   }
-  bin.manualIconOrder = Json::BoolOr(Json::Member(value, keys::kManualIconOrder), false);
 
   if (Json::Contains(value, keys::kFreeformItems)) {
     const Json* items = Json::Member(value, keys::kFreeformItems);
@@ -119,12 +234,11 @@ bool ReadBin(const Json* value, Bin* out, Project& project, std::string* error) 
       const Json* items = Json::Member(&element, keys::kLayoutItems);
       if (!items || !items->IsArray()) return ReportDocumentError(error, kInvalidLayout);
       FreeformLayout layout;
-      layout.name = Json::WideStringOr(Json::Member(&element, keys::kLayoutName), {});
+      if (!ReadFields(&element, layout, kLayoutFields, error)) return false;
       if (!ReadItems(items, &layout.items, error)) return false;
       bin.freeformLayouts.push_back(std::move(layout));
     }
   }
-  bin.activeFreeformLayout = Json::WideStringOr(Json::Member(value, keys::kActiveFreeformLayout), {});
 
   // Noted only once the whole bin has read.
   project.RaiseIdCounter(bin.id);

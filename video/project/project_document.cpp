@@ -142,7 +142,7 @@ class RootWriter {
         out_.Member(member.key, data.activeSequenceId);
         return true;
       case kRootBins:
-        return Records(member.key, project_.Bins(), [&](const Bin& bin) { out_.Value(WriteBinJson(bin)); });
+        return Records(member.key, project_.Bins(), [&](const Bin& bin) { WriteBin(out_, bin); });
       case kRootCaptionStyles:
         if (project_.CaptionStyles().empty()) return true;  // only when there are some
         return Records(member.key, project_.CaptionStyles(),

@@ -303,6 +303,26 @@ TEST(DocumentWriter, MarkersOfEitherKind) {
   }
 }
 
+TEST(DocumentWriter, BinsWithAndWithoutTheirBoards) {
+  Bin empty;
+  empty.id = 70;
+  Bin full;
+  full.id = 71;
+  full.parentId = 70;
+  full.name = u"Bin ✓";
+  full.FileChild(72, BinChildKind::Media);
+  full.FileChild(73, BinChildKind::Sequence);
+  full.FileChild(74, BinChildKind::ChildBin);
+  full.manualIconOrder = true;
+  full.freeformItems.push_back(FreeformItem{75, -100000, 100000, FreeformItemSize::Large});
+  full.freeformItems.push_back(FreeformItem{76, 0, 0, static_cast<FreeformItemSize>(9)});  // written "medium"
+  full.freeformLayouts = {FreeformLayout{u"Layout", full.freeformItems}, FreeformLayout{}};
+  full.activeFreeformLayout = u"Layout";
+  for (const Bin& bin : {empty, full}) {
+    ExpectTextEqualsTree([&](auto& out) { WriteBin(out, bin); }, "bin " + std::to_string(bin.id));
+  }
+}
+
 Sequence VariedSequence(std::uint64_t id, bool rich) {
   Sequence sequence;
   Sequence::Data& data = sequence.MutableData();
