@@ -93,7 +93,7 @@ DecodedImage DecodeTiff(const std::uint8_t* data, std::size_t size) {
   // unassociated alpha); stop at the first error.
   auto* raster = reinterpret_cast<std::uint32_t*>(image.pixels.data());
   if (!TIFFReadRGBAImageOriented(tiff.tiff, width, height, raster, ORIENTATION_TOPLEFT, 1)) return {};
-  // Colour above alpha (alpha samples of unspecified meaning are taken as
+  // Colour above alpha (an extra sample that states no meaning is taken as
   // associated) would not be premultiplied pixels: clamp it.
   std::uint8_t* p = image.pixels.data();
   for (std::size_t i = 0; i < image.pixels.size(); i += 4) {

@@ -75,7 +75,7 @@ TextMeasurer* SetTextMeasurer(TextMeasurer* measurer);
 // One line's cluster stops at a resolved style through this thread's
 // measurer, with the width of "\u2026" measured when the measurer left it
 // out. False without a measurer, for an empty text or when it cannot be
-// measured (`out` then unspecified). Untranslated.
+// measured (`out` then undefined). Untranslated.
 [[nodiscard]] bool MeasureLineClusters(std::u16string_view text, const TextStyle& style, ClusterStops& out);
 
 // ---- Measuring without a renderer (measure passes, tooltips), through this

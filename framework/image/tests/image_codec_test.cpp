@@ -212,10 +212,10 @@ TEST(ImageCodecTest, TruncatedOrCorruptFilesDecodeToNothing) {
   EXPECT_TRUE(Decode(corrupt).Empty());
 }
 
-TEST(ImageCodecTest, AlphaOfUnspecifiedMeaningStillGivesPremultipliedPixels) {
-  // An RGBA TIFF whose extra sample is "unspecified": libtiff takes it as
-  // associated alpha even where colour exceeds it.
-  const std::string bytes = qz::test::ReadFileBytes(QZ_TESTDATA_DIR "/unspecified_alpha.tif");
+TEST(ImageCodecTest, AnExtraSampleOfNoStatedMeaningStillGivesPremultipliedPixels) {
+  // An RGBA TIFF whose extra sample states no meaning (ExtraSamples 0):
+  // libtiff takes it as associated alpha even where colour exceeds it.
+  const std::string bytes = qz::test::ReadFileBytes(QZ_TESTDATA_DIR "/extra_sample_alpha.tif");
   ASSERT_FALSE(bytes.empty());
   const DecodedImage image = DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   ASSERT_FALSE(image.Empty());
